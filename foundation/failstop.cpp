@@ -1,0 +1,27 @@
+#include "foundation/failstop.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "foundation/fdstream.h"
+#include "platform/crt.h"
+
+void failstop(Text tag) {
+  writcstr(fdout(), "QUONFAIL: ");
+  writtext(fdout(), static_cast<Text&&>(tag));
+  writcstr(fdout(), "\n");
+  mustfail(__FILE__, __LINE__);
+}
+
+void buglog(Text message) {
+  plat::_mkdir("/tmp");
+  // The log sits under a fixed name in a world-writable directory, so the
+  // open refuses to follow a symbolic link planted there. Each call opens
+  // and closes the file, so lines land in call order even on a sudden stop.
+  int fd = ::open(bugpath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    writeall(fd, textdata(message), textleng(message));
+    MUST(::close(fd) == 0);
+  }
+  MUST(textends(message, textchar('\n')));
+}

@@ -1,0 +1,14 @@
+// Reports for states that ordinary input never produces.
+#pragma once
+
+#include "foundation/text.h"
+
+// Writes "QUONFAIL: <tag>\n" to standard output, then the assertion line,
+// and aborts. Never returns.
+[[noreturn]] void failstop(Text tag);
+
+// Appends message (which must end in "\n") to the bug log and goes on.
+void buglog(Text message);
+
+// The bug log's path.
+inline constexpr const char* bugpath = "/tmp/both.bug";

@@ -1,0 +1,87 @@
+// Text: the system's one byte string, reference counted and immutable by
+// convention. A handle is one pointer; copying a handle shares the bytes.
+//
+// Ownership: a Text taken by value is taken over (moved in, or a new
+// reference copied in by the caller); a const Text& is only read; a returned
+// Text is a new reference. The handle's destructor releases it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/must.h"
+
+struct TextRec {
+  int64_t length;        // bytes in use, 0 or more
+  unsigned char* bytes;  // length + 1 bytes, bytes[length] == 0
+  uint64_t count;        // handles that share this record
+};
+
+void textfree(TextRec* rec);
+
+class Text {
+ public:
+  Text() noexcept;  // the empty Text
+  explicit Text(TextRec* adopt) noexcept : rec(adopt) {}
+  Text(const Text& other) noexcept : rec(other.rec) { ++rec->count; }
+  Text(Text&& other) noexcept : rec(other.rec) { other.rec = nullptr; }
+  Text& operator=(const Text& other) noexcept {
+    ++other.rec->count;  // first, so that self-assignment is harmless
+    TextRec* old = rec;
+    rec = other.rec;
+    if (old) textfree(old);
+    return *this;
+  }
+  Text& operator=(Text&& other) noexcept {
+    TextRec* old = rec;
+    rec = other.rec;
+    other.rec = old;
+    return *this;
+  }
+  ~Text() {
+    if (rec) textfree(rec);
+  }
+
+  TextRec* rec;  // never null while the handle is live
+};
+
+// Construction.
+Text textempty();
+Text textmake(const void* p, int64_t n);
+Text textcstr(const char* s);
+Text& textfromc(Text& slot, const char* s);
+Text textsize(int64_t n);  // n unset bytes, the caller fills them
+Text textchar(unsigned char c);
+inline Text textcopy(const Text& a) { return a; }
+
+// Release and assignment.
+inline void textdrop(Text) {}
+inline void textassign(Text& target, const Text& source) { target = source; }
+
+// Reading.
+inline int64_t textleng(const Text& t) { return t.rec->length; }
+inline const unsigned char* textdata(const Text& t) { return t.rec->bytes; }
+inline const char* textchrs(const Text& t) { return reinterpret_cast<const char*>(t.rec->bytes); }
+unsigned char textpeek(const Text& t, int64_t i);
+unsigned char textelem(const Text& t, int64_t i);
+bool textsame(const Text& a, const Text& b);
+inline bool textdiff(const Text& a, const Text& b) { return !textsame(a, b); }
+bool textless(const Text& a, const Text& b);
+bool textgteq(const Text& a, const Text& b);
+// Three-way byte order: negative when a sorts first, 0 when equal.
+int textcmpr(const Text& a, const Text& b);
+
+// Writing (copy on write when shared).
+unsigned char& textpoke(Text& t, int64_t i);
+unsigned char* textwrit(Text& t);  // all bytes writable, unshared first
+void textpush(Text& t, unsigned char c);
+void textgrow(Text& t, Text tail);
+
+// Slices and joins.
+Text texttail(const Text& a, int64_t i);
+Text textpart(const Text& a, int64_t i, int64_t n);
+Text textjoin(const Text& a, Text b);
+Text cstrjoin(const char* s, const Text& t);
+
+// Suffix test, as the bug log needs it: true when b ends a.
+bool textends(Text a, Text b);

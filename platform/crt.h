@@ -1,0 +1,22 @@
+// Stand-ins for the C runtime calls the system was written against that
+// Linux spells differently (descriptor I/O, directories, file modes).
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+namespace plat {
+
+// Writes up to n bytes to descriptor fd; the count written, or -1.
+long _write(int fd, const void* buf, std::size_t n);
+// Reads up to n bytes from descriptor fd; the count read, 0 at end, or -1.
+long _read(int fd, void* buf, std::size_t n);
+// Creates one directory (mode 0777 less the umask); 0 on success, else -1.
+int _mkdir(const char* path);
+// Writes the current directory into buf; buf, or null on failure.
+char* _getcwd(char* buf, std::size_t size);
+// The descriptor under a stream.
+int _fileno(std::FILE* stream);
+// Files are always binary here: there is no text mode to switch off.
+int _set_fmode(int mode);
+
+}  // namespace plat

@@ -1,0 +1,259 @@
+#include "values/node.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "foundation/digits.h"
+
+namespace {
+
+// A worklist that lives on the native stack while small and spills to the
+// heap for deep structures, so that walks never recurse.
+template <class T>
+class WorkList {
+ public:
+  void push(T v) {
+    if (used < inlinecap) {
+      small[used++] = v;
+    } else {
+      big.push_back(v);
+    }
+  }
+  bool empty() const { return used == 0; }
+  T pop() {
+    if (!big.empty()) {
+      T v = big.back();
+      big.pop_back();
+      return v;
+    }
+    return small[--used];
+  }
+
+ private:
+  static constexpr int inlinecap = 32;
+  T small[inlinecap];
+  int used = 0;
+  std::vector<T> big;
+};
+
+// Lowers the count; true when it reached 0.
+inline bool nodelower(NodeRec* r) {
+  uint64_t head = r->head;
+  r->head = (head & ~nodecountmask) | ((head - 1) & nodecountmask);
+  return (head & nodecountmask) == 1;
+}
+
+bool isdigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The length field an atom of this payload gets when it is built.
+void atomsetleng(NodeRec* r, size_t n) {
+  unsigned char first = atombyts(r)[0];
+  if ((isdigit(first) || first == '[') && n < static_cast<size_t>(nodelenglimit)) nodesetleng(r, n);
+}
+
+// Size of a "(" atom: "(", base-64 digits, ")", then that many bytes.
+int64_t blobsize(const unsigned char* p) {
+  int64_t i = 1, count = 0;
+  while (p[i] != ')') count = count * 64 + digitval(p[i++]);
+  return i + 1 + count;
+}
+
+int64_t strsize(const unsigned char* p) { return static_cast<int64_t>(std::strlen(reinterpret_cast<const char*>(p))); }
+
+}  // namespace
+
+void noderaise(NodeRec* r) {
+  uint64_t head = r->head;
+  uint64_t count = (head + 1) & nodecountmask;
+  MUST(count != 0);
+  r->head = (head & ~nodecountmask) | count;
+}
+
+void nodefree(NodeRec* r) {
+  if (!r || !nodelower(r)) return;
+  WorkList<NodeRec*> later;
+  for (;;) {
+    // r has just lost its last reference.
+    NodeRec* next = nullptr;
+    if (atomtest(r)) {
+      const unsigned char* p = atombyts(r);
+      if (p[0] == 10) {
+        // Slots are released slot 0 first: push them in reverse.
+        for (uint32_t i = nodeleng(r); i-- > 0;) {
+          NodeRec* slot;
+          std::memcpy(&slot, p + 1 + 8 * static_cast<size_t>(i), sizeof slot);
+          if (slot) later.push(slot);
+        }
+      }
+      std::free(r);
+    } else {
+      NodeRec* left = leftrec(r);
+      later.push(rghtrec(r));
+      std::free(r);
+      if (nodelower(left)) next = left;
+    }
+    while (!next && !later.empty()) {
+      NodeRec* cand = later.pop();
+      if (nodelower(cand)) next = cand;
+    }
+    if (!next) return;
+    r = next;
+  }
+}
+
+NodeRec* atomraw(size_t n) {
+  void* block = std::calloc(1, sizeof(NodeRec) + n + 1);
+  if (!block) throw std::bad_alloc();
+  NodeRec* r = static_cast<NodeRec*>(block);
+  r->head = nodeatombit;
+  return r;
+}
+
+NodeRec* atommake(const char* s) {
+  size_t n = std::strlen(s);
+  NodeRec* r = atomraw(n);
+  std::memcpy(atombyts(r), s, n);
+  atomsetleng(r, n);
+  return r;
+}
+
+NodeRec* atomtake(Text t) {
+  size_t n = static_cast<size_t>(textleng(t));
+  NodeRec* r = atomraw(n);
+  std::memcpy(atombyts(r), textdata(t), n);
+  atomsetleng(r, n);
+  return r;
+}
+
+Node::Node() : rec(nullptr) {
+  rec = atomraw(0);
+  noderaise(rec);
+}
+
+Node atomvoid() { return Node(); }
+
+Node atomcstr(const char* s) {
+  MUST(s != nullptr);
+  return nodehold(atommake(s));
+}
+
+Node atomfrom(Text t) { return nodehold(atomtake(static_cast<Text&&>(t))); }
+
+Node atommust(Text t) {
+  NodeRec* r = atomtake(static_cast<Text&&>(t));
+  MUST(r != nullptr);
+  return nodehold(r);
+}
+
+Node applmake(Node f, Node x) {
+  PairRec* p = static_cast<PairRec*>(std::malloc(sizeof(PairRec)));
+  if (!p) throw std::bad_alloc();
+  p->head = 1;  // one reference, everything else not yet computed
+  p->left = nodegive(f);
+  p->right = nodegive(x);
+  return nodetake(reinterpret_cast<NodeRec*>(p));
+}
+
+Node appltwo(Node f, Node x, Node y) {
+  return applmake(applmake(static_cast<Node&&>(f), static_cast<Node&&>(x)), static_cast<Node&&>(y));
+}
+
+Node applthree(Node f, Node x, Node y, Node z) {
+  return applmake(appltwo(static_cast<Node&&>(f), static_cast<Node&&>(x), static_cast<Node&&>(y)),
+                  static_cast<Node&&>(z));
+}
+
+Node applkeep(const Node& f, const Node& x, const Node& y) { return appltwo(f, x, y); }
+
+void nodedrop(Node& h) {
+  MUST(h.rec != nullptr);
+  nodefree(nodegive(h));
+}
+
+void nodeassign(Node& target, const Node& source) {
+  MUST(target.rec != nullptr);
+  MUST(source.rec != nullptr);
+  target = source;
+}
+
+Node nodeleft(const Node& pair) {
+  MUST(!atomtest(pair.rec));
+  NodeRec* left = leftrec(pair.rec);
+  MUST(left != nullptr);
+  return nodehold(left);
+}
+
+Node noderght(const Node& pair) {
+  MUST(!atomtest(pair.rec));
+  NodeRec* right = rghtrec(pair.rec);
+  MUST(right != nullptr);
+  return nodehold(right);
+}
+
+int64_t atomsizerec(const NodeRec* r) {
+  if (!atomtest(r)) return 0;
+  const unsigned char* p = atombyts(r);
+  unsigned char first = p[0];
+  if (first == ' ') return 9;
+  if (first == 10) return 8 * static_cast<int64_t>(nodeleng(r)) + 1;
+  if (isdigit(first) || first == '[') {
+    uint32_t n = nodeleng(r);
+    return n ? n : strsize(p);
+  }
+  if (first == '(') return blobsize(p);
+  return strsize(p);
+}
+
+int64_t atomsize(Node n) { return atomsizerec(n.rec); }
+
+Text atomtext(const Node& n) {
+  const NodeRec* r = n.rec;
+  if (!atomtest(r)) return Text();
+  const unsigned char* p = atombyts(r);
+  unsigned char first = p[0];
+  if (first == ' ') return textmake(p, 9);
+  if (first == '(') return textmake(p, blobsize(p));
+  if (isdigit(first) || first == '[') {
+    if (uint32_t len = nodeleng(r)) return textmake(p, len);
+    if (first == '[') {
+      int64_t i = 1, depth = 1;
+      for (; depth; ++i) depth += p[i] == '[' ? 1 : p[i] == ']' ? -1 : 0;
+      MUST(i >= nodelenglimit);
+      return textmake(p, i);
+    }
+    int64_t len = strsize(p);
+    MUST(len >= nodelenglimit);
+    return textmake(p, len);
+  }
+  return textmake(p, strsize(p));
+}
+
+int nodeorder(const NodeRec* a, const NodeRec* b) {
+  // Pairs compare left children first; the right children wait on a stack.
+  WorkList<const NodeRec*> later;
+  for (;;) {
+    int order = 0;
+    if (a != b) {
+      bool aatom = atomtest(a), batom = atomtest(b);
+      if (aatom != batom) return aatom ? 1 : -1;
+      if (!aatom) {
+        later.push(rghtrec(b));
+        later.push(rghtrec(a));
+        a = leftrec(a);
+        b = leftrec(b);
+        continue;
+      }
+      int64_t sa = atomsizerec(a), sb = atomsizerec(b);
+      int c = std::memcmp(atombyts(a), atombyts(b), static_cast<size_t>(sa < sb ? sa : sb));
+      order = c < 0 ? 1 : c > 0 ? -1 : sa < sb ? 1 : sa > sb ? -1 : 0;
+    }
+    if (order) return order;
+    if (later.empty()) return 0;
+    a = later.pop();
+    b = later.pop();
+  }
+}
+
+int nodecmpr(Node a, Node b) { return nodeorder(a.rec, b.rec); }
