@@ -13,15 +13,19 @@ void failstop(Text tag) {
   mustfail(__FILE__, __LINE__);
 }
 
-void buglog(Text message) {
-  plat::_mkdir("/tmp");
+void bugappend(const char* path, const Text& message) {
   // The log sits under a fixed name in a world-writable directory, so the
   // open refuses to follow a symbolic link planted there. Each call opens
   // and closes the file, so lines land in call order even on a sudden stop.
-  int fd = ::open(bugpath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    writeall(fd, textdata(message), textleng(message));
-    MUST(::close(fd) == 0);
-  }
+  // A log that cannot be opened is passed over: its callers go on either way.
+  int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  writeall(fd, textdata(message), textleng(message));
+  MUST(::close(fd) == 0);
+}
+
+void buglog(Text message) {
+  plat::_mkdir("/tmp");
+  bugappend(bugpath, message);
   MUST(textends(message, textchar('\n')));
 }

@@ -10,5 +10,9 @@
 // Appends message (which must end in "\n") to the bug log and goes on.
 void buglog(Text message);
 
+// Appends the message to the file at path, created when missing; never
+// follows a symbolic link there. The bug log's one writer.
+void bugappend(const char* path, const Text& message);
+
 // The bug log's path.
 inline constexpr const char* bugpath = "/tmp/both.bug";

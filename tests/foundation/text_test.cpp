@@ -2,24 +2,143 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 
 #include "tests/support/child.h"
 
 namespace {
 
+std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 
+TEST(Text, MakersHoldTheirBytesAndAFinalZero) {
+  const char raw[] = {'a', 0, 'b'};
+  Text inner = textmake(raw, 3);
+  EXPECT_EQ(textleng(inner), 3);
+  EXPECT_EQ(str(inner), std::string(raw, 3));
+  EXPECT_EQ(textpeek(inner, 3), 0);
+  EXPECT_EQ(str(textcstr("abc")), "abc");
+  EXPECT_EQ(str(textchar(200)), "\xc8");
+  EXPECT_EQ(textleng(textempty()), 0);
+  EXPECT_EQ(textpeek(textempty(), 0), 0);
+  Text slot = textcstr("old");
+  textfromc(slot, "new");
+  EXPECT_EQ(str(slot), "new");
+  Text sized = textsize(4);
+  EXPECT_EQ(textleng(sized), 4);
+  EXPECT_EQ(textpeek(sized, 4), 0);
+}
 
-TEST(Text, ReadsUpToTheTerminatingZero) {
+TEST(Text, IndexChecksEachNameTheirOwnLine) {
   Text t = textcstr("abc");
   EXPECT_EQ(textpeek(t, 3), 0);
   EXPECT_EQ(textelem(t, 2), 'c');
-  ChildEnd past = runchild([&] { textpeek(t, 4); });
-  EXPECT_TRUE(past.aborted);
-  EXPECT_TRUE(assertline(past.err, "foundation/text.cpp")) << past.err;
-  ChildEnd before = runchild([&] { textpeek(t, -1); });
-  EXPECT_TRUE(before.aborted);
-  EXPECT_TRUE(assertline(before.err, "foundation/text.cpp")) << before.err;
-  EXPECT_NE(past.err, before.err);  // each check names its own line
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+  } cases[] = {
+      {"peek past", [&] { textpeek(t, 4); }},
+      {"peek before", [&] { textpeek(t, -1); }},
+      {"elem past", [&] { textelem(t, 4); }},
+      {"elem before", [&] { textelem(t, -1); }},
+      {"poke past", [&] { Text u = t; textpoke(u, 4); }},
+      {"poke before", [&] { Text u = t; textpoke(u, -1); }},
+      {"tail past", [&] { texttail(t, 4); }},
+      {"tail before", [&] { texttail(t, -1); }},
+      {"part before", [&] { textpart(t, -1, 0); }},
+      {"part negative", [&] { textpart(t, 0, -1); }},
+      {"part past", [&] { textpart(t, 3, 1); }},
+  };
+  std::set<std::string> lines;
+  for (const Case& c : cases) {
+    ChildEnd end = runchild(c.body);
+    EXPECT_TRUE(end.aborted) << c.what;
+    EXPECT_TRUE(assertline(end.err, "foundation/text.cpp")) << c.what << ": " << end.err;
+    lines.insert(end.err);
+  }
+  EXPECT_EQ(lines.size(), std::size(cases));
 }
+
+TEST(Text, SlicesAndJoins) {
+  Text t = textcstr("hello");
+  EXPECT_EQ(str(texttail(t, 2)), "llo");
+  EXPECT_EQ(str(texttail(t, 5)), "");
+  EXPECT_EQ(str(textpart(t, 1, 3)), "ell");
+  EXPECT_EQ(str(textpart(t, 5, 0)), "");
+  EXPECT_EQ(str(textjoin(t, textcstr(" you"))), "hello you");
+  Text joined = cstrjoin("", t);
+  EXPECT_EQ(str(joined), "hello");
+  EXPECT_NE(joined.rec, t.rec);
+  EXPECT_EQ(str(cstrjoin("oh ", t)), "oh hello");
+}
+
+TEST(Text, OrderIsUnsignedBytesWithPrefixFirst) {
+  struct Row {
+    std::string a, b;
+    bool less;
+  } rows[] = {
+      {"ab", "abc", true},       {"abc", "ab", false}, {"abc", "abc", false},
+      {"\x80", "z", false},      {"z", "\x80", true},  {"", "a", true},
+      {"a", "", false},          {"b", "ab", false},   {std::string("a\0b", 3), std::string("a\0c", 3), true},
+  };
+  for (const Row& r : rows) {
+    Text a = textmake(r.a.data(), static_cast<int64_t>(r.a.size()));
+    Text b = textmake(r.b.data(), static_cast<int64_t>(r.b.size()));
+    EXPECT_EQ(textless(a, b), r.less) << r.a << " vs " << r.b;
+    EXPECT_EQ(textgteq(a, b), !r.less) << r.a << " vs " << r.b;
+    EXPECT_EQ(textsame(a, b), r.a == r.b);
+    EXPECT_EQ(textdiff(a, b), r.a != r.b);
+  }
+  Text x = textcstr("same");
+  EXPECT_FALSE(textless(x, x));
+  EXPECT_TRUE(textgteq(x, x));
+  EXPECT_TRUE(textgteq(textcstr("eq"), textcstr("eq")));
+}
+
+TEST(Text, PokeCopiesOnlyWhenShared) {
+  Text a = textcstr("abc");
+  Text b = a;
+  EXPECT_EQ(a.rec->count, 2u);
+  textpoke(b, 0) = 'x';
+  EXPECT_EQ(str(a), "abc");
+  EXPECT_EQ(str(b), "xbc");
+  EXPECT_EQ(a.rec->count, 1u);
+  TextRec* own = b.rec;
+  textpoke(b, 1) = 'y';
+  EXPECT_EQ(b.rec, own);  // unshared: written in place
+  EXPECT_EQ(str(b), "xyc");
+}
+
+TEST(Text, GrowingBuildsNewRecordsAndLeavesSharersAlone) {
+  Text a = textcstr("ab");
+  Text keep = a;
+  textpush(a, 'c');
+  textgrow(a, textcstr("de"));
+  EXPECT_EQ(str(a), "abcde");
+  EXPECT_EQ(str(keep), "ab");
+  EXPECT_EQ(keep.rec->count, 1u);
+}
+
+TEST(Text, AssignmentCountsReferences) {
+  Text a = textcstr("a");
+  Text b = textcstr("b");
+  textassign(a, b);
+  EXPECT_EQ(a.rec, b.rec);
+  EXPECT_EQ(b.rec->count, 2u);
+  textassign(a, a);
+  EXPECT_EQ(b.rec->count, 2u);
+  Text c = textcopy(a);
+  EXPECT_EQ(b.rec->count, 3u);
+  textdrop(static_cast<Text&&>(c));
+  EXPECT_EQ(b.rec->count, 2u);
+}
+
+TEST(Text, EndsWith) {
+  EXPECT_TRUE(textends(textcstr("line\n"), textcstr("\n")));
+  EXPECT_TRUE(textends(textcstr("abc"), textempty()));
+  EXPECT_FALSE(textends(textcstr("c"), textcstr("bc")));
+  EXPECT_FALSE(textends(textcstr("abc"), textcstr("ab")));
+}
+
 }  // namespace

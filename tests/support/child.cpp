@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <regex>
 
 namespace {
 
@@ -52,9 +51,12 @@ ChildEnd runchild(const std::function<void()>& body) {
 }
 
 bool assertline(const std::string& err, const std::string& file) {
-  static const std::regex shape("ASSERTION FAILED:(.+):([0-9]+)\n");
-  std::smatch m;
-  if (!std::regex_match(err, m, shape)) return false;
-  std::string path = m[1].str();
+  const std::string prefix = "ASSERTION FAILED:";
+  if (err.compare(0, prefix.size(), prefix) != 0 || err.empty() || err.back() != '\n') return false;
+  size_t colon = err.rfind(':');
+  if (colon <= prefix.size()) return false;
+  std::string line = err.substr(colon + 1, err.size() - colon - 2);
+  if (line.empty() || line.find_first_not_of("0123456789") != std::string::npos) return false;
+  std::string path = err.substr(prefix.size(), colon - prefix.size());
   return path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0;
 }

@@ -2,14 +2,211 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "values/nodecells.h"
+#include "tests/support/child.h"
+
 namespace {
 
-TEST(Node, PairsAndAtomsReleaseTheirChildren) {
+std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
+Text bytes(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
+Node atom(const std::string& s) { return atomfrom(bytes(s)); }
+
+// A vector atom: byte 10, then n slot pointers, each holding one reference.
+Node vectorof(std::initializer_list<Node> items) {
+  NodeRec* r = atomraw(1 + 8 * items.size());
+  atombyts(r)[0] = 10;
+  size_t i = 0;
+  for (const Node& item : items) {
+    Node held = item;
+    NodeRec* slot = nodegive(held);
+    std::memcpy(atombyts(r) + 1 + 8 * i++, &slot, sizeof slot);
+  }
+  nodesetleng(r, items.size());
+  return nodehold(r);
+}
+
+TEST(Node, HeaderOfNewRecords) {
+  Node a = atomcstr("abc");
+  EXPECT_EQ(a.rec->head, nodeatombit | 1);
+  Node p = applmake(atomcstr("f"), atomcstr("x"));
+  EXPECT_EQ(p.rec->head, 1u);
+  EXPECT_EQ(nodeleng(atomcstr("12345").rec), 5u);
+  EXPECT_EQ(nodeleng(atomcstr("[ab]").rec), 4u);
+  EXPECT_EQ(nodeleng(atomcstr("name").rec), 0u);
+  NodeRec* bare = atommake("x");
+  EXPECT_EQ(nodecount(bare), 0u);  // the handle that adopts it counts the first reference
+  Node held = nodehold(bare);
+  EXPECT_EQ(nodecount(bare), 1u);
+  nodefree(nullptr);
+}
+
+TEST(Node, PayloadsReachAsFarAsTheirFirstByteSays) {
+  std::string inner("\0z", 2);
+  struct Row {
+    std::string payload;
+    int64_t size;
+    std::string text;
+  } rows[] = {
+      {"[a" + inner + "]", 5, "[a" + inner + "]"},
+      {" 1234" + inner + "xy", 9, " 1234" + inner + "xy"},
+      {"()", 2, "()"},
+      {"(a)" + inner.substr(0, 1), 4, "(a)" + inner.substr(0, 1)},
+      {"(b)xy", 5, "(b)xy"},
+      {"(b)" + inner + "tail", 5, "(b)" + inner},
+      {"ab" + inner, 2, "ab"},
+      {"12" + inner, 4, "12"},  // the length field says 4, the text stops at the 0
+      {"", 0, ""},
+  };
+  for (const Row& r : rows) {
+    Node a = atom(r.payload);
+    EXPECT_EQ(atomsize(a), r.size) << r.payload;
+    EXPECT_EQ(str(atomtext(a)), r.payload == "12" + inner ? "12" + inner : r.text) << r.payload;
+  }
+  Node v = vectorof({atomcstr("a")});
+  EXPECT_EQ(atomsize(v), 9);
+  EXPECT_EQ(atomchar(v), 10);
+  Node empty = atomvoid();
+  EXPECT_EQ(atomchar(empty), 0);
+  EXPECT_EQ(textleng(atomtext(empty)), 0);
+  Node pair = applmake(atomcstr("f"), atomcstr("x"));
+  EXPECT_EQ(atomchar(pair), 0);
+  EXPECT_EQ(textleng(atomtext(pair)), 0);
+  EXPECT_EQ(atomsize(pair), 0);
+  EXPECT_EQ(pairtest(pair), 1);
+  EXPECT_EQ(pairtest(empty), 0);
+}
+
+TEST(Node, StructuralOrder) {
+  Node f = atomcstr("a");
+  struct Row {
+    Node a, b;
+    int order;
+  } rows[] = {
+      {atomcstr("K"), atomcstr("KK"), 1},
+      {atomcstr("a"), atomcstr("b"), 1},
+      {atom("\xc8"), atom("\x64"), -1},
+      {atomcstr("zzz"), applmake(atomcstr("a"), atomcstr("a")), 1},
+      {applmake(atomcstr("a"), atomcstr("a")), atomcstr("a"), -1},
+      {applmake(atomcstr("a"), atomcstr("b")), applmake(atomcstr("a"), atomcstr("c")), 1},
+      {applmake(atomcstr("b"), atomcstr("a")), applmake(atomcstr("a"), atomcstr("c")), -1},
+      {appltwo(atomcstr("a"), atomcstr("b"), atomcstr("c")), appltwo(atomcstr("a"), atomcstr("b"), atomcstr("c")), 0},
+      {atom(std::string("(b)\0x", 5)), atom(std::string("(b)\0y", 5)), 1},
+      {vectorof({f}), vectorof({f}), 0},
+      {atomvoid(), atomcstr("a"), 1},
+  };
+  for (Row& r : rows) {
+    EXPECT_EQ(nodecmpr(r.a, r.b), r.order) << str(atomtext(r.a));
+    EXPECT_EQ(nodecmpr(r.b, r.a), -r.order) << str(atomtext(r.a));
+    EXPECT_EQ(nodecount(r.a.rec), 1u);  // the comparison released what it took
+  }
+  Node same = applmake(atomcstr("x"), atomcstr("y"));
+  EXPECT_EQ(nodecmpr(same, same), 0);
+}
+
+TEST(Node, HandleOperations) {
   Node a = atomcstr("a");
-  Node p = applmake(a, atomcstr("b"));
+  Node none = nodenone();
+  EXPECT_EQ(nodecopy(none).rec, nullptr);
+  Node b = nodecopy(a);
   EXPECT_EQ(nodecount(a.rec), 2u);
-  p = atomvoid();
+  nodeassign(b, b);
+  EXPECT_EQ(nodecount(a.rec), 2u);
+  nodedrop(b);
+  EXPECT_EQ(b.rec, nullptr);
   EXPECT_EQ(nodecount(a.rec), 1u);
+  Node p = applone(a, atomcstr("x"));
+  Node left = nodeleft(p);
+  EXPECT_EQ(left.rec, a.rec);
+  EXPECT_EQ(str(atomtext(noderght(p))), "x");
+  Node three = applthree(atomcstr("f"), atomcstr("x"), atomcstr("y"), atomcstr("z"));
+  EXPECT_EQ(str(atomtext(noderght(nodeleft(nodeleft(three))))), "x");
+  Node kept = applkeep(a, a, a);
+  EXPECT_EQ(nodecount(a.rec), 6u);  // a, left, p's child and kept's three
+}
+
+TEST(Node, ChecksEachNameTheirOwnLine) {
+  std::function<void()> cases[] = {
+      [] { Node n = nodenone(); nodedrop(n); },
+      [] { Node t = nodenone(); nodeassign(t, atomcstr("a")); },
+      [] { Node t = atomcstr("a"); Node s = nodenone(); nodeassign(t, s); },
+      [] { nodeleft(atomcstr("a")); },
+      [] { noderght(atomcstr("a")); },
+      [] { atomcstr(nullptr); },
+      [] {
+        Node a = atomcstr("a");
+        a.rec->head |= nodecountmask;  // as if 2^30 - 1 references were held
+        Node one_more = a;
+      },
+      [] { atomsize(atomcstr("(!)")); },
+  };
+  std::set<std::string> lines;
+  for (auto& body : cases) {
+    ChildEnd end = runchild(body);
+    EXPECT_TRUE(end.aborted);
+    EXPECT_TRUE(assertline(end.err, ".cpp")) << end.err;
+    lines.insert(end.err);
+  }
+  EXPECT_EQ(lines.size(), std::size(cases));
+}
+
+TEST(Node, VectorSlotsAreReleasedWithTheVector) {
+  Node item = atomcstr("item");
+  {
+    Node v = vectorof({item, item, atomcstr("other")});
+    EXPECT_EQ(nodecount(item.rec), 3u);
+  }
+  EXPECT_EQ(nodecount(item.rec), 1u);
+  NodeRec* r = atomraw(1 + 16);  // null slots are skipped
+  atombyts(r)[0] = 10;
+  nodesetleng(r, 2);
+  { Node v = nodehold(r); }
+}
+
+// A list of n cells ((J i) rest) ending in "K".
+Node longlist(int n) {
+  Node list = atomcstr("K");
+  Node j = atomcstr("J");
+  for (int i = 0; i < n; ++i) list = applmake(applmake(j, atomcstr("H")), static_cast<Node&&>(list));
+  return list;
+}
+
+TEST(Node, DeepStructuresAreComparedAndReleasedWithoutRecursion) {
+  constexpr int n = 1000000;
+  Node a = longlist(n);
+  Node b = longlist(n);
+  EXPECT_EQ(nodecmpr(a, b), 0);
+  Node spine = atomcstr("f");
+  Node arg = atomcstr("x");
+  for (int i = 0; i < n; ++i) spine = applmake(static_cast<Node&&>(spine), arg);
+  Node spine2 = atomcstr("f");
+  for (int i = 0; i < n; ++i) spine2 = applmake(static_cast<Node&&>(spine2), i == 0 ? atomcstr("y") : arg);
+  EXPECT_EQ(nodecmpr(spine, spine2), 1);
+  spine = atomvoid();
+  spine2 = atomvoid();
+  EXPECT_EQ(nodecount(arg.rec), 1u);
+  Node nest = atomcstr("end");
+  for (int i = 0; i < 100000; ++i) nest = vectorof({nest});
+}
+
+TEST(Node, CellListsHoldOneReferencePerCell) {
+  Node a = atomcstr("a");
+  CellList list;
+  cellpushnode(list, a);
+  frntpushnode(list, a);
+  EXPECT_EQ(nodecount(a.rec), 3u);
+  EXPECT_EQ(celltailnode(list).rec, a.rec);
+  Node popped = cellpullnode(list);
+  EXPECT_EQ(nodecount(a.rec), 3u);  // moved from the cell to the handle
+  popped = atomvoid();
+  cellpushnode(list, a);
+  cellfree(list);
+  EXPECT_EQ(nodecount(a.rec), 1u);
+  EXPECT_TRUE(cellnone(list));
 }
 
 }  // namespace
