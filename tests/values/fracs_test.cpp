@@ -1,0 +1,354 @@
+#include "values/fracs.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <gmp.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/failstop.h"
+#include "tests/support/child.h"
+#include "values/numerals.h"
+
+namespace {
+
+std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
+std::string payload(const Node& n) { return str(atomtext(n)); }
+
+// A Frac from its sign and the exponents of its digits, written position by
+// position from the layout: 2e+1 for e >= 0, -2e for e < 0.
+Frac make(bool positive, std::initializer_list<int64_t> exponents) {
+  Frac f;
+  bitsset(0, positive, f);
+  for (int64_t e : exponents) bitsset(e >= 0 ? 2 * e + 1 : -2 * e, 1, f);
+  return f;
+}
+
+// Exact rationals through GMP, the oracle.
+struct Q {
+  mpq_t q;
+  Q() { mpq_init(q); }
+  Q(const Q& o) {
+    mpq_init(q);
+    mpq_set(q, o.q);
+  }
+  Q& operator=(const Q& o) {
+    mpq_set(q, o.q);
+    return *this;
+  }
+  ~Q() { mpq_clear(q); }
+};
+
+Q qread(const Frac& f) {
+  std::vector<int64_t> exps;
+  for (int64_t p = 1; p < 8 * textleng(f); ++p)
+    if (bitsget(p, f)) exps.push_back(p % 2 ? (p - 1) / 2 : -(p / 2));
+  Q out;
+  if (exps.empty()) return out;
+  int64_t low = exps[0];
+  for (int64_t e : exps) low = std::min(low, e);
+  mpz_t num;
+  mpz_init(num);
+  for (int64_t e : exps) mpz_setbit(num, static_cast<mp_bitcnt_t>(e - low));
+  mpq_set_z(out.q, num);
+  if (low >= 0)
+    mpq_mul_2exp(out.q, out.q, static_cast<mp_bitcnt_t>(low));
+  else
+    mpq_div_2exp(out.q, out.q, static_cast<mp_bitcnt_t>(-low));
+  if (!bitsget(0, f)) mpq_neg(out.q, out.q);
+  mpz_clear(num);
+  return out;
+}
+
+std::string qtext(const Q& v) {
+  char* s = mpq_get_str(nullptr, 10, v.q);
+  std::string out(s);
+  void (*release)(void*, size_t);
+  mp_get_memory_functions(nullptr, nullptr, &release);
+  release(s, out.size() + 1);
+  return out;
+}
+
+// A random Frac: digits of random density over a random span, a random sign,
+// sometimes zero, sometimes with high zero bytes.
+Frac randomfrac(std::mt19937_64& rng, int64_t span) {
+  if (rng() % 12 == 0) {
+    Frac z = fracpluszero();
+    if (rng() % 2) bitsset(8 * (1 + static_cast<int64_t>(rng() % 3)) + 7, 0, z);
+    return z;
+  }
+  int64_t width = 1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(span));
+  int64_t low = static_cast<int64_t>(rng() % static_cast<uint64_t>(2 * span + 1)) - span;
+  int density = 1 + static_cast<int>(rng() % 8);
+  Frac f;
+  bitsset(0, rng() % 2, f);
+  int64_t top = low + width - 1;
+  bitsset(top >= 0 ? 2 * top + 1 : -2 * top, 1, f);
+  for (int64_t e = low; e < top; ++e)
+    if (static_cast<int>(rng() % 8) < density) bitsset(e >= 0 ? 2 * e + 1 : -2 * e, 1, f);
+  if (rng() % 5 == 0) bitsset(textleng(f) * 8 + 20, 0, f);
+  return f;
+}
+
+Frac magn(Frac f) {
+  bitsset(0, 1, f);
+  return f;
+}
+
+// A result keeps the invariants: the value zero only as the positive zero.
+void expectcanonical(const Frac& f) {
+  ASSERT_GT(textleng(f), 0);
+  if (bitsget(0, f) == 0) {
+    bool digit = false;
+    for (int64_t p = 1; p < 8 * textleng(f); ++p) digit = digit || bitsget(p, f);
+    ASSERT_TRUE(digit) << "negative zero";
+  }
+}
+
+int64_t bugsize() {
+  int fd = ::open(bugpath, O_RDONLY);
+  if (fd < 0) return 0;
+  off_t n = ::lseek(fd, 0, SEEK_END);
+  ::close(fd);
+  return n;
+}
+
+std::string bugfrom(int64_t at) {
+  int fd = ::open(bugpath, O_RDONLY);
+  if (fd < 0) return "";
+  std::string out;
+  char buf[4096];
+  ::lseek(fd, at, SEEK_SET);
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return out;
+}
+
+TEST(Fracs, ValueTable) {
+  struct Row {
+    const char* value;
+    Frac f;
+    const char* atom;
+  };
+  const Row rows[] = {
+      {"0", make(true, {}), "00"},          {"1", make(true, {0}), "001"},
+      {"-1", make(false, {0}), "000"},      {"2", make(true, {1}), "004"},
+      {"1/2", make(true, {-1}), "002"},     {"-1/2", make(false, {-1}), "0000"},
+      {"3/2", make(true, {0, -1}), "003"},  {"-3/2", make(false, {0, -1}), "0001"},
+      {"3", make(true, {0, 1}), "005"},     {"-3", make(false, {0, 1}), "0002"},
+      {"7", make(true, {0, 1, 2}), "0021"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(qtext(qread(r.f)), r.value);
+    EXPECT_EQ(payload(fracnode(r.f)), r.atom) << r.value;
+    // The atom's numeral is twice the Frac.
+    Bits n = bitsdecimal(textcstr(r.atom));
+    EXPECT_TRUE(textsame(bitsdivsmall(n, 2), r.f)) << r.value;
+    EXPECT_EQ(nodecount(fracnode(r.f).rec), 1u);
+  }
+}
+
+TEST(Fracs, ZeroHasOneForm) {
+  Frac zero = fracpluszero();
+  EXPECT_EQ(payload(fracnode(zero)), "00");
+  EXPECT_EQ(payload(fracnode(fracnega(zero))), "00");
+  EXPECT_EQ(payload(fracnode(fracsign(false, zero))), "00");
+  EXPECT_EQ(payload(fracnode(jjaa(make(true, {0}), make(false, {0})))), "00");
+  EXPECT_EQ(payload(fracnode(fracmultop(make(false, {3}), zero))), "00");
+  EXPECT_EQ(payload(fracnode(fraccent(make(false, {1}), make(true, {0})))), "00");
+  EXPECT_TRUE(fraczero(make(true, {})));
+  EXPECT_FALSE(fraczero(Text()));
+  EXPECT_FALSE(fraczero(make(false, {})));
+  EXPECT_FALSE(fraczero(make(true, {-3})));
+  // High zero bytes change nothing.
+  Frac padded = fracpluszero();
+  bitsset(40, 0, padded);
+  EXPECT_TRUE(fraczero(padded));
+  EXPECT_TRUE(fracnone(padded));
+}
+
+TEST(Fracs, NegationAndSignLeaveOtherHoldersAlone) {
+  Frac one = make(true, {0});
+  Frac shared = one;
+  Frac neg = fracnega(shared);
+  EXPECT_EQ(payload(fracnode(neg)), "000");
+  EXPECT_EQ(payload(fracnode(one)), "001");
+  EXPECT_EQ(payload(fracnode(fracsign(false, one))), "000");
+  EXPECT_EQ(payload(fracnode(fracsign(true, make(false, {2})))), "0016");
+  EXPECT_EQ(payload(fracnode(one)), "001");
+}
+
+TEST(Fracs, Examples) {
+  // 7 times 1/2 is 7/2, the atom 007.
+  EXPECT_EQ(payload(fracnode(fracmult(make(true, {0, 1, 2}), make(true, {-1})))), "007");
+  EXPECT_FALSE(fracless(make(false, {0, 1}), make(true, {0})));
+  EXPECT_TRUE(fracless(make(true, {0}), make(false, {0, 1})));
+  EXPECT_TRUE(fraclteq(make(false, {0}), make(true, {0})));
+  EXPECT_FALSE(fracless(make(false, {0}), make(true, {0})));
+  EXPECT_EQ(rakerank(make(true, {0})), 0);
+  EXPECT_EQ(rakerank(make(true, {-1})), -1);
+  EXPECT_EQ(rakerank(make(true, {1, 0})), 1);
+  EXPECT_EQ(rakerank(make(true, {-1, -2})), -1);
+  EXPECT_EQ(rakerank(make(true, {1, -1})), 1);
+  // cent: never negative.
+  struct Cent {
+    Frac a, b;
+    const char* atom;
+  };
+  const Cent cents[] = {
+      {make(true, {1, -1}), make(true, {0}), "002"},         // 2.5 cent 1 = 0.5
+      {make(false, {1, -1, -2}), make(true, {0}), "008"},    // -2.75 cent 1 = 0.25
+      {make(true, {1, -1, -2}), make(false, {0}), "008"},    // 2.75 cent -1 = 0.25
+      {make(false, {1, -1}), make(false, {0}), "002"},       // -2.5 cent -1 = 0.5
+      {make(false, {1}), make(true, {0}), "00"},             // -2 cent 1 = 0
+  };
+  for (const Cent& c : cents) EXPECT_EQ(payload(fracnode(fraccent(c.a, c.b))), c.atom);
+  // With unlike signs the remainder is taken from the divisor: 2 - (3 mod 2),
+  // 1 - (2.25 mod 1).
+  EXPECT_EQ(payload(fracnode(fracdivs(false, make(true, {1, 0}), make(true, {1})))), "001");
+  EXPECT_EQ(payload(fracnode(fracdivs(false, make(true, {1, -2}), make(true, {0})))), "0010");
+  EXPECT_EQ(payload(fracnode(fracdivs(true, make(true, {1, -2}), make(true, {0})))), "008");
+}
+
+TEST(Fracs, SignedSumWritesOneLineFirst) {
+  struct Row {
+    Frac a, b;
+    const char* line;
+    const char* atom;
+  };
+  const Row rows[] = {
+      {make(true, {0}), make(false, {0}), "jjaa10\n", "00"},
+      {make(false, {0}), make(false, {-1}), "jjaa00\n", "0001"},
+      {make(true, {-1}), make(true, {-1}), "jjaa11\n", "001"},
+      {make(false, {1}), make(true, {0}), "jjaa01\n", "000"},
+      {fracpluszero(), make(false, {-1}), "jjaa10\n", "0000"},
+  };
+  for (const Row& r : rows) {
+    int64_t before = bugsize();
+    Frac sum = jjaa(r.a, r.b);
+    EXPECT_EQ(bugfrom(before), r.line);
+    EXPECT_EQ(payload(fracnode(sum)), r.atom);
+  }
+}
+
+TEST(Fracs, AgainstExactRationals) {
+  std::mt19937_64 rng(17);
+  int64_t before = bugsize();
+  const int rounds = 2500;
+  for (int round = 0; round < rounds; ++round) {
+    int64_t span = round < 2000 ? 1 + static_cast<int64_t>(rng() % 200) : 2500;
+    Frac a = randomfrac(rng, span), b = randomfrac(rng, span);
+    Q qa = qread(a), qb = qread(b);
+    Q want;
+
+    Frac sum = jjaa(a, b);
+    expectcanonical(sum);
+    mpq_add(want.q, qa.q, qb.q);
+    ASSERT_TRUE(mpq_equal(qread(sum).q, want.q)) << qtext(qa) << " + " << qtext(qb);
+
+    Frac prod = fracmultop(a, b);
+    expectcanonical(prod);
+    mpq_mul(want.q, qa.q, qb.q);
+    ASSERT_TRUE(mpq_equal(qread(prod).q, want.q));
+
+    Q aa, ab;
+    mpq_abs(aa.q, qa.q);
+    mpq_abs(ab.q, qb.q);
+    ASSERT_EQ(fracless(a, b), mpq_cmp(aa.q, ab.q) < 0);
+    ASSERT_EQ(fraclteq(a, b), mpq_cmp(aa.q, ab.q) <= 0);
+
+    if (mpq_sgn(qb.q) != 0) {
+      // |a| mod |b| for a whole quotient; |b| minus it when the signs differ.
+      Q ratio, r;
+      mpq_div(ratio.q, aa.q, ab.q);
+      mpz_t whole;
+      mpz_init(whole);
+      mpz_fdiv_q(whole, mpq_numref(ratio.q), mpq_denref(ratio.q));
+      mpq_set_z(r.q, whole);
+      mpq_mul(r.q, r.q, ab.q);
+      mpq_sub(r.q, aa.q, r.q);
+      mpz_clear(whole);
+      if ((mpq_sgn(qa.q) < 0) != (mpq_sgn(qb.q) < 0) && mpq_sgn(r.q) != 0) mpq_sub(r.q, ab.q, r.q);
+      Frac cent = fraccent(a, b);
+      expectcanonical(cent);
+      ASSERT_EQ(bitsget(0, cent), 1);
+      ASSERT_TRUE(mpq_equal(qread(cent).q, r.q)) << qtext(qa) << " % " << qtext(qb);
+    }
+
+    Frac ma = magn(a), mb = magn(b);
+    Frac total = fracadds(ma, mb);
+    mpq_add(want.q, aa.q, ab.q);
+    ASSERT_TRUE(mpq_equal(qread(total).q, want.q));
+    if (fraclteq(mb, ma)) {
+      mpq_sub(want.q, aa.q, ab.q);
+      ASSERT_TRUE(mpq_equal(qread(fracsubs(ma, mb)).q, want.q));
+    }
+    int64_t k = static_cast<int64_t>(rng() % 401) - 200;
+    Q shifted;
+    if (k >= 0)
+      mpq_mul_2exp(shifted.q, aa.q, static_cast<mp_bitcnt_t>(k));
+    else
+      mpq_div_2exp(shifted.q, aa.q, static_cast<mp_bitcnt_t>(-k));
+    Frac sh = fracshift(a, k);
+    ASSERT_EQ(bitsget(0, sh), 1);
+    ASSERT_TRUE(mpq_equal(qread(sh).q, shifted.q));
+
+    if (mpq_sgn(qa.q) != 0) {
+      // The leading exponent: 2^r <= |a| < 2^(r+1).
+      int64_t r = rakerank(ma);
+      Q low, high;
+      mpq_set_ui(low.q, 1, 1);
+      if (r >= 0)
+        mpq_mul_2exp(low.q, low.q, static_cast<mp_bitcnt_t>(r));
+      else
+        mpq_div_2exp(low.q, low.q, static_cast<mp_bitcnt_t>(-r));
+      mpq_mul_2exp(high.q, low.q, 1);
+      ASSERT_TRUE(mpq_cmp(low.q, aa.q) <= 0 && mpq_cmp(aa.q, high.q) < 0);
+    }
+
+    // The atom reads back to the same value.
+    Frac back = bitsdivsmall(bitsdecimal(atomtext(fracnode(sum))), 2);
+    ASSERT_TRUE(mpq_equal(qread(back).q, qread(sum).q));
+  }
+  // One seven-byte line per signed sum.
+  EXPECT_GE(bugsize() - before, 7 * rounds);
+}
+
+TEST(Fracs, LargeQuotientsFinish) {
+  // 2^100 cent 1.5, and 2^20000 + 1 cent 3: quotients far too large to
+  // reach by repeated subtraction.
+  Frac big = make(true, {100});
+  Frac r = fraccent(big, make(true, {0, -1}));
+  // 2^100 = 1.5 q + r with 0 <= r < 1.5: 2^100 mod 3/2 = (2^101 mod 3) / 2.
+  EXPECT_EQ(payload(fracnode(r)), "001");  // 2^101 mod 3 = 2, so r = 1
+  Frac huge = make(true, {20000, 0});
+  EXPECT_EQ(payload(fracnode(fraccent(huge, make(true, {0, 1})))), "004");  // (2^20000 + 1) mod 3 = 2
+}
+
+TEST(Fracs, Failures) {
+  struct Case {
+    const char* name;
+    std::function<void()> body;
+  };
+  const Case cases[] = {
+      {"magnitude with sign 0", [] { fracadds(make(false, {1}), make(true, {1})); }},
+      {"rank of zero", [] { rakerank(fracpluszero()); }},
+      {"rank of a negative", [] { rakerank(make(false, {1})); }},
+      {"subtract a larger", [] { fracsubs(make(true, {0}), make(true, {1})); }},
+      {"cent by zero", [] { fraccent(make(true, {0}), fracpluszero()); }},
+      {"divide by zero", [] { fracdivs(true, make(true, {0}), fracpluszero()); }},
+      {"node of nothing", [] { fracnode(Text()); }},
+      {"node of zero bytes", [] { fracnode(bitszero(16)); }},
+  };
+  for (const Case& c : cases) {
+    ChildEnd end = runchild(c.body);
+    EXPECT_TRUE(end.aborted) << c.name;
+    EXPECT_TRUE(assertline(end.err, "values/fracs.cpp")) << c.name << ": " << end.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// Exact integer arithmetic: the drivers behind the operators "+", "-", "*",
+// "/", "%", "^" and "~" on two integers (decimal atoms or numeral lists).
+// Results are new decimal atoms. Division rounds toward minus infinity, the
+// remainder is never negative, a zero divisor answers the atom "Z", a
+// negative exponent gives "0" and a zero exponent "1". A numeral list that
+// is not a numeral throughout makes the answer "Z".
+//
+// Every operand is taken over.
+#pragma once
+
+#include "values/node.h"
+
+Node plushint(Node x, Node y);
+Node dashhint(Node x, Node y);
+Node multhint(Node x, Node y);
+Node overhint(Node x, Node y);
+Node centhint(Node x, Node y);
+Node powahint(Node x, Node y);
+Node hintnega(Node x);
+// The quotient of two natural numbers, rounded down when down is true and
+// up when it is false; the atom "K" when b is zero.
+Node overstep(bool down, Node a, Node b);

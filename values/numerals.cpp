@@ -1,0 +1,154 @@
+#include "values/numerals.h"
+
+#include <cstring>
+#include <string>
+
+#include "foundation/must.h"
+#include "values/limbs.h"
+
+namespace {
+
+bool isdigitbyte(unsigned char c) { return c >= '0' && c <= '9'; }
+
+bool bitsone(const Bits& b) { return textleng(b) == 1 && textdata(b)[0] == 1; }
+
+// The Bits of value v, trimmed.
+Bits limbsbits(const Limbs& v) { return limbbyts(v, (limbbits(v) + 7) / 8); }
+
+// The cell shape ((J d) rest) with d an atom beginning "H" or "K": the
+// digit's first byte, or 0 for any other shape.
+unsigned char celldigit(const NodeRec* r) {
+  if (atomtest(r)) return 0;
+  const NodeRec* cell = leftrec(r);
+  MUST(cell != nullptr);
+  if (atomtest(cell)) return 0;
+  const NodeRec* head = leftrec(cell);
+  const NodeRec* digit = rghtrec(cell);
+  MUST(head != nullptr);
+  MUST(digit != nullptr);
+  if (!atomtest(head) || atombyts(head)[0] != 'J') return 0;
+  if (!atomtest(digit)) return 0;
+  unsigned char d = atombyts(digit)[0];
+  return d == 'H' || d == 'K' ? d : 0;
+}
+
+}  // namespace
+
+Text bitstext(const Bits& b) {
+  Bits t = bitstrim(b);
+  MUST(bitsmore(t));
+  if (textleng(t) == 1 && textdata(t)[0] == 2) return textcstr("00");
+  if (textleng(t) == 1 && textdata(t)[0] == 3) return textcstr("0");
+  Limbs v = limbtext(t);
+  int64_t zeros;       // "0" bytes in front of the digits
+  std::string digits;  // the decimal part, possibly none
+  if (limbgetbit(v, 0)) {
+    zeros = limbgetbit(v, 1) ? 0 : 1;
+    digits = limbdeci(limbshr(v, 2));
+  } else {
+    int64_t e = limbbits(v) - 1;
+    int64_t p = 1;
+    while (p < e && !limbgetbit(v, p)) ++p;
+    zeros = p + 1;  // "00" and p - 1 zeros
+    if (p != e) digits = limbdeci(limbshr(v, p + 1));
+  }
+  int64_t n = static_cast<int64_t>(digits.size());
+  Text out = textsize(zeros + n);
+  unsigned char* w = textwrit(out);
+  std::memset(w, '0', static_cast<size_t>(zeros));
+  if (n) std::memcpy(w + zeros, digits.data(), static_cast<size_t>(n));
+  return out;
+}
+
+Bits bitsdecimal(const Text& t) {
+  int64_t n = textleng(t);
+  const unsigned char* p = textdata(t);
+  MUST(n > 0);
+  if (p[0] == '0' && n == 1) return textchar(3);
+  if (p[0] == '0' && p[1] == '0') {
+    int64_t z = 0;
+    while (2 + z < n && p[2 + z] == '0') ++z;
+    Limbs v;
+    limbsetbit(v, z + 1);
+    if (2 + z < n) v = limbadds(v, limbshl(decilimb(p + 2 + z, n - 2 - z), z + 2));
+    return limbsbits(v);
+  }
+  if (p[0] == '0') {
+    Bits rest = bitsdecimal(texttail(t, 1));
+    if (bitsget(1, rest)) bitsset(1, 0, rest);
+    return bitstrim(rest);
+  }
+  Limbs d = decilimb(p, n);
+  return limbsbits(limbadds(limbshl(d, 2), Limbs{3}));
+}
+
+Node bitsnode(const Bits& b) {
+  bitscheck(b);
+  if (bitsone(b)) return atomcstr("K");
+  return atomfrom(bitstext(b));
+}
+
+Node bitsterm(const Bits& b) {
+  int64_t size = bitssize(b);
+  Node list = atomcstr("K");
+  if (size == 0) return list;
+  Node jay = atomcstr("J");
+  // Every cell's head is one of two shared pairs (J K) and (J H).
+  Node one = applmake(jay, list), zero = applmake(jay, atomcstr("H"));
+  const unsigned char* p = textdata(b);
+  for (int64_t i = size; i-- > 0;) list = applmake((p[i / 8] >> (i % 8)) & 1 ? one : zero, list);
+  return list;
+}
+
+bool listtest(const Node& x) {
+  MUST(x.rec != nullptr);
+  if (atomtest(x.rec)) {
+    unsigned char c = atombyts(x.rec)[0];
+    return c == 'K' || isdigitbyte(c);
+  }
+  return celldigit(x.rec) != 0;
+}
+
+void listmust(const Node& x) { MUST(listtest(x)); }
+
+Bits listbits(const Node& x) {
+  listmust(x);
+  Limbs digits;
+  int64_t count = 0;
+  const NodeRec* r = x.rec;
+  while (!atomtest(r)) {
+    unsigned char d = celldigit(r);
+    if (!d) return Text();
+    if (d == 'K') limbsetbit(digits, count);
+    ++count;
+    r = rghtrec(r);
+    MUST(r != nullptr);
+  }
+  unsigned char c = atombyts(r)[0];
+  if (c == 'K') {
+    limbsetbit(digits, count);
+    return limbsbits(digits);
+  }
+  if (!isdigitbyte(c)) return Text();
+  // A decimal atom's digits continue the list, its end marker on top.
+  Bits tail = bitsdecimal(atomtext(nodehold(const_cast<NodeRec*>(r))));
+  return limbsbits(limbadds(digits, limbshl(limbtext(tail), count)));
+}
+
+Text numbdeci(const Node& x) {
+  Bits b = listbits(x);
+  if (!bitsnorm(b)) return Text();
+  if (bitsone(b)) return textcstr("K");
+  return bitstext(b);
+}
+
+Node decihead(const Text& t) {
+  bool fraction = textleng(t) >= 2 && textdata(t)[0] == '0' && textdata(t)[1] == '0';
+  return atomcstr(fraction ? "H" : "K");
+}
+
+Node decirest(const Text& t) {
+  Bits b = bitsdecimal(t);
+  if (textleng(b) == 1 && (textdata(b)[0] == 2 || textdata(b)[0] == 3)) return atomcstr("K");
+  return atomfrom(bitstext(bitsdivsmall(b, 2)));
+}
