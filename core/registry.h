@@ -1,0 +1,39 @@
+// The registry of built-ins: an ordered map from a built-in's name to its
+// arity and function, an instance of the ordered container
+// (foundation/treemap.h) keyed by Text.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/text.h"
+#include "foundation/treemap.h"
+#include "values/node.h"
+
+// The one signature of every built-in. app holds the saturated application
+// (((name a1) a2) ... an), or the name's atom alone for arity 0; the built-in
+// takes over that reference and releases it, reads its arguments (already in
+// normal form) down the left spine, stores exactly one new reference in out
+// and returns out.
+using BuiltinFn = Node& (*)(Node& out, Node& app);
+
+struct BuiltinEntry {
+  uint8_t arity;  // arguments read off the application, 0 to 7
+  BuiltinFn fn;   // null until the registry is filled
+};
+
+using BuiltinNode = TreeNode<TreePair<Text, BuiltinEntry>>;
+using BuiltinTable = BuiltinNode*;
+
+// The registry itself, filled whenever it is found empty. The built-in
+// library defines it.
+BuiltinTable& builtintable();
+
+// The entry's node, or null; the key is taken over.
+BuiltinNode* builtinfind(BuiltinTable map, Text key);
+// Map slot: the entry of key, a new one holding arity 0 and no function; a
+// key already present is released.
+BuiltinEntry& builtinput(BuiltinTable& map, Text key);
+// Erases one node, releasing its key, and stores the new root.
+void builtinunlink(BuiltinTable& map, BuiltinNode* node);
+// Destroys a subtree.
+void builtindrop(BuiltinNode* node);

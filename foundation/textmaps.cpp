@@ -1,0 +1,84 @@
+#include "foundation/textmaps.h"
+
+#include <utility>
+
+// Set of Texts.
+
+TextSetNode* setstrfind(TextSet map, Text key) { return treefind<TextOrder>(map, key); }
+
+TextSetNode* setstrput(TextSet& map, Text elem) { return treeput<TextOrder>(map, std::move(elem)); }
+
+void setstrerase(TextSet& map, TextSetNode* node) { treeerase(map, node); }
+
+void setstrcut(TextSet& map, TextSetNode* first, TextSetNode* last) { treecut(map, first, last); }
+
+void setstrdrop(TextSetNode* node) { treekill(node); }
+
+void setstrfree(TextSet& map) {
+  treekill(map);
+  map = nullptr;
+}
+
+TextSet setstrcopy(const TextSetNode* node) { return treecopy(node); }
+
+// Text to Text map and multimap.
+
+Text& mapstrsslot(TextMap& map, Text key) {
+  return treeslot<TextOrder>(map, std::move(key), [] { return Text(); })->elem.value;
+}
+
+TextMapNode* mapstrsput(TextMap& map, Text key, Text value) {
+  return treemult<TextOrder>(map, TreePair<Text, Text>{std::move(key), std::move(value)});
+}
+
+void mapstrserase(TextMap& map, TextMapNode* node) { treeerase(map, node); }
+
+void mapstrscut(TextMap& map, TextMapNode* first, TextMapNode* last) { treecut(map, first, last); }
+
+void mapstrsdrop(TextMapNode* node) { treekill(node); }
+
+void mapstrsfree(TextMap& map) {
+  treekill(map);
+  map = nullptr;
+}
+
+void mapstrsnode(TextMapNode* node) { delete node; }
+
+// Integer multiset.
+
+IntSetNode* intsetput(IntSet& map, int64_t value) { return treemult<IntOrder>(map, value); }
+
+void intsettake(IntSet& map, IntSetNode* node) { treeerase(map, node); }
+
+void setfree(IntSetNode* node) { treekill(node); }
+
+void setfreeroot(IntSet& map) {
+  treekill(map);
+  map = nullptr;
+}
+
+// Pointer sets.
+
+PtrSetNode* ptrsetput(PtrSet& map, void* pointer) { return treeput<AddrOrder>(map, pointer); }
+
+void setfree(PtrSetNode* node) { treekill(node); }
+
+AddrSetNode* intsetadd(AddrSet& map, uint64_t address) { return treeput<WordOrder>(map, address); }
+
+void setfree(AddrSetNode* node) { treekill(node); }
+
+// The edit journal's maps.
+
+void treedrop(PairMapNode* node) { treekill(node); }
+
+void treefree(PairMap& map) {
+  treekill(map);
+  map = nullptr;
+}
+
+void mapintsdrop(IntTextNode* node) { treekill(node); }
+
+void mapintsfree(IntTextMap& map) {
+  treekill(map);
+  map = nullptr;
+}

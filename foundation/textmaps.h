@@ -1,0 +1,138 @@
+// The foundation's instances of the ordered container (treemap.h): sets and
+// maps of Texts, the integer multiset, the two pointer sets, the two
+// destroy-only maps of the edit journal, and positions on any instance.
+//
+// Every find, insert and bound takes its key over (a Text passed by value).
+// A "drop" or "free" of a subtree destroys it; a "free" of a root slot also
+// leaves the slot empty.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/text.h"
+#include "foundation/treemap.h"
+
+// ---- Set of Texts ---------------------------------------------------------
+
+using TextSetNode = TreeNode<Text>;
+using TextSet = TextSetNode*;
+
+TextSetNode* setstrfind(TextSet map, Text key);
+// Set insert: an equal stored Text is replaced by the given one.
+TextSetNode* setstrput(TextSet& map, Text elem);
+void setstrerase(TextSet& map, TextSetNode* node);
+// Erases [first, last); last null means to the end.
+void setstrcut(TextSet& map, TextSetNode* first, TextSetNode* last);
+void setstrdrop(TextSetNode* node);
+void setstrfree(TextSet& map);
+TextSet setstrcopy(const TextSetNode* node);
+
+// ---- Maps keyed by Text (any value type) ----------------------------------
+
+// The node with a key equal to key, or null (also for the empty map).
+template <class V>
+TreeNode<TreePair<Text, V>>* mapfind(TreeNode<TreePair<Text, V>>* map, Text key) {
+  return treefind<TextOrder>(map, key);
+}
+
+// Lower bound: the first node whose key does not sort before key.
+template <class V>
+TreeNode<TreePair<Text, V>>* mapabove(TreeNode<TreePair<Text, V>>* map, Text key) {
+  return treelowr<TextOrder>(map, key);
+}
+
+// Upper bound: the first node whose key sorts after key. With mapabove it
+// gives the run of one key in a multimap, in insertion order.
+template <class V>
+TreeNode<TreePair<Text, V>>* mapbelow(TreeNode<TreePair<Text, V>>* map, Text key) {
+  return treeuppr<TextOrder>(map, key);
+}
+
+// ---- Text to Text map and multimap ----------------------------------------
+
+using TextMapNode = TreeNode<TreePair<Text, Text>>;
+using TextMap = TextMapNode*;
+
+// Map slot: the value of key, inserting the empty Text when absent.
+Text& mapstrsslot(TextMap& map, Text key);
+// Multi insert: always a new entry, after every equal key.
+TextMapNode* mapstrsput(TextMap& map, Text key, Text value);
+void mapstrserase(TextMap& map, TextMapNode* node);
+void mapstrscut(TextMap& map, TextMapNode* first, TextMapNode* last);
+void mapstrsdrop(TextMapNode* node);
+void mapstrsfree(TextMap& map);
+// Destroys one node that is not (or no longer) linked into a tree.
+void mapstrsnode(TextMapNode* node);
+
+// ---- Integer multiset -----------------------------------------------------
+
+using IntSetNode = TreeNode<int64_t>;
+using IntSet = IntSetNode*;
+
+// Equal values go right, so every insertion adds an entry.
+IntSetNode* intsetput(IntSet& map, int64_t value);
+void intsettake(IntSet& map, IntSetNode* node);
+void setfree(IntSetNode* node);
+void setfreeroot(IntSet& map);
+
+// ---- Pointer set, by address ------------------------------------------------
+
+using PtrSetNode = TreeNode<void*>;
+using PtrSet = PtrSetNode*;
+
+PtrSetNode* ptrsetput(PtrSet& map, void* pointer);
+void setfree(PtrSetNode* node);
+
+// ---- Second pointer set, addresses as unsigned 64-bit words ---------------
+
+using AddrSetNode = TreeNode<uint64_t>;
+using AddrSet = AddrSetNode*;
+
+AddrSetNode* intsetadd(AddrSet& map, uint64_t address);
+void setfree(AddrSetNode* node);
+
+// ---- The edit journal's destroy-only maps ---------------------------------
+// Their entries are put in by the journal itself with the generic insertion
+// (treeseek/treemult and treelink) under WordOrder.
+
+using PairMapNode = TreeNode<TreePair<uint64_t, uint64_t>>;
+using PairMap = PairMapNode*;
+
+void treedrop(PairMapNode* node);
+void treefree(PairMap& map);
+
+using IntTextNode = TreeNode<TreePair<uint64_t, Text>>;
+using IntTextMap = IntTextNode*;
+
+void mapintsdrop(IntTextNode* node);
+void mapintsfree(IntTextMap& map);
+
+// ---- Positions --------------------------------------------------------------
+
+// The leftmost node of a map with two-word elements; given a set with
+// one-word elements, the rightmost node.
+template <class Elem>
+TreeNode<Elem>* treeend(TreeNode<Elem>* map) {
+  if constexpr (TreeIsPair<Elem>::value)
+    return treefrst(map);
+  else
+    return treelast(map);
+}
+
+// The leftmost node of a set with one-word elements.
+template <class Elem>
+TreeNode<Elem>* treebegin(TreeNode<Elem>* map) {
+  return treefrst(map);
+}
+
+// Answers the position's node and moves the position on; null fails.
+template <class Elem>
+TreeNode<Elem>* iternext(TreeNode<Elem>*& pos) {
+  return treenext(pos);
+}
+
+// The position's node; null fails.
+template <class Elem>
+TreeNode<Elem>* iterderefc(TreeNode<Elem>* const& pos) {
+  return treederf(pos);
+}

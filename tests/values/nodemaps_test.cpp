@@ -1,0 +1,104 @@
+#include "values/nodemaps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
+
+std::vector<std::string> keys(NodeMap m) {
+  std::vector<std::string> all;
+  for (NodeMapNode* x = treefrst(m); x; x = treesucc(x)) all.push_back(str(x->elem.key));
+  return all;
+}
+
+TEST(NodeMap, MapSlotMakesAFreshEmptyAtomAndReleasesAPresentKey) {
+  NodeMap m = nullptr;
+  Text key = textcstr("name");
+  Node& v = mapnodeput(m, key);
+  EXPECT_EQ(key.rec->count, 2u);
+  ASSERT_NE(v.rec, nullptr);
+  EXPECT_TRUE(atomtest(v.rec));
+  EXPECT_EQ(atomsizerec(v.rec), 0);
+  EXPECT_EQ(nodecount(v.rec), 1u);
+  Node other = mapnodeput(m, textcstr("other"));
+  EXPECT_NE(other.rec, v.rec);  // each new slot gets its own atom
+  Node value = atomcstr("K");
+  v = value;
+  Text again = textcstr("name");
+  Node& w = mapnodeput(m, again);
+  EXPECT_EQ(&w, &v);
+  EXPECT_EQ(again.rec->count, 1u);
+  EXPECT_EQ(w.rec, value.rec);
+  EXPECT_EQ(mapfind(m, textcstr("name")), mapfind(m, textcstr("name")));
+  EXPECT_EQ(mapfind(m, textcstr("nam")), nullptr);
+  EXPECT_EQ(mapfind(NodeMap(nullptr), textcstr("name")), nullptr);
+  mapnodefree(m);
+  EXPECT_EQ(m, nullptr);
+  EXPECT_EQ(key.rec->count, 1u);
+  EXPECT_EQ(nodecount(value.rec), 1u);
+}
+
+TEST(NodeMap, CopySharesKeysAndValues) {
+  NodeMap m = nullptr;
+  Node value = atomcstr("shared");
+  for (const char* k : {"", "b", "a", "c", "d"}) mapnodeput(m, textcstr(k)) = value;
+  NodeMap c = mapnodecopy(m);
+  EXPECT_EQ(keys(c), (std::vector<std::string>{"", "a", "b", "c", "d"}));
+  EXPECT_EQ(nodecount(value.rec), 11u);
+  EXPECT_EQ(mapfind(c, textcstr("a"))->elem.key.rec, mapfind(m, textcstr("a"))->elem.key.rec);
+  mapnodefree(m);
+  EXPECT_EQ(nodecount(value.rec), 6u);
+  // The empty name comes first in key order.
+  EXPECT_EQ(treefrst(c), mapfind(c, textempty()));
+  maperase(c, mapfind(c, textcstr("b")));
+  mapcut(c, mapfind(c, textcstr("c")), nullptr);
+  EXPECT_EQ(keys(c), (std::vector<std::string>{"", "a"}));
+  EXPECT_EQ(nodecount(value.rec), 3u);
+  mapnodedrop(c);
+  EXPECT_EQ(nodecount(value.rec), 1u);
+}
+
+TEST(NodeMap, PairFreeReleasesTheElementInPlace) {
+  Node value = atomcstr("v");
+  Text key = textcstr("k");
+  TreePair<Text, Node> elem{key, value};
+  pairfree(elem);
+  EXPECT_EQ(nodecount(value.rec), 1u);
+  EXPECT_EQ(key.rec->count, 1u);
+  EXPECT_EQ(elem.value.rec, nullptr);
+  EXPECT_EQ(textleng(elem.key), 0);
+}
+
+TEST(NodeSet, EqualNodesAreOneEntryHoldingTheLatestGivenNode) {
+  NodeSet s = nullptr;
+  Node first = applmake(atomcstr("f"), atomcstr("x"));
+  Node second = applmake(atomcstr("f"), atomcstr("x"));
+  NodeSetNode* n = nodesetput(s, first);
+  EXPECT_EQ(nodecount(first.rec), 2u);
+  nodesetput(s, atomcstr("a"));
+  nodesetput(s, applmake(atomcstr("f"), atomcstr("y")));
+  EXPECT_EQ(nodesetput(s, second), n);
+  EXPECT_EQ(n->elem.rec, second.rec);
+  EXPECT_EQ(nodecount(first.rec), 1u);
+  EXPECT_EQ(nodecount(second.rec), 2u);
+  EXPECT_EQ(nodesetfind(s, applmake(atomcstr("f"), atomcstr("x"))), n);
+  EXPECT_EQ(nodesetfind(s, atomcstr("f")), nullptr);
+  // Structural order: atoms before pairs, pairs by left then right child.
+  std::vector<NodeSetNode*> order;
+  for (NodeSetNode* x = treefrst(s); x; x = treesucc(x)) order.push_back(x);
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_TRUE(atomtest(order[0]->elem.rec));
+  EXPECT_EQ(order[1], n);
+  for (size_t i = 0; i + 1 < order.size(); ++i) EXPECT_EQ(nodeorder(order[i]->elem.rec, order[i + 1]->elem.rec), 1);
+  nodesetdrop(s, n);
+  EXPECT_EQ(nodecount(second.rec), 1u);
+  EXPECT_EQ(nodesetfind(s, second), nullptr);
+  nodesetfree(s);
+  EXPECT_EQ(s, nullptr);
+}
+
+}  // namespace

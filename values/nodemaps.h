@@ -1,0 +1,49 @@
+// The node-valued instances of the ordered container (foundation/treemap.h):
+// the Text to Node map (the definitions table, the prelude copy and the
+// loaders' local maps) and NodeSet, the set of shared nodes under the
+// structural node order.
+//
+// Every find and insert takes its key over. mapfind, mapabove and mapbelow
+// of foundation/textmaps.h serve the Text to Node map as well.
+#pragma once
+
+#include "foundation/text.h"
+#include "foundation/textmaps.h"
+#include "foundation/treemap.h"
+#include "values/node.h"
+
+// The structural order of nodes; both must be live.
+struct NodeOrder {
+  static int cmpr(const Node& a, const Node& b) { return -nodeorder(a.rec, b.rec); }
+};
+
+// ---- Text to Node map -----------------------------------------------------
+
+using NodeMapNode = TreeNode<TreePair<Text, Node>>;
+using NodeMap = NodeMapNode*;
+
+// Map slot: the value of key, inserting a fresh empty atom when absent; a
+// key already present is released.
+Node& mapnodeput(NodeMap& map, Text key);
+void maperase(NodeMap& map, NodeMapNode* node);
+// The same erasure, under the name the run-time loaders use.
+inline void mapunlink(NodeMap& map, NodeMapNode* node) { maperase(map, node); }
+// Erases [first, last); last null means to the end.
+void mapcut(NodeMap& map, NodeMapNode* first, NodeMapNode* last);
+void mapnodedrop(NodeMapNode* node);
+void mapnodefree(NodeMap& map);
+NodeMap mapnodecopy(const NodeMapNode* node);
+// Releases an element in place, the Node first, then the Text; the element
+// is left holding no node and the empty Text.
+void pairfree(TreePair<Text, Node>& elem);
+
+// ---- NodeSet ------------------------------------------------------------------
+
+using NodeSetNode = TreeNode<Node>;
+using NodeSet = NodeSetNode*;
+
+NodeSetNode* nodesetfind(NodeSet map, Node key);
+// Set insert: an equal stored node is assigned the given one.
+NodeSetNode* nodesetput(NodeSet& map, Node node);
+void nodesetdrop(NodeSet& map, NodeSetNode* node);
+void nodesetfree(NodeSet& map);
