@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/digits.h"
@@ -62,6 +63,32 @@ int64_t blobsize(const unsigned char* p) {
 
 int64_t strsize(const unsigned char* p) { return static_cast<int64_t>(std::strlen(reinterpret_cast<const char*>(p))); }
 
+// Payload sizes of atoms too long for the 26-bit length field. A text of that
+// size may hold 0 bytes and stray brackets, and a running program can write
+// any bytes into it, so neither a 0 byte nor the brackets can tell where it
+// ends: the store remembers the size it allocated. The map is never
+// destroyed, so records released during exit still find it.
+std::unordered_map<const NodeRec*, int64_t>& longsizes() {
+  static auto* sizes = new std::unordered_map<const NodeRec*, int64_t>();
+  return *sizes;
+}
+
+// Size of a text atom whose length field is 0: one recorded as long is
+// measured over its whole allocation, which is where the bracket scan from
+// its "[" closes for a balanced text; a text whose brackets do not balance
+// (a running program can write any bytes into one) keeps every byte it was
+// made with instead of being cut short or read past its end. Any other such
+// atom was built without its length field, a broken invariant.
+int64_t textextent(const NodeRec* r) {
+  auto found = longsizes().find(r);
+  if (found != longsizes().end()) return found->second;
+  const unsigned char* p = atombyts(r);
+  int64_t i = 1, depth = 1;
+  for (; depth && p[i]; ++i) depth += p[i] == '[' ? 1 : p[i] == ']' ? -1 : 0;
+  MUST(i >= nodelenglimit);
+  return i;
+}
+
 }  // namespace
 
 void noderaise(NodeRec* r) {
@@ -87,6 +114,7 @@ void nodefree(NodeRec* r) {
           if (slot) later.push(slot);
         }
       }
+      if (!longsizes().empty()) longsizes().erase(r);
       std::free(r);
     } else {
       NodeRec* left = leftrec(r);
@@ -108,6 +136,7 @@ NodeRec* atomraw(size_t n) {
   if (!block) throw std::bad_alloc();
   NodeRec* r = static_cast<NodeRec*>(block);
   r->head = nodeatombit;
+  if (n >= static_cast<size_t>(nodelenglimit)) longsizes()[r] = static_cast<int64_t>(n);
   return r;
 }
 
@@ -199,8 +228,8 @@ int64_t atomsizerec(const NodeRec* r) {
   if (first == ' ') return 9;
   if (first == 10) return 8 * static_cast<int64_t>(nodeleng(r)) + 1;
   if (isdigit(first) || first == '[') {
-    uint32_t n = nodeleng(r);
-    return n ? n : strsize(p);
+    if (uint32_t n = nodeleng(r)) return n;
+    return first == '[' ? textextent(r) : strsize(p);
   }
   if (first == '(') return blobsize(p);
   return strsize(p);
@@ -217,12 +246,7 @@ Text atomtext(const Node& n) {
   if (first == '(') return textmake(p, blobsize(p));
   if (isdigit(first) || first == '[') {
     if (uint32_t len = nodeleng(r)) return textmake(p, len);
-    if (first == '[') {
-      int64_t i = 1, depth = 1;
-      for (; depth; ++i) depth += p[i] == '[' ? 1 : p[i] == ']' ? -1 : 0;
-      MUST(i >= nodelenglimit);
-      return textmake(p, i);
-    }
+    if (first == '[') return textmake(p, textextent(r));
     int64_t len = strsize(p);
     MUST(len >= nodelenglimit);
     return textmake(p, len);

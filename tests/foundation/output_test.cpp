@@ -13,6 +13,7 @@
 #include "foundation/failstop.h"
 #include "foundation/fdstream.h"
 #include "foundation/rope.h"
+#include "tests/support/buglines.h"
 #include "tests/support/child.h"
 
 namespace {
@@ -126,13 +127,16 @@ std::string slurp(const char* path) {
 }
 
 TEST(BugLog, AppendsLinesInCallOrder) {
+  BugRun run = buglines([] {
+    buglog(textcstr("first line\n"));
+    buglog(textcstr("second line\n"));
+    return std::string();
+  });
+  EXPECT_EQ(run.lines, "first line\nsecond line\n");
+  // Appending never truncates what the shared log already holds.
   std::string before = slurp(bugpath);
-  buglog(textcstr("first line\n"));
-  buglog(textcstr("second line\n"));
-  std::string after = slurp(bugpath);
-  ASSERT_GE(after.size(), before.size());
-  EXPECT_EQ(after.substr(0, before.size()), before);
-  EXPECT_NE(after.find("first line\nsecond line\n", before.size()), std::string::npos);
+  buglog(textcstr("appended\n"));
+  EXPECT_EQ(slurp(bugpath).substr(0, before.size()), before);
 }
 
 TEST(BugLog, AMessageWithoutNewlineIsWrittenThenFails) {

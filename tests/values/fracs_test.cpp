@@ -6,11 +6,13 @@
 
 #include <gmp.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/failstop.h"
+#include "tests/support/buglines.h"
 #include "tests/support/child.h"
 #include "values/numerals.h"
 
@@ -109,24 +111,6 @@ void expectcanonical(const Frac& f) {
   }
 }
 
-int64_t bugsize() {
-  int fd = ::open(bugpath, O_RDONLY);
-  if (fd < 0) return 0;
-  off_t n = ::lseek(fd, 0, SEEK_END);
-  ::close(fd);
-  return n;
-}
-
-std::string bugfrom(int64_t at) {
-  int fd = ::open(bugpath, O_RDONLY);
-  if (fd < 0) return "";
-  std::string out;
-  char buf[4096];
-  ::lseek(fd, at, SEEK_SET);
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  return out;
-}
 
 TEST(Fracs, ValueTable) {
   struct Row {
@@ -228,16 +212,22 @@ TEST(Fracs, SignedSumWritesOneLineFirst) {
       {fracpluszero(), make(false, {-1}), "jjaa10\n", "0000"},
   };
   for (const Row& r : rows) {
-    int64_t before = bugsize();
-    Frac sum = jjaa(r.a, r.b);
-    EXPECT_EQ(bugfrom(before), r.line);
-    EXPECT_EQ(payload(fracnode(sum)), r.atom);
+    BugRun run = buglines([&] { return payload(fracnode(jjaa(r.a, r.b))); });
+    EXPECT_EQ(run.lines, r.line);
+    EXPECT_EQ(run.answer, r.atom);
   }
+}
+
+// The shared log only grows, so its growth bounds what this test appended from below.
+int64_t logsize() {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(bugpath, ec);
+  return ec ? 0 : static_cast<int64_t>(n);
 }
 
 TEST(Fracs, AgainstExactRationals) {
   std::mt19937_64 rng(17);
-  int64_t before = bugsize();
+  int64_t before = logsize();
   const int rounds = 2500;
   for (int round = 0; round < rounds; ++round) {
     int64_t span = round < 2000 ? 1 + static_cast<int64_t>(rng() % 200) : 2500;
@@ -315,7 +305,7 @@ TEST(Fracs, AgainstExactRationals) {
     ASSERT_TRUE(mpq_equal(qread(back).q, qread(sum).q));
   }
   // One seven-byte line per signed sum.
-  EXPECT_GE(bugsize() - before, 7 * rounds);
+  EXPECT_GE(logsize() - before, 7 * rounds);
 }
 
 TEST(Fracs, LargeQuotientsFinish) {

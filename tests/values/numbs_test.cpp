@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/failstop.h"
+#include "tests/support/buglines.h"
 #include "tests/support/child.h"
 #include "values/numerals.h"
 #include "values/reals.h"
@@ -52,23 +53,6 @@ Node numb(bool positive, std::initializer_list<int64_t> exps) {
   return fracnode(f);
 }
 
-int64_t bugsize() {
-  int fd = ::open(bugpath, O_RDONLY);
-  if (fd < 0) return 0;
-  off_t n = ::lseek(fd, 0, SEEK_END);
-  ::close(fd);
-  return n;
-}
-
-std::string bugfrom(int64_t at) {
-  int fd = ::open(bugpath, O_RDONLY);
-  std::string out;
-  char buf[256];
-  ::lseek(fd, at, SEEK_SET);
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  return out;
-}
 
 TEST(Numbs, Shapes) {
   EXPECT_TRUE(numbtest(atom("00")));
@@ -130,16 +114,16 @@ TEST(Numbs, CentDashMult) {
   EXPECT_EQ(payload(numbmult(atom("0021"), atom("002"))), "007");
   EXPECT_EQ(payload(numbmult(atom("0000"), atom("0000"))), "008");
 
-  int64_t before = bugsize();
-  EXPECT_EQ(payload(numbdash(atom("001"), atom("001"))), "00");
-  EXPECT_EQ(bugfrom(before), "jjaa10\n");
-  before = bugsize();
-  // 1 - (-1): the second sign digit is that of 1, the negated subtrahend.
-  EXPECT_EQ(payload(numbdash(atom("001"), atom("000"))), "004");
-  EXPECT_EQ(bugfrom(before), "jjaa11\n");
-  before = bugsize();
-  EXPECT_EQ(payload(numbdash(atom("00"), atom("00"))), "00");
-  EXPECT_EQ(bugfrom(before), "jjaa11\n");
+  // Each subtraction logs its signs, the second that of the negated subtrahend
+  // (1 - (-1) logs the sign of 1).
+  struct Row {
+    const char *a, *b, *diff, *line;
+  } rows[] = {{"001", "001", "00", "jjaa10\n"}, {"001", "000", "004", "jjaa11\n"}, {"00", "00", "00", "jjaa11\n"}};
+  for (const Row& r : rows) {
+    BugRun run = buglines([&] { return payload(numbdash(atom(r.a), atom(r.b))); });
+    EXPECT_EQ(run.lines, r.line);
+    EXPECT_EQ(run.answer, r.diff);
+  }
 }
 
 TEST(Numbs, MalformedListsAnswerZ) {

@@ -1,0 +1,55 @@
+// Text atoms too long for the 26-bit length field.
+#include <gtest/gtest.h>
+
+#include "tests/values/valuekit.h"
+#include "values/node.h"
+#include "values/printer.h"
+#include "values/texts.h"
+
+using namespace valuekit;
+
+namespace {
+
+const int64_t longsize = int64_t{1} << 26;
+
+// "[", n bytes of x with byte 0 at 10 and the byte mark at 20, "]".
+Node longtext(char mark, bool closed = true) {
+  Text t = textsize(longsize + (closed ? 2 : 1));
+  unsigned char* w = textwrit(t);
+  w[0] = '[';
+  for (int64_t i = 1; i <= longsize; ++i) w[i] = 'x';
+  w[10] = 0;
+  w[20] = static_cast<unsigned char>(mark);
+  if (closed) w[longsize + 1] = ']';
+  return atomfrom(std::move(t));
+}
+
+TEST(LongTexts, MeasuredByTheirFullLengthPastAZeroByte) {
+  Node a = longtext('a');
+  EXPECT_EQ(nodeleng(a.rec), 0u);
+  EXPECT_EQ(atomsize(a), longsize + 2);
+  Text text = atomtext(a);
+  ASSERT_EQ(textleng(text), longsize + 2);
+  EXPECT_EQ(textdata(text)[10], 0);
+  EXPECT_EQ(textdata(text)[longsize + 1], ']');
+  {
+    Node b = longtext('b');
+    EXPECT_EQ(nodecmpr(a, b), 1);  // told apart after the 0 byte
+    EXPECT_EQ(nodecmpr(b, a), -1);
+  }
+  Node same = longtext('a');
+  EXPECT_EQ(nodecmpr(a, same), 0);
+  same = nodenone();
+  EXPECT_EQ(textleng(nodeshow(a)), longsize + 2);
+  EXPECT_EQ(textleng(textbody(a)), longsize);
+}
+
+TEST(LongTexts, UnbalancedKeepsEveryByte) {
+  // No closing bracket: nothing to stop a scan but the end of the atom.
+  Node open = longtext('[', false);
+  EXPECT_EQ(atomsize(open), longsize + 1);
+  EXPECT_EQ(textleng(atomtext(open)), longsize + 1);
+  EXPECT_EQ(textleng(nodeshow(ap(atomcstr("f"), open))), 3 + longsize + 1 + 1);  // "(f ", the atom, ")"
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "values/blobs.h"
+
+#include <utility>
+
+#include "foundation/digits.h"
+
+namespace {
+
+struct Span {
+  int64_t open;  // index of the ")" after the digits
+  int64_t size;  // number of bytes
+};
+
+Span blobspan(const Node& b) {
+  const unsigned char* p = atombyts(b.rec);
+  int64_t i = 1, n = 0;
+  while (p[i] != ')') n = n * 64 + digitval(p[i++]);
+  return {i, n};
+}
+
+// The bytes [from, from + n) of the string as a new byte string.
+Node blobpart(const Node& b, int64_t from, int64_t n) {
+  Span s = blobspan(b);
+  return blobmake(textmake(atombyts(b.rec) + s.open + 1 + from, n));
+}
+
+Node blobsplits(const Node& b) {
+  MUST(blobsize(b) >= 2);
+  int64_t n = blobsize(b), p = 1;
+  while (p * 2 < n) p *= 2;
+  return blobpart(b, 0, p);
+}
+
+}  // namespace
+
+Node blobmake(Text t) {
+  char digits[16];
+  int used = 0;
+  for (uint64_t n = static_cast<uint64_t>(textleng(t)); n; n /= 64) digits[used++] = digitset[n % 64];
+  int64_t size = 2 + used + textleng(t);
+  NodeRec* r = atomraw(static_cast<size_t>(size));
+  unsigned char* p = atombyts(r);
+  *p++ = '(';
+  while (used) *p++ = static_cast<unsigned char>(digits[--used]);
+  *p++ = ')';
+  for (int64_t i = 0; i < textleng(t); ++i) p[i] = textdata(t)[i];
+  return nodehold(r);
+}
+
+void blobcheck(Node b) { MUST(atomtest(b.rec) && atombyts(b.rec)[0] == '('); }
+
+int64_t blobopen(Node b) {
+  blobcheck(b);
+  return blobspan(b).open;
+}
+
+int64_t blobbody(Node b) {
+  blobcheck(b);
+  return blobspan(b).open + 1;
+}
+
+int64_t blobsize(Node b) {
+  blobcheck(b);
+  return blobspan(b).size;
+}
+
+Text blobtext(Node b) {
+  blobcheck(b);
+  Span s = blobspan(b);
+  return textmake(atombyts(b.rec) + s.open + 1, s.size);
+}
+
+Node blobhead(Node b) {
+  blobcheck(b);
+  return blobsplits(b);
+}
+
+Node blobtail(Node b) {
+  blobcheck(b);
+  int64_t n = blobspan(b).size;
+  int64_t p = blobsize(blobsplits(b));
+  return blobpart(b, p, n - p);
+}
+
+Node blobtree(Node b) {
+  blobcheck(b);
+  Span s = blobspan(b);
+  MUST(s.size == 1);
+  unsigned char c = atombyts(b.rec)[s.open + 1];
+  auto bit = [c](int k) { return atomcstr(c >> k & 1 ? "I" : "H"); };
+  auto cell = [](Node x, Node y) { return appltwo(atomcstr("J"), std::move(x), std::move(y)); };
+  // ((J ((J b0) b1)) ((J b2) b3)) is the cell whose head is (J b0 b1).
+  auto four = [&](int k) {
+    return applmake(applmake(atomcstr("J"), cell(bit(k), bit(k + 1))), cell(bit(k + 2), bit(k + 3)));
+  };
+  return appltwo(atomcstr("V"), four(0), four(4));
+}
+
+Node blobsplit(Node b) {
+  blobcheck(b);
+  Span s = blobspan(b);
+  const unsigned char* p = atombyts(b.rec) + s.open + 1;
+  int64_t depth = 0;
+  for (int64_t i = 0; i < s.size; ++i) {
+    if (depth < 0 || p[i] == 10) return atomcstr("Z");
+    depth += p[i] == '[' ? 1 : p[i] == ']' ? -1 : 0;
+  }
+  if (depth) return atomcstr("Z");
+  Text t = textsize(s.size + 2);
+  unsigned char* w = textwrit(t);
+  w[0] = '[';
+  for (int64_t i = 0; i < s.size; ++i) w[i + 1] = p[i];
+  w[s.size + 1] = ']';
+  return atomfrom(std::move(t));
+}
+
+bool blobcmpr(Node a, Node b) { return textless(blobtext(std::move(a)), blobtext(std::move(b))); }
+
+bool blobgteq(Node a, Node b) { return textgteq(blobtext(std::move(a)), blobtext(std::move(b))); }

@@ -1,0 +1,180 @@
+#include "values/nodeinfo.h"
+
+#include <utility>
+#include <vector>
+
+#include "foundation/names.h"
+#include "values/deftable.h"
+
+namespace {
+
+inline constexpr int classbias = 52;
+
+bool infoset(const NodeRec* r) { return nodeclass(r) != 0 || nodeflag(r); }
+
+int arityof(const NodeRec* r) { return infodata(r) ? 1 : static_cast<int>(nodeclass(r)) - classbias; }
+
+bool atomstarts(const NodeRec* r, unsigned char c) { return atomtest(r) && atombyts(r)[0] == c; }
+
+// The free-name mask a node gives as a child: 0 for the atoms whose length
+// field holds a size (numbers, texts, vectors) and for data-class pairs.
+uint64_t childmask(const NodeRec* r) {
+  if (atomtest(r)) {
+    unsigned char c = atombyts(r)[0];
+    if ((c >= '0' && c <= '9') || c == '[' || c == 10) return 0;
+    return nodeleng(r);
+  }
+  return infodata(r) ? 0 : nodeleng(r);
+}
+
+// The number of leading lambda forms ((\ v) body) of a definition body.
+int lambdas(const NodeRec* b) {
+  int count = 0;
+  while (!atomtest(b)) {
+    const NodeRec* head = leftrec(b);
+    if (atomtest(head)) break;
+    const NodeRec* slash = leftrec(head);
+    if (!atomtest(slash) || atombyts(slash)[0] != '\\' || atombyts(slash)[1] != 0) break;
+    if (count < arityfull) ++count;
+    b = rghtrec(b);
+  }
+  return count;
+}
+
+void atominfo(NodeRec* r) {
+  const unsigned char* p = atombyts(r);
+  switch (p[0]) {
+    case '`':
+      return;  // a placeholder keeps its number in the length field
+    case 10:
+    case ')':
+      arityput(r, 1);
+      return;
+    case ']':
+      arityput(r, 2);
+      return;
+    case '[':
+      nodesetflag(r, true);
+      return;
+  }
+  Text name = atomtext(nodehold(r));
+  if (!nametest(name)) {
+    arityput(r, 1);
+    return;
+  }
+  if (NodeMapNode* def = mapfind(deftable(), name)) {
+    arityput(r, lambdas(def->elem.value.rec));
+    nodesetflag(r, false);
+    return;
+  }
+  // Only single-letter variables may be undefined: the checker has made
+  // sure of that before anything is evaluated.
+  MUST(textleng(name) == 1);
+  unsigned char c = textdata(name)[0];
+  MUST(c >= 'a' && c < 128);
+  MUST(c <= 'z');
+  arityput(r, arityfull);
+  lengput(r, int64_t{1} << (c - 'a'));
+}
+
+void pairinfo(NodeRec* r) {
+  const NodeRec* f = leftrec(r);
+  const NodeRec* x = rghtrec(r);
+  bool fdata = infodata(f), xdata = infodata(x);
+  if (fdata && xdata) {
+    nodesetflag(r, true);
+    uint64_t lf = nodeleng(f), lx = nodeleng(x);
+    if (lf >= 2 && lx >= 2 && lf + lx < static_cast<uint64_t>(nodelenglimit)) lengput(r, static_cast<int64_t>(lf + lx));
+    return;
+  }
+  int af = arityof(f);
+  arityput(r, fdata ? 0 : af == arityfull || af <= aritylow ? af : af - 1);
+  if (!atomtest(f) && atomstarts(leftrec(f), '\\')) {
+    // A lambda form: its binder is not free in it, and nothing in its body
+    // is pending until it is applied.
+    lengput(r, static_cast<int64_t>(~childmask(f) & childmask(x) & nodelengmask));
+    return;
+  }
+  bool pending = (!fdata && nodeflag(f)) || (!xdata && nodeflag(x)) || arityof(x) < 1;
+  nodesetflag(r, pending);
+  uint64_t mask;
+  if (atomtest(f)) {
+    mask = childmask(f) | childmask(x);
+  } else if (atomtest(leftrec(f))) {
+    // ({ a) binds a in what follows; any other atom head is plain.
+    mask = atomstarts(leftrec(f), '{') ? childmask(x) : childmask(f) | childmask(x);
+  } else if (atomstarts(leftrec(leftrec(f)), '{')) {
+    // ({ a b) applied to the body c: the free names of b, and of c without a.
+    mask = (~childmask(rghtrec(leftrec(f))) & childmask(x)) | childmask(f);
+  } else {
+    mask = childmask(f) | childmask(x);
+  }
+  lengput(r, static_cast<int64_t>(mask & nodelengmask));
+}
+
+}  // namespace
+
+void arityput(NodeRec* r, int arity) {
+  MUST(arity <= arityfull);
+  MUST(arity >= -classbias);
+  nodesetclass(r, static_cast<uint32_t>(arity + classbias));
+}
+
+void lengput(NodeRec* r, int64_t value) {
+  MUST(value < nodelenglimit);
+  nodesetleng(r, static_cast<uint64_t>(value));
+}
+
+void inforec(NodeRec* root) {
+  if (infoset(root)) return;
+  if (atomtest(root)) {
+    atominfo(root);
+    return;
+  }
+  // Children first. A frame's phase says which child it has handed out;
+  // phases rather than the cache decide progress, since a pair headed by a
+  // placeholder may still read as not computed afterwards.
+  struct Frame {
+    NodeRec* r;
+    int phase;
+  };
+  std::vector<Frame> stack{{root, 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    NodeRec* r = top.r;
+    if (top.phase == 2) {
+      pairinfo(r);
+      stack.pop_back();
+      continue;
+    }
+    NodeRec* child = top.phase == 0 ? leftrec(r) : rghtrec(r);
+    ++top.phase;
+    if (infoset(child)) continue;
+    if (atomtest(child)) {
+      atominfo(child);
+    } else {
+      stack.push_back({child, 0});
+    }
+  }
+}
+
+void nodeinfo(Node n) { inforec(n.rec); }
+
+int nodearity(Node n) {
+  inforec(n.rec);
+  return arityof(n.rec);
+}
+
+bool shuttest(Node n) {
+  inforec(n.rec);
+  const NodeRec* r = n.rec;
+  if (atomtest(r)) {
+    unsigned char c = atombyts(r)[0];
+    if ((c >= '0' && c <= '9') || c == '[' || c == 10) return true;
+  } else if (infodata(r)) {
+    return true;
+  }
+  return nodeleng(r) == 0;
+}
+
+void shutmust(Node n) { MUST(shuttest(std::move(n))); }

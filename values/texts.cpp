@@ -1,0 +1,404 @@
+#include "values/texts.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "values/bytenames.h"
+#include "values/integers.h"
+#include "values/kinds.h"
+#include "values/nodeinfo.h"
+
+namespace {
+
+// Byte names are 12 to 24 bytes long.
+inline constexpr int64_t namemost = 24;
+
+const unsigned char* textbyts(const NodeRec* r) { return atombyts(r); }
+int64_t textsize(const NodeRec* r) { return atomsizerec(r); }
+
+int bytesnamed(const unsigned char* p, int64_t n) {
+  if (n < 12 || n > namemost) return -1;
+  return namebyte(textmake(p, n));
+}
+
+void flatwrite(const NodeRec* root, std::string& out);
+
+// The byte a text stands for when it is written out as a byte name, else -1.
+// Inside a text that writes out as a name no part adds a byte (a byte is
+// never a bracket), so its atoms add up to exactly its written size: a text
+// whose atoms are larger is no name, and that is found after looking at a
+// bounded number of nodes.
+int textnamed(const NodeRec* r) {
+  if (atomtest(r)) return bytesnamed(textbyts(r), textsize(r));
+  int64_t sum = 0;
+  std::vector<const NodeRec*> stack{r};
+  while (!stack.empty()) {
+    const NodeRec* x = stack.back();
+    stack.pop_back();
+    if (nodeleng(x) >= 2) {
+      sum += nodeleng(x);
+    } else if (atomtest(x)) {
+      sum += textsize(x);
+    } else {
+      stack.push_back(rghtrec(x));
+      stack.push_back(leftrec(x));
+    }
+    if (sum > namemost) return -1;
+  }
+  std::string small;
+  flatwrite(r, small);
+  return bytesnamed(reinterpret_cast<const unsigned char*>(small.data()), static_cast<int64_t>(small.size()));
+}
+
+// Writes the text out: a pair (L R) is L without its last byte, then R's
+// byte or R written out, then "]". Left to right on an explicit stack.
+void flatwrite(const NodeRec* root, std::string& out) {
+  struct Work {
+    enum : unsigned char { node, byte, back } kind;
+    unsigned char c;
+    const NodeRec* r;
+  };
+  std::vector<Work> stack{{Work::node, 0, root}};
+  while (!stack.empty()) {
+    Work w = stack.back();
+    stack.pop_back();
+    if (w.kind == Work::byte) {
+      out.push_back(static_cast<char>(w.c));
+    } else if (w.kind == Work::back) {
+      out.pop_back();
+    } else if (atomtest(w.r)) {
+      out.append(reinterpret_cast<const char*>(textbyts(w.r)), static_cast<size_t>(textsize(w.r)));
+    } else {
+      const NodeRec* right = rghtrec(w.r);
+      int named = textnamed(right);
+      stack.push_back({Work::byte, ']', nullptr});
+      stack.push_back(named >= 0 ? Work{Work::byte, static_cast<unsigned char>(named), nullptr}
+                                 : Work{Work::node, 0, right});
+      stack.push_back({Work::back, 0, nullptr});
+      stack.push_back({Work::node, 0, leftrec(w.r)});
+    }
+  }
+}
+
+Text flattext(const NodeRec* r) {
+  if (atomtest(r)) return textmake(textbyts(r), textsize(r));
+  std::string out;
+  flatwrite(r, out);
+  return textmake(out.data(), static_cast<int64_t>(out.size()));
+}
+
+// The bracket text "[" + p[lo..hi] + "]" as a new atom.
+Node wrapped(const unsigned char* p, int64_t lo, int64_t hi) {
+  return textwrap(textmake(p + lo, hi >= lo ? hi - lo + 1 : 0));
+}
+
+// A text payload taken apart into elements the way texthead and textrest
+// take it apart from the end: a "]" whose "[" lies within the body closes a
+// group; any other byte, a stray bracket included, is one element. mate[i]
+// is the "[" of the "]" at i, or -1; groups nest properly, so the same table
+// serves every group inside the text.
+struct Source {
+  Text keep;  // holds bytes that no node holds
+  const unsigned char* p;
+  int64_t n;
+  std::vector<int64_t> mate;
+};
+
+Source sourcemake(const unsigned char* p, int64_t n, Text keep) {
+  Source s{std::move(keep), p, n, std::vector<int64_t>(static_cast<size_t>(n > 0 ? n : 0), -1)};
+  std::vector<int64_t> open;
+  for (int64_t i = n - 2; i >= 1; --i) {
+    if (p[i] == ']') {
+      open.push_back(i);
+    } else if (p[i] == '[' && !open.empty()) {
+      s.mate[static_cast<size_t>(open.back())] = i;
+      open.pop_back();
+    }
+  }
+  return s;
+}
+
+Source sourcetext(Text t) {
+  const unsigned char* p = textdata(t);
+  int64_t n = textleng(t);
+  return sourcemake(p, n, std::move(t));
+}
+
+enum class Elem : unsigned char { byte, group, stray };
+
+struct Piece {
+  Elem kind;
+  int64_t lo, hi;  // the element's bytes, inclusive
+};
+
+// The element that ends at hi (hi >= lo).
+Piece lastpiece(const Source& s, int64_t lo, int64_t hi) {
+  unsigned char c = s.p[hi];
+  int64_t m = s.mate[static_cast<size_t>(hi)];
+  if (c == ']' && m >= lo) return {Elem::group, m, hi};
+  return {c == '[' || c == ']' ? Elem::stray : Elem::byte, hi, hi};
+}
+
+// The text a stray bracket comes out as.
+const char* straytext(unsigned char c) { return c == '[' ? "[q]" : "[r]"; }
+
+}  // namespace
+
+Node textwrap(Text t) {
+  int64_t n = textleng(t);
+  Text out = textsize(n + 2);
+  unsigned char* w = textwrit(out);
+  w[0] = '[';
+  for (int64_t i = 0; i < n; ++i) w[i + 1] = textdata(t)[i];
+  w[n + 1] = ']';
+  return atomfrom(std::move(out));
+}
+
+bool datatest(const Node& n) {
+  inforec(n.rec);
+  return infodata(n.rec);
+}
+
+void textinfo(Node n) { MUST(datatest(n)); }
+
+Node textflat(Node t) {
+  textinfo(t);
+  if (atomtest(t.rec)) return t;
+  return atomfrom(flattext(t.rec));
+}
+
+Text textbody(Node t) {
+  textinfo(t);
+  Text flat = flattext(t.rec);
+  int64_t n = textleng(flat);
+  return n > 2 ? textpart(flat, 1, n - 2) : Text();
+}
+
+// A text atom with nothing between its brackets is empty: "[]", or an atom
+// whose closing bracket a running program has overwritten.
+bool textnull(Node t) {
+  textinfo(t);
+  return atomtest(t.rec) && textsize(t.rec) <= 2;
+}
+
+Node texthead(Node t) {
+  MUST(!textnull(t));
+  if (!atomtest(t.rec)) return nodeleft(t);
+  Text p = flattext(t.rec);
+  int64_t s = quotestart(p);
+  Text out = textsize(s + 1);
+  unsigned char* w = textwrit(out);
+  for (int64_t i = 0; i < s; ++i) w[i] = textdata(p)[i];
+  w[s] = ']';
+  return atomfrom(std::move(out));
+}
+
+Node textrest(Node t) {
+  MUST(!textnull(t));
+  if (!atomtest(t.rec)) return noderght(t);
+  return atomfrom(quotelast(flattext(t.rec)));
+}
+
+int64_t textbytes(Node t) {
+  textinfo(t);
+  int64_t sum = 0;
+  std::vector<const NodeRec*> stack{t.rec};
+  while (!stack.empty()) {
+    const NodeRec* x = stack.back();
+    stack.pop_back();
+    if (nodeleng(x) >= 2) {
+      sum += nodeleng(x);
+    } else if (atomtest(x)) {
+      sum += textsize(x);
+    } else {
+      stack.push_back(rghtrec(x));
+      stack.push_back(leftrec(x));
+    }
+  }
+  return sum;
+}
+
+Node textlist(Node t) {
+  textinfo(t);
+  struct Task {
+    enum : unsigned char { node, range, cell, end, name, keep } kind;
+    unsigned char c;
+    const NodeRec* r;
+    size_t src;
+    int64_t lo, hi;
+  };
+  Node jatom = atomcstr("J"), katom = atomcstr("K");
+  std::vector<Source> sources;
+  std::array<size_t, 256> namesrc;
+  namesrc.fill(SIZE_MAX);
+  std::vector<Node> named(256, nodenone());  // the tree of each byte's name, once built
+  std::vector<Node> vals;
+  std::vector<Task> tasks{{Task::node, 0, t.rec, 0, 0, 0}};
+  auto elemtask = [&](const Source& s, const Piece& e) -> Task {
+    if (e.kind == Elem::group) return {Task::range, 0, nullptr, static_cast<size_t>(&s - sources.data()), e.lo + 1, e.hi - 1};
+    unsigned char c = s.p[e.lo];
+    if (e.kind == Elem::stray) c = c == '[' ? 'q' : 'r';  // "[q]" and "[r]" hold the one byte q or r
+    return {e.kind == Elem::stray ? Task::keep : Task::name, c, nullptr, 0, 0, 0};
+  };
+  while (!tasks.empty()) {
+    Task k = tasks.back();
+    tasks.pop_back();
+    switch (k.kind) {
+      case Task::node:
+        if (!atomtest(k.r)) {
+          tasks.push_back({Task::cell, 0, nullptr, 0, 0, 0});
+          tasks.push_back({Task::node, 0, rghtrec(k.r), 0, 0, 0});
+          tasks.push_back({Task::node, 0, leftrec(k.r), 0, 0, 0});
+        } else {
+          sources.push_back(sourcemake(textbyts(k.r), textsize(k.r), Text()));
+          tasks.push_back({Task::range, 0, nullptr, sources.size() - 1, 1, textsize(k.r) - 2});
+        }
+        break;
+      case Task::range: {
+        // ((J ... ((J ((J K) e1)) e2) ...) ek): K first, then one cell per
+        // element, front to back; the elements are found from the back.
+        const Source& s = sources[k.src];
+        for (int64_t hi = k.hi; hi >= k.lo;) {
+          Piece e = lastpiece(s, k.lo, hi);
+          tasks.push_back({Task::cell, 0, nullptr, 0, 0, 0});
+          tasks.push_back(elemtask(s, e));
+          hi = e.lo - 1;
+        }
+        vals.push_back(katom);
+        break;
+      }
+      case Task::keep:
+        // A stray bracket: the list of "[q]" or "[r]", a cell of K and the
+        // tree of the byte's name.
+        tasks.push_back({Task::cell, 0, nullptr, 0, 0, 0});
+        tasks.push_back({Task::name, k.c, nullptr, 0, 0, 0});
+        vals.push_back(katom);
+        break;
+      case Task::name:
+        if (named[k.c].rec) {
+          vals.push_back(named[k.c]);
+        } else {
+          if (namesrc[k.c] == SIZE_MAX) {
+            sources.push_back(sourcetext(bytename(k.c)));
+            namesrc[k.c] = sources.size() - 1;
+          }
+          const Source& s = sources[namesrc[k.c]];
+          tasks.push_back({Task::end, k.c, nullptr, 0, 0, 0});
+          tasks.push_back({Task::range, 0, nullptr, namesrc[k.c], 1, s.n - 2});
+        }
+        break;
+      case Task::end:
+        named[k.c] = vals.back();
+        break;
+      case Task::cell: {
+        Node x = std::move(vals.back());
+        vals.pop_back();
+        Node acc = std::move(vals.back());
+        vals.pop_back();
+        vals.push_back(appltwo(jatom, std::move(acc), std::move(x)));
+        break;
+      }
+    }
+  }
+  return std::move(vals.back());
+}
+
+Node textlots(Node t) {
+  textinfo(t);
+  struct Task {
+    enum : unsigned char { node, range, pair } kind;
+    const NodeRec* r;  // node: the text; range: the atom itself when whole
+    size_t src;
+    int64_t lo, hi;
+  };
+  std::vector<Source> sources;
+  std::vector<Node> keep;  // written-out right parts that nothing else holds
+  std::vector<Node> vals;
+  std::vector<Task> tasks{{Task::node, t.rec, 0, 0, 0}};
+  while (!tasks.empty()) {
+    Task k = tasks.back();
+    tasks.pop_back();
+    switch (k.kind) {
+      case Task::node:
+        if (atomtest(k.r)) {
+          int64_t n = textsize(k.r);
+          if (n <= 2) {
+            vals.push_back(atomcstr("[]"));
+          } else {
+            sources.push_back(sourcemake(textbyts(k.r), n, Text()));
+            tasks.push_back({Task::range, k.r, sources.size() - 1, 1, n - 2});
+          }
+        } else {
+          Text right = flattext(rghtrec(k.r));
+          if (bytesnamed(textdata(right), textleng(right)) >= 0) {
+            vals.push_back(atomfrom(flattext(k.r)));
+          } else {
+            keep.push_back(atomfrom(std::move(right)));
+            tasks.push_back({Task::pair, nullptr, 0, 0, 0});
+            tasks.push_back({Task::node, keep.back().rec, 0, 0, 0});
+            tasks.push_back({Task::node, leftrec(k.r), 0, 0, 0});
+          }
+        }
+        break;
+      case Task::range: {
+        // The elements after the last one that is a byte (or a group that is
+        // a byte's name) each become the right part of a pair; what comes
+        // before them stays one atom.
+        size_t src = k.src;
+        int64_t hi = k.hi;
+        std::vector<Piece> groups;
+        while (hi >= k.lo) {
+          Piece e = lastpiece(sources[src], k.lo, hi);
+          if (e.kind == Elem::byte) break;
+          if (e.kind == Elem::group && bytesnamed(sources[src].p + e.lo, e.hi - e.lo + 1) >= 0) break;
+          groups.push_back(e);
+          hi = e.lo - 1;
+        }
+        const unsigned char* p = sources[src].p;
+        if (groups.empty()) {
+          vals.push_back(k.r ? nodehold(const_cast<NodeRec*>(k.r)) : wrapped(p, k.lo, k.hi));
+          break;
+        }
+        vals.push_back(wrapped(p, k.lo, hi));
+        for (const Piece& g : groups) {
+          tasks.push_back({Task::pair, nullptr, 0, 0, 0});
+          if (g.kind == Elem::stray) {
+            keep.push_back(atomcstr(straytext(p[g.lo])));
+            tasks.push_back({Task::node, keep.back().rec, 0, 0, 0});
+          } else {
+            tasks.push_back({Task::range, nullptr, src, g.lo + 1, g.hi - 1});
+          }
+        }
+        break;
+      }
+      case Task::pair: {
+        Node x = std::move(vals.back());
+        vals.pop_back();
+        Node acc = std::move(vals.back());
+        vals.pop_back();
+        vals.push_back(applmake(std::move(acc), std::move(x)));
+        break;
+      }
+    }
+  }
+  return std::move(vals.back());
+}
+
+CPtr valucptr(Node v) {
+  char kind = valukind(v);
+  if (kind == 'i') {
+    int64_t address = numblong(std::move(v));
+    return {reinterpret_cast<unsigned char*>(address), nodenone()};
+  }
+  if (kind == 'u') {
+    Node flat = textflat(std::move(v));
+    return {atombyts(flat.rec), std::move(flat)};
+  }
+  MUST(kind == 'a');
+  const unsigned char* p = atombyts(v.rec);
+  int64_t i = 1;
+  while (p[i] != ')') ++i;
+  return {atombyts(v.rec) + i + 1, std::move(v)};
+}

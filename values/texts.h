@@ -1,0 +1,53 @@
+// Texts: the language's string value, held as bracket text. A text is a
+// node of the data class: an atom "[" elements "]", or a pair (L R) of two
+// texts that stands for L with R added as its one last element. Written
+// out, such a pair is L without its final "]", then R's element, then "]":
+// R's byte when R is the name of a byte (see bytenames.h), R's whole bracket
+// text otherwise. So [ab] joined with [cd] is [ab[cd]].
+//
+// Pairs are written out only when something needs the bytes, and every such
+// use writes them out again. Every walk here runs on explicit stacks, so a
+// text joined millions of times is handled like a short one.
+//
+// Text arguments are taken over unless said otherwise; results are new
+// references.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/text.h"
+#include "values/node.h"
+
+// The text atom "[" + t + "]".
+Node textwrap(Text t);
+// The text as one atom: an atom itself, a pair written out.
+Node textflat(Node t);
+// The bytes between the outer brackets of the written-out text.
+Text textbody(Node t);
+// True for the empty text "[]" (never for a pair).
+bool textnull(Node t);
+// All but the last element: a new atom, or a pair's left part.
+Node texthead(Node t);
+// The last element as a text (a byte as its name), or a pair's right part.
+Node textrest(Node t);
+// "K" for the empty text, else ((J textlist(head)) textlist(rest)).
+Node textlist(Node t);
+// The text rebuilt as pairs: "[]" for the empty text, the text written out
+// when its last element is a byte, else (textlots(head) textlots(last)).
+Node textlots(Node t);
+// The total size of the atoms the text is made of.
+int64_t textbytes(Node t);
+// True when the node is of the data class (borrowed).
+bool datatest(const Node& n);
+// Checks that the node is of the data class.
+void textinfo(Node n);
+
+// The bytes a C function sees for a value: an integer's value as an
+// address, a text's bracket text, a byte string's bytes, each followed by a
+// 0 byte. hold keeps those bytes alive for as long as the CPtr lives; for a
+// joined text it holds the written-out atom.
+struct CPtr {
+  unsigned char* data;
+  Node hold;
+};
+CPtr valucptr(Node v);
