@@ -1,0 +1,156 @@
+#include "core/loader.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/brackets.h"
+#include "core/reader.h"
+#include "core/registry.h"
+#include "core/tables.h"
+#include "foundation/celllist.h"
+#include "foundation/must.h"
+#include "foundation/names.h"
+#include "foundation/progtext.h"
+#include "values/encoders.h"
+
+namespace {
+
+bool blank(unsigned char c) { return c == ' ' || c == '\n'; }
+
+// The index in the raw text of the byte at folded index f, or of the first
+// non-blank byte after it. Folding only drops or replaces blanks, so the
+// k-th non-blank byte of the folded text is the k-th non-blank byte of the
+// raw one.
+int64_t rawindex(const Text& raw, const Text& folded, int64_t f) {
+  const unsigned char* s = textdata(folded);
+  int64_t k = 0;
+  for (int64_t i = 0; i < f; ++i) k += !blank(s[i]);
+  const unsigned char* r = textdata(raw);
+  for (int64_t i = 0; i < textleng(raw); ++i) {
+    if (blank(r[i])) continue;
+    if (k-- == 0) return i;
+  }
+  return textleng(raw);
+}
+
+// A built-in's wrapper: n nested lambda forms over "a", "b", ... (the
+// outermost binds "a") around the atom "Z"; its class is the arity.
+Node wrapper(int n) {
+  Node term = atomcstr("Z");
+  for (int k = n - 1; k >= 0; --k) term = appltwo(atomcstr("\\"), atommust(textchar(static_cast<unsigned char>('a' + k))), std::move(term));
+  return term;
+}
+
+void rejected(Fault& fault, Text message, const char* kind, int64_t where, Text name) {
+  fault.message = std::move(message);
+  fault.kind = textcstr(kind);
+  fault.where = codename(where);
+  fault.name = cliptext(std::move(name));
+}
+
+}  // namespace
+
+IntSet holelines(const Text& text) {
+  IntSet holes = nullptr;
+  int64_t depth = 0, line = 1;
+  const unsigned char* s = textdata(text);
+  for (int64_t i = 0; i < textleng(text); ++i) {
+    unsigned char c = s[i];
+    if (c == '[') ++depth;
+    if (c == ']') --depth;
+    if (c == '\n') ++line;
+    if (c == '`' && depth == 0) intsetput(holes, line);
+  }
+  return holes;
+}
+
+void numbholes(Node term, IntSet& holes) {
+  // Left part before right part, with a stack of its own: terms can be
+  // deeper than the native stack.
+  std::vector<NodeRec*> stack{term.rec};
+  while (!stack.empty()) {
+    NodeRec* r = stack.back();
+    stack.pop_back();
+    if (!atomtest(r)) {
+      stack.push_back(rghtrec(r));
+      stack.push_back(leftrec(r));
+      continue;
+    }
+    if (atombyts(r)[0] != '`') continue;
+    MUST(holes != nullptr);
+    IntSetNode* least = treefrst(holes);
+    nodesetleng(r, static_cast<uint64_t>(least->elem));
+    intsettake(holes, least);
+  }
+}
+
+Fault progload(int64_t offset, Text text) {
+  Fault fault = faultmake();
+  int64_t position = 0;
+  if (!brakfault(text, offset, fault, position)) return fault;
+
+  NodeMap& defs = deftable();
+  BuiltinTable& registry = builtintable();
+  for (BuiltinNode* b = treefrst(registry); b; b = treesucc(b)) mapnodeput(defs, b->elem.key) = wrapper(b->elem.value.arity);
+
+  IntSet holes = holelines(text);
+  Text folded = foldspace(text);
+  CellList tops = findtops(folded, ",");
+
+  Node main = readexpr(splithead(tops, folded));
+  mapnodeput(defs, textempty()) = main;
+  numbholes(main, holes);
+
+  while (!cellnone(tops)) {
+    int64_t comma = static_cast<int64_t>(cellhead(tops));
+    Node term = readexpr(splitrest(tops, folded));
+    numbholes(term, holes);
+    // A definition reads as ((\ binder) body).
+    if (!pairtest(term)) continue;
+    Node form = nodeleft(term);
+    if (!pairtest(form)) continue;
+    Node lambda = nodeleft(form);
+    if (pairtest(lambda) || !textsame(atomtext(lambda), textcstr("\\"))) continue;
+    Node binder = noderght(form);
+    bool constant = pairtest(binder);
+    Text name;
+    if (constant) {
+      // name() reads as (name }): the empty call list.
+      Node list = noderght(binder);
+      if (pairtest(list) || atomchar(list) != '}') continue;
+      name = atomtext(nodeleft(binder));
+    } else {
+      name = atomtext(binder);
+    }
+    if (!namegood(name)) continue;
+    name = namenorm(name);
+
+    int64_t at = comma + 1;
+    while (at < textleng(folded) && blank(textdata(folded)[at])) ++at;
+    int64_t where = offset + rawindex(text, folded, at);
+    if (textleng(name) == 1 && textdata(name)[0] >= 'a' && textdata(name)[0] <= 'z') {
+      rejected(fault, textjoin(cstrjoin("Single lowercase letters (", name), textcstr(") cannot be defined as global variables.")),
+               "lower", where, name);
+      chainfree(tops);
+      setfreeroot(holes);
+      return fault;
+    }
+    if (textsame(name, textcstr("\\")) || textsame(name, textcstr("{")) || builtinfind(registry, name)) {
+      rejected(fault, textjoin(cstrjoin("Built in function [", name), textcstr("] cannot be re-defined.")), "built", where, name);
+      chainfree(tops);
+      setfreeroot(holes);
+      return fault;
+    }
+
+    Node body = noderght(term);
+    if (constant) {
+      mapnodeput(defs, name) = applmake(atomcstr("I"), std::move(body));
+      setstrput(nomemo(), name);
+    } else {
+      mapnodeput(defs, name) = std::move(body);
+      if (TextSetNode* old = setstrfind(nomemo(), name)) setstrerase(nomemo(), old);
+    }
+  }
+  MUST(holes == nullptr);
+  return fault;
+}
