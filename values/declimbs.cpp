@@ -605,3 +605,10 @@ DecLimbs tenspowr(const DecLimbs& a, uint64_t e) {
   }
   return r;
 }
+
+DecLimbs tensmagn(const Text& t) {
+  const unsigned char* p = textdata(t);
+  int64_t n = textleng(t), i = 0;
+  while (i < n && p[i] == '0') ++i;
+  return tensread(p + i, n - i);
+}

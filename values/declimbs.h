@@ -23,6 +23,9 @@ inline constexpr int tensdigits = 19;
 // Conversions. Bytes other than "0" to "9" never occur in the system's own
 // number forms; they read as the digit 0.
 DecLimbs tensread(const unsigned char* p, int64_t n);  // decimal digits, most significant first
+// The magnitude of a signed decimal text: its leading "0" bytes (the sign
+// among them) are skipped.
+DecLimbs tensmagn(const Text& t);
 DecLimbs tensrevs(const Text& digits);                 // decimal digits, least significant first
 int64_t tenswide(const DecLimbs& a);                   // significant decimal digits, 0 for zero
 // Least significant digit first, exactly n bytes (n at least tenswide(a)).

@@ -7,15 +7,6 @@
 
 namespace {
 
-// The magnitude of a decimal text, most significant digit first: leading
-// "0" bytes (the sign among them) are skipped.
-DecLimbs magnread(const Text& t) {
-  const unsigned char* p = textdata(t);
-  int64_t n = textleng(t), i = 0;
-  while (i < n && p[i] == '0') ++i;
-  return tensread(p + i, n - i);
-}
-
 // Length of a Digits without its high zeros.
 int64_t digstrim(const Text& x) {
   const unsigned char* p = textdata(x);
@@ -203,7 +194,7 @@ Text decinega(Text t) {
 
 Text deciplus(Text t, Text u) {
   bool s = decisign(t), v = decisign(u);
-  DecLimbs a = magnread(t), b = magnread(u);
+  DecLimbs a = tensmagn(t), b = tensmagn(u);
   if (s == v) return tenstext(tensadds(a, b), !s);
   if (tenscmpr(a, b) < 0) return tenstext(tenssubs(b, a), !v);
   return tenstext(tenssubs(a, b), !s);
@@ -215,7 +206,7 @@ Text decihalf(Text t) {
     if (textdata(t)[0] == '0') return t;
   }
   DecLimbs q;
-  tensdivs(magnread(t), tenssmall(2), &q, nullptr);
+  tensdivs(tensmagn(t), tenssmall(2), &q, nullptr);
   return tenstext(q, !s);
 }
 

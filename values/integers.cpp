@@ -38,21 +38,13 @@ void cellmust(const Node& x) {
   MUST(atomtest(digit) && atombyts(digit)[0] == 'K');
 }
 
-// The magnitude digits of a signed decimal text, most significant first.
-DecLimbs textmagn(const Text& t) {
-  const unsigned char* p = textdata(t);
-  int64_t n = textleng(t), i = 0;
-  while (i < n && p[i] == '0') ++i;
-  return tensread(p + i, n - i);
-}
-
 // The end marker position of the numeral of a decimal atom text.
 int64_t textmarker(const Text& t) {
   const unsigned char* p = textdata(t);
   if (textleng(t) >= 2 && p[0] == '0' && p[1] == '0') return bitslen(bitsdecimal(t)) - 1;
   // d and "0" d are 4d + 3 and 4d + 1: two digits below d's own binary
   // digits, whose leading 1 is the marker.
-  std::vector<uint64_t> bins = tensbins(textmagn(t));
+  std::vector<uint64_t> bins = tensbins(tensmagn(t));
   if (bins.empty()) return 1;
   return 64 * static_cast<int64_t>(bins.size() - 1) + (64 - __builtin_clzll(bins.back())) + 1;
 }

@@ -1,6 +1,7 @@
 #include "values/texts.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,13 +26,9 @@ int bytesnamed(const unsigned char* p, int64_t n) {
 
 void flatwrite(const NodeRec* root, std::string& out);
 
-// The byte a text stands for when it is written out as a byte name, else -1.
-// Inside a text that writes out as a name no part adds a byte (a byte is
-// never a bracket), so its atoms add up to exactly its written size: a text
-// whose atoms are larger is no name, and that is found after looking at a
-// bounded number of nodes.
-int textnamed(const NodeRec* r) {
-  if (atomtest(r)) return bytesnamed(textbyts(r), textsize(r));
+// The sizes of a text's atoms added up (a pair whose size is known counts as
+// that size), or -1 as soon as the sum passes most.
+int64_t atomsum(const NodeRec* r, int64_t most) {
   int64_t sum = 0;
   std::vector<const NodeRec*> stack{r};
   while (!stack.empty()) {
@@ -45,8 +42,19 @@ int textnamed(const NodeRec* r) {
       stack.push_back(rghtrec(x));
       stack.push_back(leftrec(x));
     }
-    if (sum > namemost) return -1;
+    if (sum > most) return -1;
   }
+  return sum;
+}
+
+// The byte a text stands for when it is written out as a byte name, else -1.
+// Inside a text that writes out as a name no part adds a byte (a byte is
+// never a bracket), so its atoms add up to exactly its written size: a text
+// whose atoms are larger is no name, and that is found after looking at a
+// bounded number of nodes.
+int textnamed(const NodeRec* r) {
+  if (atomtest(r)) return bytesnamed(textbyts(r), textsize(r));
+  if (atomsum(r, namemost) < 0) return -1;
   std::string small;
   flatwrite(r, small);
   return bytesnamed(reinterpret_cast<const unsigned char*>(small.data()), static_cast<int64_t>(small.size()));
@@ -203,21 +211,7 @@ Node textrest(Node t) {
 
 int64_t textbytes(Node t) {
   textinfo(t);
-  int64_t sum = 0;
-  std::vector<const NodeRec*> stack{t.rec};
-  while (!stack.empty()) {
-    const NodeRec* x = stack.back();
-    stack.pop_back();
-    if (nodeleng(x) >= 2) {
-      sum += nodeleng(x);
-    } else if (atomtest(x)) {
-      sum += textsize(x);
-    } else {
-      stack.push_back(rghtrec(x));
-      stack.push_back(leftrec(x));
-    }
-  }
-  return sum;
+  return atomsum(t.rec, INT64_MAX);
 }
 
 Node textlist(Node t) {
