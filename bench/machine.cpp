@@ -1,0 +1,143 @@
+// The evaluator on three programs of the language:
+//   fib    a doubly recursive Fibonacci function on small integers
+//   list   building a list of 100000 integers and summing it
+//   fix    a recursion through the fixed point "Y", 100000 deep
+// Each iteration loads the prelude and the program, then evaluates the main
+// expression. Reported: rules/s, the contractions made per second, and
+// nodes/s, the node records allocated per second (pairs and atoms, counted
+// at the allocator, plus pair records the evaluator reuses from its pool).
+//
+// The checker is not run: the programs use only single-letter binders and
+// no quote forms, so the loader's definitions can be evaluated as they are.
+// The registry holds only the operators' built-ins, on integers.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "core/loader.h"
+#include "core/machine.h"
+#include "core/pairpool.h"
+#include "core/prelude.h"
+#include "core/registry.h"
+#include "core/rules.h"
+#include "core/tables.h"
+#include "values/intarith.h"
+#include "values/integers.h"
+
+// Allocation counts: every malloc of a pair record's size and every calloc
+// (the node store makes atoms with calloc) from the linked libraries.
+namespace {
+uint64_t pairblocks = 0;
+uint64_t atomblocks = 0;
+}  // namespace
+
+extern "C" {
+void* __real_malloc(size_t n);
+void* __real_calloc(size_t n, size_t m);
+void* __wrap_malloc(size_t n) {
+  if (n == sizeof(PairRec)) ++pairblocks;
+  return __real_malloc(n);
+}
+void* __wrap_calloc(size_t n, size_t m) {
+  ++atomblocks;
+  return __real_calloc(n, m);
+}
+}
+
+namespace {
+
+Node arg1(const Node& app) { return noderght(nodeleft(app)); }
+Node arg2(const Node& app) { return noderght(app); }
+
+template <Node (*op)(Node, Node)>
+Node& arith(Node& out, Node& app) {
+  Node a = arg1(app), b = arg2(app);
+  app = nodenone();
+  out = hinttest(a) && hinttest(b) ? op(a, b) : atomcstr("Z");
+  return out;
+}
+
+Node& lesscall(Node& out, Node& app) {
+  Node a = arg1(app), b = arg2(app);
+  app = nodenone();
+  out = hinttest(a) && hinttest(b) ? atomcstr(hintless(a, b) ? "K" : "H") : atomcstr("Z");
+  return out;
+}
+
+Node& unitcall(Node& out, Node& app) {
+  app = nodenone();
+  out = atomcstr("Z");
+  return out;
+}
+
+struct RegistryHold {
+  BuiltinTable map = nullptr;
+  ~RegistryHold() { builtindrop(map); }
+};
+
+}  // namespace
+
+BuiltinTable& builtintable() {
+  static RegistryHold hold;
+  if (!hold.map) {
+    builtinput(hold.map, textcstr("plus")) = BuiltinEntry{2, arith<plushint>};
+    builtinput(hold.map, textcstr("dash")) = BuiltinEntry{2, arith<dashhint>};
+    builtinput(hold.map, textcstr("mult")) = BuiltinEntry{2, arith<multhint>};
+    builtinput(hold.map, textcstr("over")) = BuiltinEntry{2, arith<overhint>};
+    builtinput(hold.map, textcstr("cent")) = BuiltinEntry{2, arith<centhint>};
+    builtinput(hold.map, textcstr("powa")) = BuiltinEntry{2, arith<powahint>};
+    builtinput(hold.map, textcstr("less")) = BuiltinEntry{2, lesscall};
+    for (const char* name : {"gteq", "same", "diff"}) builtinput(hold.map, textcstr(name)) = BuiltinEntry{2, unitcall};
+    for (const char* name : {"buck", "wave"}) builtinput(hold.map, textcstr(name)) = BuiltinEntry{1, unitcall};
+  }
+  return hold.map;
+}
+
+namespace {
+
+const char* const fibprog = "fib 20,fib\\n\\less n 2 n (plus (fib (dash n 1)) (fib (dash n 2)))";
+const char* const listsmall =
+    "sum (upto 1000) 0,"
+    "upto\\n\\less n 1 K (J n (upto (dash n 1))),"
+    "sum\\l\\a\\L l a (sum (l 0 H) (plus a (l 0 K)))";
+const char* const listprog =
+    "sum (upto 100000) 0,"
+    "upto\\n\\less n 1 K (J n (upto (dash n 1))),"
+    "sum\\l\\a\\L l a (sum (l 0 H) (plus a (l 0 K)))";
+const char* const fixprog = "Y (f\\n\\less n 1 0 (plus n (f (dash n 1)))) 100000";
+
+void runprog(benchmark::State& state, const char* program, const char* want) {
+  uint64_t rules = 0, nodes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    combload();
+    progload(0, textcstr(program));
+    Node main = mapfind(deftable(), textempty())->elem.value;
+    uint64_t r0 = rulecount(), p0 = pairblocks, a0 = atomblocks, q0 = poolreuse();
+    state.ResumeTiming();
+    Node out = nodenone();
+    evalterm(out, main);
+    state.PauseTiming();
+    rules += rulecount() - r0;
+    nodes += (pairblocks - p0) + (atomblocks - a0) + (poolreuse() - q0);
+    if (textcmpr(atomtext(out), textcstr(want)) != 0) state.SkipWithError("wrong result");
+    main = nodenone();
+    out = nodenone();
+    state.ResumeTiming();
+  }
+  state.counters["rules/s"] = benchmark::Counter(static_cast<double>(rules), benchmark::Counter::kIsRate);
+  state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+  state.counters["rules"] = benchmark::Counter(static_cast<double>(rules), benchmark::Counter::kAvgIterations);
+}
+
+void fib(benchmark::State& state) { runprog(state, fibprog, "6765"); }
+void list(benchmark::State& state) { runprog(state, listprog, "5000050000"); }
+void listshort(benchmark::State& state) { runprog(state, listsmall, "500500"); }
+void fix(benchmark::State& state) { runprog(state, fixprog, "5000050000"); }
+
+BENCHMARK(fib)->Unit(benchmark::kMillisecond);
+BENCHMARK(list)->Unit(benchmark::kMillisecond);
+BENCHMARK(listshort)->Unit(benchmark::kMillisecond);
+BENCHMARK(fix)->Unit(benchmark::kMillisecond);
+
+}  // namespace

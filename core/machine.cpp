@@ -1,0 +1,174 @@
+#include "core/machine.h"
+
+#include "core/frames.h"
+#include "core/pairpool.h"
+#include "core/rules.h"
+#include "core/terms.h"
+#include "values/nodeinfo.h"
+
+namespace {
+
+inline int arityof(const NodeRec* r) { return static_cast<int>(nodeclass(r)) - 52; }
+
+// The first payload byte minus "&" selects a bit of this mask: & A B C D E F
+// H I J K L N Q R T U V X Z. "|" lies outside the range and is tested apart.
+constexpr uint64_t linearmask = 0x15D97DF8000001;
+
+inline bool linearbyte(unsigned char c) {
+  unsigned d = static_cast<unsigned>(c) - '&';
+  return (d < 53 && ((linearmask >> d) & 1)) || c == '|';
+}
+
+// The spine head of e, whose information is computed: go down left children
+// through pairs not of the data class.
+inline bool linearrec(const NodeRec* e) {
+  while (!atomtest(e)) {
+    if (infodata(e)) return false;
+    e = leftrec(e);
+  }
+  return linearbyte(atombyts(e)[0]);
+}
+
+inline bool rootdone(const NodeRec* k) { return atomtest(k) && atombyts(k)[0] == 'I'; }
+
+// The done focus e goes to the innermost frame of k.
+void framepop(NodeRec*& k, NodeRec*& e) {
+  MUST(!atomtest(k));
+  MUST(!atomtest(leftrec(k)));
+  const NodeRec* b = leftrec(leftrec(k));
+  MUST(atomtest(b) && atombyts(b)[0] == 'B');
+  NodeRec *k1, *h;
+  frameopen(k, k1, h);
+  // An argument frame is popped by its shape: ((T y) e) continues as (e y)
+  // without asking what the program's "T" means.
+  e = argstest(h) ? pairnew(e, argsopen(h)) : pairnew(h, e);
+  k = k1;
+}
+
+// Whether the n innermost frames of k are all the machine's argument
+// frames.
+bool argsready(const NodeRec* k, int n) {
+  for (; n > 0; --n) {
+    if (!frametest(k) || !argstest(rghtrec(k))) return false;
+    k = rghtrec(leftrec(k));
+  }
+  return true;
+}
+
+// The focus e is not done.
+void stepwork(NodeRec*& k, NodeRec*& e) {
+  int arity = arityof(e);
+  NodeRec *f, *y;
+  if (arity < 0) {
+    // e = (g y) holds more arguments than its head takes: the function part
+    // first, re-applied to y afterwards. (An atom of negative arity is a
+    // placeholder, which counts as done and never gets here.)
+    pairopen(e, f, y);
+    k = framemake(k, argsmake(y));
+    e = f;
+    return;
+  }
+  if (arity == 0) {
+    if (!nodeflag(e) || linearrec(e)) {
+      rulerec(k, e);
+      return;
+    }
+    if (formrec(e) == 'i') {
+      // ((({ a) b) c): the value part b first, under a binding frame.
+      NodeRec* b = rghtrec(leftrec(e));
+      if (machdone(b)) {
+        rulerec(k, e);
+        return;
+      }
+      bracepush(k, e);
+      return;
+    }
+    pairopen(e, f, y);
+    if (!infodata(f) && nodeflag(f)) {
+      k = framemake(k, argsmake(y));
+      e = f;
+    } else {
+      k = framemake(k, f);
+      e = y;
+    }
+    return;
+  }
+  // A partial application with pending work inside.
+  // (A head that takes any number of arguments is never saturated.)
+  if (arity < arityfull && linearrec(e) && argsready(k, arity)) {
+    // Saturate it from the frames and contract it, its arguments unevaluated.
+    for (int i = 0; i < arity; ++i) {
+      NodeRec *k1, *h;
+      frameopen(k, k1, h);
+      e = pairnew(e, argsopen(h));
+      k = k1;
+    }
+    rulerec(k, e);
+    return;
+  }
+  pairopen(e, f, y);
+  if (machdone(f)) {
+    k = framemake(k, f);
+    e = y;
+  } else {
+    k = framemake(k, argsmake(y));
+    e = f;
+  }
+}
+
+}  // namespace
+
+void machstep(NodeRec*& k, NodeRec*& e) {
+  infonow(e);
+  if (machdone(e)) {
+    framepop(k, e);
+  } else {
+    stepwork(k, e);
+  }
+}
+
+void machrun(NodeRec*& k, NodeRec*& e) {
+  for (;;) {
+    infonow(e);
+    if (machdone(e)) {
+      if (rootdone(k)) return;
+      framepop(k, e);
+    } else {
+      stepwork(k, e);
+    }
+  }
+}
+
+Node& evalloop(Node& out, Node t) {
+  rulesfresh();
+  NodeRec *k, *e;
+  pairopen(nodegive(t), k, e);
+  machrun(k, e);
+  termfree(k);
+  out = nodetake(e);
+  return out;
+}
+
+Node& evalterm(Node& out, Node e) {
+  rulesfresh();
+  NodeRec* k = rootmake();
+  NodeRec* f = nodegive(e);
+  machrun(k, f);
+  termfree(k);
+  out = nodetake(f);
+  return out;
+}
+
+Node& evalstep(Node& out, Node t) {
+  rulesfresh();
+  NodeRec *k, *e;
+  pairopen(nodegive(t), k, e);
+  machstep(k, e);
+  out = nodetake(pairnew(k, e));
+  return out;
+}
+
+bool headlinear(Node e) {
+  inforec(e.rec);
+  return linearrec(e.rec);
+}

@@ -1,0 +1,54 @@
+// The evaluation machine: drives a closed expression to normal form by
+// graph reduction. The term it works on is (k e): e the focus, the
+// expression being evaluated now, and k the continuation (core/frames.h),
+// which lives in heap nodes, so the machine loop never recurses natively to
+// decide what to evaluate next. Each step moves the focus into a
+// subexpression, hands a finished value to the frame that waits for it, or
+// has the reduction rules (core/rules.h) contract one redex.
+//
+// Evaluation order: a redex whose head is linear (see headlinear) is
+// contracted at once with its arguments as they stand; any other redex only
+// once its arguments are in normal form, normalised left to right. A
+// partial application is normalised like a value unless its head is linear
+// and the continuation already holds the arguments that saturate it. An
+// over-application evaluates its function part first. Nothing inside a
+// lambda form or the body of a brace form is evaluated before substitution.
+//
+// An evaluation ends with the normal form, or early with the escape value of
+// a built-in, "]" followed by an undefined name, ")" followed by the name of
+// a constant met again while it was being computed, or "]" followed by the
+// text of a fault value applied to a further argument.
+//
+// Every handle passed in is taken over; every result is a new reference.
+#pragma once
+
+#include "values/node.h"
+
+// Evaluates the closed expression e to the end and stores the final value
+// in out.
+Node& evalterm(Node& out, Node e);
+// Runs the machine on the term t = (k e) until its continuation is the root
+// "I" and its focus is done; stores that focus in out.
+Node& evalloop(Node& out, Node t);
+// One step: stores in out the next term for t.
+Node& evalstep(Node& out, Node t);
+// Whether the head of e's spine is one of the linear heads, the atoms whose
+// first byte is one of & A B C D E F H I J K L N Q R T U V X Z |.
+bool headlinear(Node e);
+
+// The same machine on raw records. k and e are owned references that the
+// calls replace; machrun stops at the end of the evaluation.
+void machrun(NodeRec*& k, NodeRec*& e);
+void machstep(NodeRec*& k, NodeRec*& e);
+// Whether the machine counts e as done (its information computed): the
+// data class, a value taking more arguments with no pending work, and a
+// node whose class the header cannot hold (a backquote placeholder not
+// yet rewritten, or an application headed by one), which the machine
+// never takes apart.
+inline bool machdone(const NodeRec* e) {
+  uint64_t head = e->head;
+  uint32_t cls = static_cast<uint32_t>(head >> nodeclassshift) & nodeclassmask;
+  if (cls == 0) return true;
+  if (head & nodeflagbit) return false;
+  return cls >= 53;  // arity at least 1
+}

@@ -1,0 +1,363 @@
+#include "core/rules.h"
+
+#include <cstring>
+
+#include "core/dataapply.h"
+#include "core/frames.h"
+#include "core/machine.h"
+#include "core/pairpool.h"
+#include "core/registry.h"
+#include "core/subst.h"
+#include "core/tables.h"
+#include "core/terms.h"
+#include "values/nodeinfo.h"
+
+namespace {
+
+uint64_t contractions = 0;
+
+// The generation of the memory of names (see NameSlot below).
+uint64_t namegen = 1;
+
+// A name's bytes as a key for the Text-keyed maps, so that a look-up on the
+// hot path makes no Text.
+struct Bytes {
+  const unsigned char* p;
+  size_t n;
+};
+struct BytesOrder {
+  static int cmpr(const Bytes& a, const Text& b) {
+    size_t nb = static_cast<size_t>(textleng(b));
+    int c = std::memcmp(a.p, textdata(b), a.n < nb ? a.n : nb);
+    if (c) return c;
+    return a.n < nb ? -1 : a.n > nb ? 1 : 0;
+  }
+};
+
+// The largest number of arguments a redex holds: a head takes at most ten
+// (a definition with eleven or more lambdas takes any number and is never
+// saturated).
+constexpr int argsmost = 16;
+
+inline int arityof(const NodeRec* r) { return static_cast<int>(nodeclass(r)) - 52; }
+
+// Closed: numbers, texts and vectors keep sizes in their length field, data
+// pairs too; any other node keeps its free-name mask there.
+bool closedrec(const NodeRec* r) {
+  if (atomtest(r)) {
+    unsigned char c = atombyts(r)[0];
+    if ((c >= '0' && c <= '9') || c == '[' || c == 10) return true;
+  } else if (infodata(r)) {
+    return true;
+  }
+  return nodeleng(r) == 0;
+}
+
+NodeRec* atomrec(const char* s) {
+  NodeRec* r = atommake(s);
+  noderaise(r);
+  return r;
+}
+
+// An atom of the byte c followed by the bytes p[0..n).
+NodeRec* markatom(unsigned char c, const unsigned char* p, size_t n) {
+  NodeRec* r = atomraw(n + 1);
+  unsigned char* q = atombyts(r);
+  q[0] = c;
+  std::memcpy(q + 1, p, n);
+  noderaise(r);
+  return r;
+}
+
+// The evaluation ends with the atom m: the continuation is dropped, however
+// long (it is released without recursion).
+void endwith(NodeRec*& k, NodeRec*& e, NodeRec* m) {
+  termfree(k);
+  termfree(e);
+  k = rootmake();
+  e = m;
+}
+
+// Rule 1: the built-in fn called with the whole application e. loads: the
+// built-in is one of the run-time loaders, which change DefTable.
+void callbuiltin(BuiltinFn fn, bool loads, NodeRec*& k, NodeRec*& e, NodeRec* const* args, int n) {
+  MUST(fn != nullptr);
+  // The evaluator's own reference to each argument, held from before the
+  // call until after it returns: an argument nothing else holds is seen by
+  // the built-in with the count 3 (the application's pair, this one and the
+  // built-in's own), which its in-place updates rely on.
+  for (int i = 0; i < n; ++i) noderaise(args[i]);
+  NodeRec* r;
+  {
+    Node app = nodetake(e);  // the built-in takes this reference over
+    e = nullptr;
+    Node out = nodenone();
+    Node& result = fn(out, app);
+    r = nodegive(result);
+  }
+  for (int i = 0; i < n; ++i) termfree(args[i]);  // released after the call
+  if (loads) ++namegen;
+  MUST(r != nullptr);
+  if (!atomtest(r) && atomtest(leftrec(r))) {
+    unsigned char c = atombyts(leftrec(r))[0];
+    if (c == ')' || c == ']') {
+      // An escape: the whole continuation is dropped.
+      termfree(k);
+      k = rootmake();
+    }
+  }
+  e = r;
+}
+
+// Rule 9: (m v), m the memo frame head ")name".
+void keepvalue(NodeRec*& e, NodeRec* head, NodeRec* v) {
+  const unsigned char* name = atombyts(head) + 1;
+  NodeMapNode* def = treefind<BytesOrder>(deftable(), Bytes{name, std::strlen(reinterpret_cast<const char*>(name))});
+  MUST(def != nullptr);
+  MUST(machdone(v));
+  noderaise(v);
+  if (formrec(v) == 'u') v = pairnew(pairnew(atomrec("B"), atomrec("I")), v);
+  // A load that made the constant one to compute afresh at every use while
+  // its memo frame was open: the value goes on, but is not kept.
+  if (!setstrfind(nomemo(), textcstr(reinterpret_cast<const char*>(name)))) {
+    noderaise(v);
+    def->elem.value = nodetake(v);
+  }
+  termfree(e);
+  e = v;
+}
+
+// Whether a definition is a built-in's wrapper: lambda forms around the
+// atom "Z".
+bool wrapper(const NodeRec* body) {
+  while (formrec(body) == 'u') body = rghtrec(body);
+  return atomtest(body) && atombyts(body)[0] == 'Z' && atombyts(body)[1] == 0;
+}
+
+// What a head name was found to be: its DefTable entry and its registry
+// entry, either possibly null. The tree nodes stay where they are until an
+// entry is erased, and entries are erased only outside an evaluation or by
+// the run-time loaders "load" and "road"; every evaluation's start and every
+// call of those two therefore begin a new generation, and a slot of an older
+// one is not used. A slot is keyed by the atom record; since a record can be
+// released and its memory made into another atom, a hit is confirmed by the
+// name itself.
+struct NameSlot {
+  const NodeRec* atom = nullptr;
+  uint64_t gen = 0;
+  NodeMapNode* def = nullptr;
+  BuiltinNode* builtin = nullptr;
+  bool loads = false;
+};
+constexpr size_t nameslots = 512;
+NameSlot namecache[nameslots];
+
+bool samename(const Text& key, const unsigned char* p) {
+  int64_t n = textleng(key);
+  const unsigned char* k = textdata(key);
+  for (int64_t i = 0; i < n; ++i)
+    if (p[i] != k[i]) return false;  // stops at p's final 0 at the latest: names hold no 0 byte
+  return p[n] == 0;
+}
+
+// The entries of the head name h.
+void namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
+  const unsigned char* p = atombyts(h);
+  NameSlot& slot = namecache[(reinterpret_cast<uintptr_t>(h) >> 4) % nameslots];
+  if (slot.atom == h && slot.gen == namegen &&
+      samename(slot.def ? slot.def->elem.key : slot.builtin->elem.key, p)) {
+    def = slot.def;
+    builtin = slot.builtin;
+    loads = slot.loads;
+    return;
+  }
+  Bytes name{p, std::strlen(reinterpret_cast<const char*>(p))};
+  def = treefind<BytesOrder>(deftable(), name);
+  // Every registered name has its wrapper in DefTable (the loaders refuse
+  // to define one otherwise), so the registry needs asking only for a
+  // wrapper or a name not defined at all.
+  builtin = !def || wrapper(def->elem.value.rec) ? treefind<BytesOrder>(builtintable(), name) : nullptr;
+  loads = builtin && (samename(builtin->elem.key, reinterpret_cast<const unsigned char*>("load")) ||
+                      samename(builtin->elem.key, reinterpret_cast<const unsigned char*>("road")));
+  if (def || builtin) slot = NameSlot{h, namegen, def, builtin, loads};
+}
+
+// Rule 11: the name h, found in DefTable as def or not found, applied to
+// args[0..n).
+void expandname(NodeRec*& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* const* args, int n) {
+  const unsigned char* name = atombyts(h);
+  size_t size = def ? static_cast<size_t>(textleng(def->elem.key)) : std::strlen(reinterpret_cast<const char*>(name));
+  if (!def) {
+    endwith(k, e, markatom(']', name, size));
+    return;
+  }
+  // Strip the leading lambda forms; the last argument goes to the innermost
+  // binder.
+  NodeRec* body = def->elem.value.rec;
+  NodeRec* vals[26];
+  uint32_t letters = 0;
+  int binders = 0;
+  while (formrec(body) == 'u') {
+    const NodeRec* x = rghtrec(leftrec(body));
+    MUST(atomtest(x));
+    unsigned char c = atombyts(x)[0];
+    MUST(c >= 'a' && c <= 'z');
+    if (binders < n) {
+      vals[c - 'a'] = args[binders];
+      letters |= uint32_t{1} << (c - 'a');
+    }
+    ++binders;
+    body = rghtrec(body);
+  }
+  if (binders != n) {
+    // The name was redefined at run time after its head was classified:
+    // the evaluation ends as for a name that is not defined.
+    endwith(k, e, markatom(']', name, size));
+    return;
+  }
+  if (n > 0) {
+    NodeRec* r = substmany(body, vals, letters);
+    termfree(e);
+    e = r;
+    return;
+  }
+  // A constant.
+  if (atomtest(body) && atombyts(body)[0] == ')' && atombyts(body)[1] == 0) {
+    endwith(k, e, markatom(')', name, size));
+    return;
+  }
+  infonow(body);
+  if (machdone(body) || setstrfind(nomemo(), textmake(name, static_cast<int64_t>(size)))) {
+    noderaise(body);
+    termfree(e);
+    e = body;
+    return;
+  }
+  // First use: the entry becomes the black hole while the body is computed
+  // under a memo frame.
+  noderaise(body);
+  def->elem.value = atomcstr(")");
+  NodeRec* memo = markatom(')', name, size);  // before e, which may hold the name's only copy, goes
+  termfree(e);
+  e = pairnew(memo, body);
+}
+
+}  // namespace
+
+uint64_t rulecount() { return contractions; }
+
+void rulesfresh() { ++namegen; }
+
+void bracepush(NodeRec*& k, NodeRec*& e) {
+  NodeRec *fb, *c, *fa, *b, *brace, *a;
+  pairopen(e, fb, c);
+  pairopen(fb, fa, b);
+  pairopen(fa, brace, a);
+  nodefree(brace);
+  k = framemake(k, pairnew(pairnew(atomrec("\\"), a), c));
+  e = b;
+}
+
+void rulerec(NodeRec*& k, NodeRec*& e) {
+  ++contractions;
+  infonow(e);
+  MUST(!infodata(e));
+  MUST(arityof(e) == 0);
+  MUST(closedrec(e));
+
+  NodeRec* spine[argsmost];
+  int n = 0;
+  NodeRec* h = e;
+  while (!atomtest(h) && !infodata(h)) {
+    MUST(n < argsmost);
+    spine[n++] = rghtrec(h);
+    h = leftrec(h);
+  }
+  NodeRec* args[argsmost];  // a1 (innermost) first, borrowed from e
+  for (int i = 0; i < n; ++i) args[i] = spine[n - 1 - i];
+
+  if (!atomtest(h)) {
+    // A joined text at the head.
+    NodeRec* r = textrule(h, args[0]);
+    termfree(e);
+    e = r;
+    return;
+  }
+  const unsigned char* p = atombyts(h);
+  NodeRec* r;
+  switch (p[0]) {
+    case 10:
+      r = crayrule(h, args[0]);
+      break;
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      r = decirule(h);
+      break;
+    case '[':
+      r = textrule(h, args[0]);
+      break;
+    case '(':
+      r = blobrule(h);
+      break;
+    case ' ':
+      r = realrule(h, args[0]);
+      break;
+    case ')':
+      keepvalue(e, h, args[0]);
+      return;
+    case ']': {
+      // A fault value applied to a further argument: ("]" a1 a2) ends the
+      // evaluation with "]" followed by a1's text.
+      Text t = atomtext(nodehold(args[0]));
+      endwith(k, e, markatom(']', textdata(t), static_cast<size_t>(textleng(t))));
+      return;
+    }
+    default: {
+      if (p[1] == 0 && p[0] == '{') {
+        // ("{" a b c): b bound to the letter a in c once b is done.
+        if (!machdone(args[1])) {
+          bracepush(k, e);
+          return;
+        }
+        MUST(atomtest(args[0]));
+        unsigned char c = atombyts(args[0])[0];
+        MUST(c >= 'a' && c <= 'z');
+        NodeRec* vals[26];
+        vals[c - 'a'] = args[1];
+        r = substmany(args[2], vals, uint32_t{1} << (c - 'a'));
+        break;
+      }
+      if (p[1] == 0 && p[0] == '\\') {
+        // (((\ x) body) v).
+        MUST(atomtest(args[0]));
+        unsigned char c = atombyts(args[0])[0];
+        MUST(c >= 'a' && c <= 'z');
+        NodeRec* vals[26];
+        vals[c - 'a'] = args[2];
+        r = substmany(args[1], vals, uint32_t{1} << (c - 'a'));
+        break;
+      }
+      NodeMapNode* def;
+      BuiltinNode* builtin;
+      bool loads;
+      namefind(h, def, builtin, loads);
+      if (builtin) {
+        callbuiltin(builtin->elem.value.fn, loads, k, e, args, n);
+        return;
+      }
+      expandname(k, e, h, def, args, n);
+      return;
+    }
+  }
+  termfree(e);
+  e = r;
+}
+
+Node& evalrule(Node& out, Node t) {
+  rulesfresh();
+  NodeRec *k, *e;
+  pairopen(nodegive(t), k, e);
+  rulerec(k, e);
+  out = nodetake(pairnew(k, e));
+  return out;
+}

@@ -1,0 +1,45 @@
+// The reduction rules: contracting the one redex the evaluation machine has
+// chosen. Given the term (k e), e a closed saturated application (h a1 ...
+// an) not of the data class, the head h decides, in this order:
+//
+//   1  a registered built-in name   the built-in is called
+//   2  a vector                     data rules (core/dataapply.h)
+//   3  "{"                          brace: the value part is bound in the body
+//   4  the backslash                lambda: the argument is substituted
+//   5  a decimal number             data rules
+//   6  a text (the data class)      data rules
+//   7  a byte string                data rules
+//   8  a real                       data rules
+//   9  ")" name                     memo frame: the constant's value is kept
+//   10 "]" ...                      a fault value applied: the evaluation ends
+//   11 any other name               its definition from DefTable
+//
+// A constant (a definition without parameters) is computed at its first use
+// and its value kept in DefTable; while it is computed its entry is the
+// black hole ")", and meeting the black hole ends the evaluation with ")"
+// followed by the name (a cycle). A constant in NoMemo is computed afresh at
+// every use.
+#pragma once
+
+#include <cstdint>
+
+#include "values/node.h"
+
+// Contracts the redex of the term t = (k e), taken over, and stores the next
+// term in out.
+Node& evalrule(Node& out, Node t);
+
+// The same on raw records: k and e are owned references that the call
+// replaces by the next term's continuation and focus.
+void rulerec(NodeRec*& k, NodeRec*& e);
+
+// The focus e = ((({ a) b) c), taken over, becomes b under the binding frame
+// ((\ a) c) pushed on k.
+void bracepush(NodeRec*& k, NodeRec*& e);
+
+// Begins a new evaluation as far as the rules' memory of names goes: called
+// wherever an evaluation starts, since DefTable may have changed in between.
+void rulesfresh();
+
+// The number of contractions made since the process started.
+uint64_t rulecount();

@@ -1,0 +1,142 @@
+#include "core/subst.h"
+
+#include "core/pairpool.h"
+#include "core/terms.h"
+#include "core/workstack.h"
+
+namespace {
+
+// The free-name mask a node shows as a child: numbers, texts, vectors and
+// data-class pairs keep sizes in their length field, not names.
+inline uint32_t maskof(const NodeRec* r) {
+  if (atomtest(r)) {
+    unsigned char c = atombyts(r)[0];
+    if ((c >= '0' && c <= '9') || c == '[' || c == 10) return 0;
+    return nodeleng(r);
+  }
+  return infodata(r) ? 0 : nodeleng(r);
+}
+
+inline uint32_t letterbit(unsigned char c) { return c >= 'a' && c <= 'z' ? uint32_t{1} << (c - 'a') : 0; }
+
+inline uint32_t binderbit(const NodeRec* a) { return atomtest(a) ? letterbit(atombyts(a)[0]) : 0; }
+
+// A pair to be rebuilt. kid[0] and kid[1] receive the new children (right
+// part first for a plain pair, value then body for a brace, the body for a
+// lambda); a kid that needs rebuilding itself gets a frame above this one,
+// which fills the kid in when it is done.
+struct Frame {
+  NodeRec* n;
+  NodeRec* kid[2];
+  uint32_t letters;
+  int32_t parent;  // index of the frame waiting for this one, -1 for none
+  uint8_t slot;    // the parent's kid this one fills
+  uint8_t form;    // 'o', 'u' or 'i'
+  bool ready;      // the kids have been looked at
+};
+
+}  // namespace
+
+NodeRec* substmany(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
+  infonow(e);
+  // What a part becomes when that needs no frame of its own; null when it
+  // is a pair holding an occurrence.
+  auto quick = [vals](NodeRec* c, uint32_t live) -> NodeRec* {
+    if (!(maskof(c) & live)) {
+      countup(c);
+      return c;
+    }
+    if (!atomtest(c)) return nullptr;
+    // Only the variable's own atom is replaced: a placeholder atom keeps a
+    // line number, not a name, in its length field.
+    const unsigned char* p = atombyts(c);
+    NodeRec* put = p[1] == 0 && (letterbit(p[0]) & live) ? vals[p[0] - 'a'] : c;
+    countup(put);
+    return put;
+  };
+  if (NodeRec* r = quick(e, letters)) return r;
+
+  NodeRec* result = nullptr;
+  WorkStack<Frame, 32> work;
+  work.push({e, {nullptr, nullptr}, letters, -1, 0, formrec(e), false});
+  while (!work.empty()) {
+    Frame& f = work.top();
+    int32_t self = static_cast<int32_t>(work.size() - 1);
+    if (!f.ready) {
+      f.ready = true;
+      NodeRec* n = f.n;
+      NodeRec* part[2];
+      uint32_t live[2] = {f.letters, f.letters};
+      int parts = 2;
+      switch (f.form) {
+        case 'u':  // ((\ x) b): x is bound in b
+          part[0] = rghtrec(n);
+          live[0] &= ~binderbit(rghtrec(leftrec(n)));
+          parts = 1;
+          break;
+        case 'i':  // ((({ a) w) d): w lies outside a's scope, d inside it
+          part[0] = rghtrec(leftrec(n));
+          part[1] = rghtrec(n);
+          live[1] &= ~binderbit(rghtrec(leftrec(leftrec(n))));
+          break;
+        default:  // (f y)
+          part[0] = rghtrec(n);
+          part[1] = leftrec(n);
+          break;
+      }
+      // The kids that need frames of their own; f is not used once pushing
+      // may have moved the stack.
+      NodeRec* later[2];
+      uint32_t laterlive[2];
+      uint8_t laterslot[2];
+      int count = 0;
+      for (int i = 0; i < parts; ++i) {
+        f.kid[i] = quick(part[i], live[i]);
+        if (!f.kid[i]) {
+          later[count] = part[i];
+          laterlive[count] = live[i];
+          laterslot[count++] = static_cast<uint8_t>(i);
+        }
+      }
+      for (int j = 0; j < count; ++j)
+        work.push({later[j], {nullptr, nullptr}, laterlive[j], self, laterslot[j], formrec(later[j]), false});
+      continue;
+    }
+    NodeRec* n = f.n;
+    NodeRec* made;
+    switch (f.form) {
+      case 'u': {
+        NodeRec* head = leftrec(n);
+        countup(head);
+        made = pairnew(head, f.kid[0]);
+        break;
+      }
+      case 'i': {
+        NodeRec* bind = leftrec(leftrec(n));
+        countup(bind);
+        made = pairnew(pairnew(bind, f.kid[0]), f.kid[1]);
+        break;
+      }
+      default:
+        made = pairnew(f.kid[1], f.kid[0]);
+        break;
+    }
+    int32_t parent = f.parent;
+    uint8_t slot = f.slot;
+    work.pop();
+    if (parent < 0) {
+      result = made;
+    } else {
+      work.at(static_cast<size_t>(parent)).kid[slot] = made;
+    }
+  }
+  return result;
+}
+
+Node& substvar(Node& out, Node e, Node v, unsigned char c) {
+  MUST(c >= 'a' && c <= 'z');
+  NodeRec* vals[26] = {};
+  vals[c - 'a'] = v.rec;
+  out = nodetake(substmany(e.rec, vals, letterbit(c)));
+  return out;
+}

@@ -1,0 +1,14 @@
+#include "core/terms.h"
+
+#include "values/nodeinfo.h"
+
+bool donerec(NodeRec* e) {
+  inforec(e);
+  if (infodata(e)) return true;
+  if (nodeflag(e)) return false;
+  return static_cast<int>(nodeclass(e)) - 52 >= 1;
+}
+
+bool nodedone(Node e) { return donerec(e.rec); }
+
+unsigned char formkind(Node e) { return formrec(e.rec); }

@@ -1,0 +1,40 @@
+// Two tests on terms that the evaluator, substitution, the term analysis
+// and node sharing all ask: is a term in normal form, and which binding
+// form, if any, is it.
+//
+//   done        of the data class, or taking at least one more argument
+//               with no pending work inside (a literal, a partial
+//               application of done arguments, a lambda form)
+//   form letter "u" for a lambda form ((\ x) b), "i" for a brace form
+//               ((({ a) b) c), "o" for everything else
+#pragma once
+
+#include "values/node.h"
+#include "values/nodeinfo.h"
+
+// Whether e is done; e is taken over.
+bool nodedone(Node e);
+// The form letter of e; e is taken over.
+unsigned char formkind(Node e);
+
+// The backslash atom (payload exactly one backslash) and the atom "{".
+inline bool slashatom(const NodeRec* r) {
+  return atomtest(r) && atombyts(r)[0] == '\\' && atombyts(r)[1] == 0;
+}
+inline bool braceatom(const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == '{' && atombyts(r)[1] == 0; }
+
+// The node information of e, computed when it is not there yet.
+inline void infonow(NodeRec* e) {
+  if (!(e->head & ((nodeclassmask << nodeclassshift) | nodeflagbit))) inforec(e);
+}
+
+// The same on borrowed records. donerec computes the node information first.
+bool donerec(NodeRec* e);
+inline unsigned char formrec(const NodeRec* e) {
+  if (atomtest(e)) return 'o';
+  const NodeRec* f = leftrec(e);
+  if (atomtest(f)) return 'o';
+  const NodeRec* g = leftrec(f);
+  if (atomtest(g)) return slashatom(g) ? 'u' : 'o';
+  return braceatom(leftrec(g)) ? 'i' : 'o';
+}

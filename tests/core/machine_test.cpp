@@ -1,0 +1,146 @@
+#include "core/machine.h"
+
+#include <gtest/gtest.h>
+
+#include "core/rules.h"
+#include "core/tables.h"
+#include "tests/core/evalkit.h"
+#include "tests/support/child.h"
+#include "values/nodeinfo.h"
+
+namespace {
+
+class Machine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    evalsetup();
+    termdefine("f", "x\\V x x");
+    termdefine("two", "x\\y\\x");
+    termdefine("next", "x\\plus x 1");
+  }
+  static Node root(Node e) { return applmake(atomcstr("I"), std::move(e)); }
+  static Node brace(const char* a, Node b, Node c) {
+    return applthree(atomcstr("{"), atomcstr(a), std::move(b), std::move(c));
+  }
+};
+
+TEST_F(Machine, DoneExpressionsNeedNoStep) {
+  for (const char* text : {"5", "[text]", "x\\I x", "two 1", "V 1 2", "K"}) {
+    uint64_t before = rulecount();
+    Node e = termread(text);
+    Node out = nodenone();
+    evalterm(out, e);
+    EXPECT_EQ(out.rec, e.rec) << text;
+    EXPECT_EQ(rulecount(), before) << text;
+  }
+}
+
+TEST_F(Machine, ArgumentsOfADefinitionAreFocusedUnderAFunctionFrame) {
+  std::vector<std::string> trace = evaltrace(root(termread("f(I 5)")), 4);
+  std::vector<std::string> want = {"(I (f (I 5)))", "(((B I) f) (I 5))", "(((B I) f) 5)", "(I (f 5))",
+                                   "(I ((V 5) 5))"};
+  EXPECT_EQ(trace, want);
+  // A done focus at the root ends the loop; under a frame it is handed on.
+  EXPECT_EQ(evaltrace(root(termread("5")), 3).size(), 1u);
+}
+
+TEST_F(Machine, LinearHeadsAreContractedWithTheirArgumentsAsTheyStand) {
+  EXPECT_EQ(evaldump(termread("K 1 (M M)")), "1");  // (M M) has no normal form
+  std::vector<std::string> trace = evaltrace(root(termread("K (I 1) (I 2)")), 1);
+  EXPECT_EQ(trace.back(), "(I (I 1))");
+  // A program definition ignoring its second parameter still gets it in
+  // normal form: here the ignored argument escapes.
+  std::string r = evaldump(termread("two 1 (buck [ignored])"));
+  EXPECT_EQ(r.substr(0, 4), "(] [");
+}
+
+TEST_F(Machine, OverApplicationEvaluatesTheFunctionPartFirst) {
+  termdefine("g", "x\\K");
+  std::vector<std::string> trace = evaltrace(root(termread("g 1 (I 2)")), 4);
+  std::vector<std::string> want = {"(I ((g 1) (I 2)))", "(((B I) (T (I 2))) (g 1))", "(((B I) (T (I 2))) K)",
+                                   "(I (K (I 2)))", "(((B I) K) (I 2))"};
+  EXPECT_EQ(trace, want);
+  EXPECT_EQ(evaldump(termread("g 1 (I 2) 3")), "2");
+}
+
+TEST_F(Machine, PartialApplicationsAreNormalisedLikeValues) {
+  EXPECT_EQ(evaldump(termread("two (I 3)")), "(two 3)");
+  EXPECT_EQ(evaldump(termread("V (I 1) (next 2)")), "((V 1) 3)");
+  // With too few argument frames a linear head's arguments are normalised.
+  EXPECT_EQ(evaldump(termread("K (I 7)")), "(K 7)");
+}
+
+TEST_F(Machine, ALinearPartialApplicationTakesItsArgumentsFromTheFrames) {
+  // (h 7) becomes (K (I 7)) under the argument frame of (M M): the frame is
+  // popped into the redex without evaluating either argument.
+  termdefine("h", "x\\K (I x)");
+  std::vector<std::string> trace = evaltrace(root(termread("h 7 (M M)")), 4);
+  std::vector<std::string> want = {"(I ((h 7) (M M)))", "(((B I) (T (M M))) (h 7))", "(((B I) (T (M M))) (K (I 7)))",
+                                   "(I (I 7))", "(I 7)"};
+  EXPECT_EQ(trace, want);
+}
+
+TEST_F(Machine, BraceValuesAreEvaluatedUnderABindingFrame) {
+  Node b = brace("x", termread("I 5"), termread("plus x x"));
+  std::vector<std::string> trace = evaltrace(root(b), 3);
+  std::vector<std::string> want = {"(I ((({ x) (I 5)) ((plus x) x)))", "(((B I) ((\\ x) ((plus x) x))) (I 5))",
+                                   "(((B I) ((\\ x) ((plus x) x))) 5)", "(I (((\\ x) ((plus x) x)) 5))"};
+  EXPECT_EQ(trace, want);
+  EXPECT_EQ(evaldump(brace("x", termread("I 5"), termread("plus x x"))), "10");
+  // The body is never evaluated before the binding: M M in a lambda body.
+  EXPECT_EQ(evaldump(brace("x", termread("I 5"), termread("K x (y\\M M)"))), "5");
+}
+
+TEST_F(Machine, ALambdaFormIsDoneSoItsArgumentIsEvaluatedFirst) {
+  std::vector<std::string> trace = evaltrace(root(termread("(x\\plus x 1) (I 4)")), 3);
+  EXPECT_EQ(trace[1], "(((B I) ((\\ x) ((plus x) 1))) (I 4))");
+  EXPECT_EQ(trace[3], "(I (((\\ x) ((plus x) 1)) 4))");
+  EXPECT_EQ(evaldump(termread("(x\\plus x 1) (I 4)")), "5");
+}
+
+TEST_F(Machine, TheLoopRunsATermWithItsOwnFrames) {
+  // ((B I f) (I 5)): the focus (I 5) under a function frame of f.
+  Node t = applmake(appltwo(atomcstr("B"), atomcstr("I"), atomcstr("f")), termread("I 5"));
+  Node out = nodenone();
+  evalloop(out, t);
+  EXPECT_EQ(termdump(out), "((V 5) 5)");
+}
+
+TEST_F(Machine, LinearHeads) {
+  for (const char* c : {"&", "A", "B", "C", "D", "E", "F", "H", "I", "J", "K", "L", "N", "Q", "R", "T", "U", "V", "X",
+                        "Z", "|"})
+    EXPECT_TRUE(headlinear(appltwo(atomcstr(c), atomcstr("1"), atomcstr("2")))) << c;
+  for (const char* c : {"G", "M", "O", "P", "S", "W", "Y", "!", "+", "\\", "{", "plus", "two", "'", "@"})
+    EXPECT_FALSE(headlinear(applmake(atomcstr(c), atomcstr("1")))) << c;
+  EXPECT_FALSE(headlinear(applmake(appltwo(atomcstr("[a]"), atomcstr("[b]"), atomcstr("[c]")), atomcstr("1"))));
+  EXPECT_TRUE(headlinear(atomcstr("Kx")));  // only the first byte counts
+  EXPECT_FALSE(headlinear(atomvoid()));
+}
+
+TEST_F(Machine, TheMachinesFramesDoNotDependOnTheProgramsCombinators) {
+  // T, B and I redefined: over-application and argument frames still work.
+  EXPECT_EQ(evalprog("gg 3 (plus 3 4),gg\\x\\plus x,T\\a\\b\\a,B\\a\\b\\c\\a,I\\a\\K"), "10");
+  EXPECT_EQ(evalprog("K (gg 1) 0 5,gg\\x\\plus x,T\\a\\b\\a"), "6");
+}
+
+TEST_F(Machine, APlaceholderCountsAsDone) {
+  Node hole = atomcstr("`");
+  nodesetleng(hole.rec, 3);
+  EXPECT_EQ(evaldump(hole), "`");
+  Node quoted = applmake(hole, atomcstr("5"));
+  Node out = nodenone();
+  evalterm(out, quoted);
+  EXPECT_EQ(out.rec, quoted.rec);
+}
+
+TEST_F(Machine, ABrokenContinuationIsABrokenInvariant) {
+  for (auto body : {+[] { Node o = nodenone(); evalstep(o, applmake(atomcstr("X"), atomcstr("5"))); },
+                    +[] { Node o = nodenone(); evalstep(o, applmake(applmake(atomcstr("X"), atomcstr("f")), atomcstr("5"))); },
+                    +[] { Node o = nodenone(); evalstep(o, applmake(appltwo(atomcstr("C"), atomcstr("I"), atomcstr("f")), atomcstr("5"))); }}) {
+    ChildEnd end = runchild(body);
+    EXPECT_TRUE(end.aborted);
+    EXPECT_TRUE(assertline(end.err, "core/machine.cpp")) << end.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "core/rules.h"
+
+#include <gtest/gtest.h>
+
+#include "core/machine.h"
+#include "core/registry.h"
+#include "core/tables.h"
+#include "tests/core/evalkit.h"
+#include "tests/support/child.h"
+#include "values/nodeinfo.h"
+
+namespace {
+
+class Rules : public ::testing::Test {
+ protected:
+  void SetUp() override { evalsetup(); }
+  static Node brace(const char* a, Node b, Node c) {
+    return applthree(atomcstr("{"), atomcstr(a), std::move(b), std::move(c));
+  }
+  static Node entry(const char* name) { return mapfind(deftable(), textcstr(name))->elem.value; }
+};
+
+TEST_F(Rules, ParametersReceiveTheirArgumentsLastToInnermost) {
+  EXPECT_EQ(evalprog("ff 1 2 3,ff\\x\\y\\z\\V x (V y z)"), "((V 1) ((V 2) 3))");
+  // A letter bound twice: the innermost binder takes its argument.
+  EXPECT_EQ(evalprog("ff 1 2,ff\\x\\x\\x"), "2");
+  // The argument node is shared by every use of its parameter.
+  evalsetup();
+  termdefine("dup", "x\\V x x");
+  Node arg = termread("[a]");
+  Node out = nodenone();
+  evalterm(out, applmake(atomcstr("dup"), arg));
+  EXPECT_EQ(rghtrec(leftrec(out.rec)), arg.rec);
+  EXPECT_EQ(rghtrec(out.rec), arg.rec);
+}
+
+TEST_F(Rules, ConstantsAreComputedOnceAndKept) {
+  // A value from the start is returned and never becomes the black hole.
+  EXPECT_EQ(evalprog("V cc cc,cc\\5"), "((V 5) 5)");
+  EXPECT_EQ(defdump("cc"), "5");
+  // A body that needs work: computed at its first use, kept for later uses
+  // (also from other definitions), which get the very node kept.
+  EXPECT_EQ(evalprog("V cc (dd 0),cc\\plus 1 2,dd\\x\\cc"), "((V 3) 3)");
+  EXPECT_EQ(defdump("cc"), "3");
+  NodeMapNode* main = mapfind(deftable(), textempty());
+  Node out = nodenone();
+  evalterm(out, main->elem.value);
+  EXPECT_EQ(rghtrec(out.rec), entry("cc").rec);
+  EXPECT_EQ(rghtrec(leftrec(out.rec)), entry("cc").rec);
+}
+
+TEST_F(Rules, AConstantLambdaIsKeptBehindBI) {
+  EXPECT_EQ(evalprog("cc 4,cc\\I (x\\plus x 1)"), "5");
+  EXPECT_EQ(defdump("cc"), "((B I) ((\\ x) ((plus x) 1)))");
+  // Its arity stays 0, so a later use goes through the kept value.
+  Node use = termread("cc 6");
+  EXPECT_EQ(nodearity(nodeleft(use)), 0);
+  EXPECT_EQ(evaldump(use), "7");
+}
+
+TEST_F(Rules, NoMemoConstantsAreComputedAtEveryUse) {
+  EXPECT_EQ(evalprog("V cc cc,cc()\\plus 1 2"), "((V 3) 3)");
+  EXPECT_EQ(defdump("cc"), "(I ((plus 1) 2))");
+  // One that uses itself is no cycle: no black hole is ever stored for it.
+  EXPECT_EQ(evalprog("cc 3,cc()\\x\\less x 1 0 (cc (dash x 1))"), "0");
+}
+
+TEST_F(Rules, ACycleEndsTheEvaluation) {
+  EXPECT_EQ(evalprog("V 1 cc,cc\\plus cc 1"), ")cc");
+  EXPECT_EQ(defdump("cc"), ")");  // the black hole stays
+  EXPECT_EQ(evalprog("aa,aa\\plus bb 1,bb\\plus aa 1"), ")aa");
+}
+
+TEST_F(Rules, BuiltInsAreCalledNotExpanded) {
+  EXPECT_EQ(evalprog("plus 1 2"), "3");
+  EXPECT_EQ(evalprog("1 + 2 * 3"), "7");
+  EXPECT_EQ(evalprog("rand"), "7");
+  EXPECT_EQ(evalprog("V rand 1"), "((V 7) 1)");
+}
+
+TEST_F(Rules, TheEvaluatorHoldsOneReferenceToEachArgumentDuringACall) {
+  // The argument nothing else holds: its pair, the evaluator's list and the
+  // built-in's own reference.
+  EXPECT_EQ(evalprog("wave (plus 1 2)"), "3");
+  EXPECT_EQ(wavecount, 3u);
+  // A shared one shows more.
+  EXPECT_EQ(evalprog("dd (plus 1 2),dd\\x\\V x (wave x)"), "((V 3) 3)");
+  EXPECT_GT(wavecount, 3u);
+}
+
+TEST_F(Rules, AnEscapeDropsTheContinuation) {
+  std::string fault = evalprog("V 1 (plus 2 (buck [oops]))");
+  EXPECT_EQ(fault, "(] ['[\"oops][\"roads][\"][\"][\"]])");
+  // An escape value that is not done is evaluated under the root alone.
+  EXPECT_EQ(evalprog("V 1 (plus 2 (road (I 4)))"), "(] 4)");
+}
+
+TEST_F(Rules, NestedEvaluationsShareTheTables) {
+  EXPECT_EQ(evalprog("plus 1 (load 20),dbl\\x\\plus x x"), "41");
+}
+
+TEST_F(Rules, AnUndefinedNameEndsTheEvaluation) {
+  termdefine("gone", "1");
+  Node t = termread("V 1 (plus gone 1)");
+  nodeinfo(t);
+  maperase(deftable(), mapfind(deftable(), textcstr("gone")));
+  EXPECT_EQ(evaldump(t), "]gone");
+}
+
+TEST_F(Rules, AFaultValueAppliedToAnArgumentEnds) {
+  Node applied = appltwo(atomcstr("]"), atomcstr("[boom]"), atomcstr("1"));
+  EXPECT_EQ(evaldump(applmake(atomcstr("V"), applied)), "][boom]");
+  // A fault value alone is done.
+  EXPECT_EQ(evaldump(applmake(atomcstr("]"), atomcstr("[boom]"))), "(] [boom])");
+}
+
+TEST_F(Rules, BracesSubstituteOnceTheirValueIsDone) {
+  EXPECT_EQ(evaldump(brace("x", atomcstr("5"), termread("V x x"))), "((V 5) 5)");
+  EXPECT_EQ(evaldump(brace("x", termread("y\\y"), termread("x 3"))), "3");  // a lambda form is done
+  // A brace binding a letter that an inner brace binds again.
+  EXPECT_EQ(evaldump(brace("x", atomcstr("1"), brace("x", atomcstr("2"), termread("V x x")))), "((V 2) 2)");
+}
+
+TEST_F(Rules, ARunTimeRedefinitionWithAnotherParameterCountEnds) {
+  termdefine("ff", "x\\y\\x");
+  Node t = termread("V 1 (ff 1 2)");
+  nodeinfo(t);
+  termdefine("ff", "x\\x");
+  EXPECT_EQ(evaldump(t), "]ff");
+  termdefine("gg", "x\\x");
+  Node u = termread("V 1 (gg 1)");
+  nodeinfo(u);
+  termdefine("gg", "7");
+  EXPECT_EQ(evaldump(u), "]gg");
+}
+
+// A stand-in for a run-time load that makes the constant cc one computed at
+// every use while its memo frame is open.
+Node& remakecc(Node& out, Node& app) {
+  app = nodenone();
+  setstrput(nomemo(), textcstr("cc"));
+  mapnodeput(deftable(), textcstr("cc")) = termread("I 9");
+  out = atomcstr("1");
+  return out;
+}
+
+TEST_F(Rules, AMemoFrameForANameNowInNoMemoGoesOnWithoutKeeping) {
+  builtinput(builtintable(), textcstr("fopen")) = BuiltinEntry{2, remakecc};
+  termdefine("cc", "plus (fopen 1 2) 1");
+  EXPECT_EQ(evaldump(termread("V cc 0")), "((V 2) 0)");
+  EXPECT_EQ(defdump("cc"), "(I 9)");
+}
+
+void rule(Node t) {
+  Node out = nodenone();
+  evalrule(out, std::move(t));
+}
+
+TEST_F(Rules, BrokenInputsAreBrokenInvariants) {
+  for (auto body : {+[] { rule(applmake(atomcstr("I"), termread("K 1"))); },              // arity 1
+                    +[] { rule(applmake(atomcstr("I"), termread("[a] [b]"))); },          // data
+                    +[] { rule(applmake(atomcstr("I"), termread("K x 1"))); }}) {         // not closed
+    evalsetup();
+    ChildEnd end = runchild(body);
+    EXPECT_TRUE(end.aborted);
+    EXPECT_TRUE(assertline(end.err, "core/rules.cpp")) << end.err;
+  }
+}
+
+}  // namespace
