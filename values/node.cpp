@@ -4,40 +4,11 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
-#include <vector>
 
 #include "foundation/digits.h"
+#include "foundation/workstack.h"
 
 namespace {
-
-// A worklist that lives on the native stack while small and spills to the
-// heap for deep structures, so that walks never recurse.
-template <class T>
-class WorkList {
- public:
-  void push(T v) {
-    if (used < inlinecap) {
-      small[used++] = v;
-    } else {
-      big.push_back(v);
-    }
-  }
-  bool empty() const { return used == 0; }
-  T pop() {
-    if (!big.empty()) {
-      T v = big.back();
-      big.pop_back();
-      return v;
-    }
-    return small[--used];
-  }
-
- private:
-  static constexpr int inlinecap = 32;
-  T small[inlinecap];
-  int used = 0;
-  std::vector<T> big;
-};
 
 // Lowers the count; true when it reached 0.
 inline bool nodelower(NodeRec* r) {
@@ -100,7 +71,7 @@ void noderaise(NodeRec* r) {
 
 void nodefree(NodeRec* r) {
   if (!r || !nodelower(r)) return;
-  WorkList<NodeRec*> later;
+  WorkStack<NodeRec*> later;
   for (;;) {
     // r has just lost its last reference.
     NodeRec* next = nullptr;
@@ -256,7 +227,7 @@ Text atomtext(const Node& n) {
 
 int nodeorder(const NodeRec* a, const NodeRec* b) {
   // Pairs compare left children first; the right children wait on a stack.
-  WorkList<const NodeRec*> later;
+  WorkStack<const NodeRec*> later;
   for (;;) {
     int order = 0;
     if (a != b) {

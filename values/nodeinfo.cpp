@@ -1,9 +1,8 @@
 #include "values/nodeinfo.h"
 
 #include <utility>
-#include <vector>
-
 #include "foundation/names.h"
+#include "foundation/workstack.h"
 #include "values/deftable.h"
 
 namespace {
@@ -55,6 +54,14 @@ void atominfo(NodeRec* r) {
       return;
     case '[':
       nodesetflag(r, true);
+      return;
+    case ' ':
+    case '(':
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      // Reals, byte strings and numbers are never names; arithmetic makes
+      // many of them, so they are answered before any name text is built.
+      arityput(r, 1);
       return;
   }
   Text name = atomtext(nodehold(r));
@@ -138,13 +145,14 @@ void inforec(NodeRec* root) {
     NodeRec* r;
     int phase;
   };
-  std::vector<Frame> stack{{root, 0}};
+  WorkStack<Frame> stack;
+  stack.push({root, 0});
   while (!stack.empty()) {
-    Frame& top = stack.back();
+    Frame& top = stack.top();
     NodeRec* r = top.r;
     if (top.phase == 2) {
       pairinfo(r);
-      stack.pop_back();
+      stack.pop();
       continue;
     }
     NodeRec* child = top.phase == 0 ? leftrec(r) : rghtrec(r);
@@ -153,7 +161,7 @@ void inforec(NodeRec* root) {
     if (atomtest(child)) {
       atominfo(child);
     } else {
-      stack.push_back({child, 0});
+      stack.push({child, 0});
     }
   }
 }
