@@ -4,7 +4,7 @@
 
 #include "core/namelist.h"
 #include "core/terms.h"
-#include "core/workstack.h"
+#include "foundation/workstack.h"
 #include "foundation/names.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "core/pairpool.h"
 
-#include "core/workstack.h"
+#include "foundation/workstack.h"
 
 PairPool::~PairPool() {
   while (first) {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/terms.h"
-#include "core/workstack.h"
+#include "foundation/workstack.h"
 #include "foundation/names.h"
 
 Node placevar(Node term, Text name, unsigned char letter) {

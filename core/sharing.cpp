@@ -4,7 +4,7 @@
 
 #include "core/tables.h"
 #include "core/terms.h"
-#include "core/workstack.h"
+#include "foundation/workstack.h"
 
 Node nodeshare(Node term) {
   NodeSet& pool = nodepool();

@@ -2,7 +2,7 @@
 
 #include "core/pairpool.h"
 #include "core/terms.h"
-#include "core/workstack.h"
+#include "foundation/workstack.h"
 
 namespace {
 

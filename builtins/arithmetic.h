@@ -1,0 +1,36 @@
+// The six arithmetic operators of the language, "+" plus, "-" dash, "*"
+// mult, "/" over, "%" cent and "^" powa: each decides from the kinds of both
+// operands whether to compute with numbers (integers and exact binary
+// fractions exactly, reals as doubles, mixed kinds promoted) or to join,
+// cut, repeat or extend a container (builtins/joins.h). Every pairing that
+// an operator does not serve answers "Z"; none ends the process.
+//
+// The value-level operators borrow both operands and return a new value.
+#pragma once
+
+#include "core/registry.h"
+#include "values/node.h"
+
+// True when a value of kind "i" or "o" is a well-formed number: a decimal
+// atom of digits only, or a numeral list of "K" and "H" digits ending in "K"
+// or in such a decimal atom. Nothing is computed with any other "number".
+bool numbwell(const Node& x);
+
+// The operators on two values.
+Node valuplus(const Node& x, const Node& y);
+Node valudash(const Node& x, const Node& y);
+Node valumult(const Node& x, const Node& y);
+Node valuover(const Node& x, const Node& y);
+Node valucent(const Node& x, const Node& y);
+Node valupowa(const Node& x, const Node& y);
+
+// The exact power of the exact fraction x to the integer y.
+Node fracpowa(const Node& x, const Node& y);
+
+// The built-ins, arity 2 each.
+Node& cent(Node& out, Node& app);
+Node& dash(Node& out, Node& app);
+Node& mult(Node& out, Node& app);
+Node& over(Node& out, Node& app);
+Node& plus(Node& out, Node& app);
+Node& powa(Node& out, Node& app);

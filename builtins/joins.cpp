@@ -1,0 +1,248 @@
+#include "builtins/joins.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "values/blobs.h"
+#include "values/bytenames.h"
+#include "values/integers.h"
+#include "values/kinds.h"
+#include "values/numerals.h"
+#include "values/reals.h"
+#include "values/texts.h"
+#include "values/vectors.h"
+
+namespace {
+
+Node wrong() { return atomcstr("Z"); }
+
+// A count as far as a cut or a repetition needs it: its sign, and its value
+// when the magnitude fits a signed 64-bit number. A count that does not fit
+// is larger than any length.
+struct Count {
+  bool nega;
+  bool fits;
+  int64_t value;  // valid when fits
+};
+
+Count countread(const Node& n) {
+  Count c{!signtest(n), false, 0};
+  bool small;
+  if (atomtest(n.rec)) {
+    int64_t digits = atomsizerec(n.rec) - (c.nega ? 1 : 0);
+    small = digits <= 19;  // below 10^19 < 2^64: the low 64 bits are the value
+  } else {
+    small = numbbitlen(n) - 1 <= 64;
+  }
+  if (!small) return c;
+  uint64_t magn = numbuint(n);
+  if (magn > static_cast<uint64_t>(INT64_MAX)) return c;
+  c.fits = true;
+  c.value = c.nega ? -static_cast<int64_t>(magn) : static_cast<int64_t>(magn);
+  return c;
+}
+
+// The bytes a value adds to a "+" join.
+Text partbytes(const Node& v) {
+  switch (valukind(v)) {
+    case 'a':
+      return blobtext(v);
+    case 'u':
+      return textbody(v);
+    case 'e':
+      return realtext(v);
+    default:
+      return numbdeci(v);
+  }
+}
+
+// The length of a value's part when it is known without building it: the
+// containers, which may be large; numbers and reals are built outright.
+int64_t partleng(const Node& v) {
+  char k = valukind(v);
+  if (k == 'a') return blobsize(v);
+  if (k == 'u') return zitsleng(v);
+  return 0;
+}
+
+// The longest name of a byte: a text element longer than this is no byte.
+int64_t namelimit() {
+  static const int64_t limit = [] {
+    int64_t most = 0;
+    for (int c = 0; c < 256; ++c)
+      if (c != '[' && c != ']') most = std::max(most, textleng(bytename(static_cast<unsigned char>(c))));
+    return most;
+  }();
+  return limit;
+}
+
+int64_t capadd(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
+
+// Fills slot i of a new vector with x, which gains a reference; a null x
+// leaves the slot empty.
+void slotput(NodeRec* v, int64_t i, NodeRec* x) {
+  if (x) noderaise(x);
+  std::memcpy(atombyts(v) + 1 + 8 * i, &x, sizeof x);
+}
+
+}  // namespace
+
+int64_t zitsleng(const Node& t) {
+  if (atomtest(t.rec)) return atomsizerec(t.rec) - 2;
+  // The written size of every text node met, brackets included; a node
+  // shared within the text is measured once.
+  std::unordered_map<const NodeRec*, int64_t> size;
+  std::vector<const NodeRec*> todo{t.rec};
+  while (!todo.empty()) {
+    const NodeRec* r = todo.back();
+    if (size.count(r)) {
+      todo.pop_back();
+      continue;
+    }
+    if (atomtest(r)) {
+      size[r] = atomsizerec(r);
+      todo.pop_back();
+      continue;
+    }
+    const NodeRec* left = leftrec(r);
+    const NodeRec* right = rghtrec(r);
+    auto lt = size.find(left), rt = size.find(right);
+    if (lt == size.end() || rt == size.end()) {
+      if (lt == size.end()) todo.push_back(left);
+      if (rt == size.end()) todo.push_back(right);
+      continue;
+    }
+    int64_t elem = rt->second;
+    if (elem <= namelimit()) {
+      // A short element may be the name of a byte, which is written as the
+      // byte itself.
+      Node part = textflat(nodehold(const_cast<NodeRec*>(right)));
+      if (namebyte(atomtext(part)) >= 0) elem = 1;
+    }
+    size[r] = capadd(lt->second, elem);
+    todo.pop_back();
+  }
+  return size[t.rec] - 2;
+}
+
+Node postplus(const Node& x, const Node& y) {
+  if (capadd(partleng(x), partleng(y)) > joinlimit) return wrong();
+  Text a = partbytes(x), b = partbytes(y);
+  if (textleng(a) + textleng(b) > joinlimit) return wrong();
+  return blobmake(textjoin(a, std::move(b)));
+}
+
+Node zitsplus(const Node& x, const Node& y) {
+  if (capadd(partleng(x), partleng(y)) > joinlimit) return wrong();
+  Text a = partbytes(x), b = partbytes(y);
+  if (textleng(a) + textleng(b) > joinlimit) return wrong();
+  return textwrap(textjoin(a, std::move(b)));
+}
+
+Node vectplus(const Node& x, const Node& y) {
+  if (craysize(x.rec) + craysize(y.rec) > vectlimit) return wrong();
+  return crayjoin(x, y);
+}
+
+namespace {
+
+// The cut shared by byte strings and texts: bytes is x's bytes.
+Text bytecut(const Text& bytes, const Count& n, bool& ok) {
+  int64_t leng = textleng(bytes);
+  ok = n.fits && (n.value < 0 ? -n.value : n.value) <= leng;
+  if (!ok) return Text();
+  if (n.value > 0) return texttail(bytes, n.value);
+  return textpart(bytes, 0, leng + n.value);
+}
+
+// n copies of bytes, by doubling: about 2 log2(n) joins.
+Text byterepeat(const Text& bytes, uint64_t n) {
+  int top = 63;
+  while (!((n >> top) & 1)) --top;
+  Text r = bytes;
+  for (int i = top - 1; i >= 0; --i) {
+    r = textjoin(r, r);
+    if ((n >> i) & 1) r = textjoin(r, bytes);
+  }
+  return r;
+}
+
+// The repetition shared by byte strings and texts; empty is "()" or "[]".
+Node bytemult(const Text& bytes, const Count& n, bool post) {
+  if (n.nega) return wrong();
+  int64_t leng = textleng(bytes);
+  if ((n.fits && n.value == 0) || leng == 0) return atomcstr(post ? "()" : "[]");
+  if (!n.fits || n.value > joinlimit / leng) return wrong();
+  Text r = byterepeat(bytes, static_cast<uint64_t>(n.value));
+  return post ? blobmake(std::move(r)) : textwrap(std::move(r));
+}
+
+}  // namespace
+
+Node postdash(const Node& x, const Node& n) {
+  bool ok;
+  Text r = bytecut(blobtext(x), countread(n), ok);
+  if (!ok) return wrong();
+  return blobmake(std::move(r));
+}
+
+Node zitsdash(const Node& x, const Node& n) {
+  // A lazy text is measured before it is written out: one whose body is
+  // longer than any text a join may make cannot be written out at all.
+  if (!atomtest(x.rec) && zitsleng(x) > joinlimit) return wrong();
+  bool ok;
+  Text r = bytecut(textbody(x), countread(n), ok);
+  if (!ok) return wrong();
+  return textwrap(std::move(r));
+}
+
+Node vectdash(const Node& x, const Node& n) {
+  Count c = countread(n);
+  int64_t slots = craysize(x.rec);
+  if (!c.fits) return wrong();
+  int64_t m = c.value < 0 ? -c.value : c.value;
+  if (m > slots) return wrong();
+  int64_t from = c.value > 0 ? 0 : m;
+  Node r = craynone(slots - m);
+  for (int64_t i = 0; i < slots - m; ++i) slotput(r.rec, i, crayraw(x.rec, from + i));
+  return r;
+}
+
+Node zitslazy(const Node& x, const Node& y) { return applmake(x, y); }
+
+Node postmult(const Node& x, const Node& n) { return bytemult(blobtext(x), countread(n), true); }
+
+Node zitsmult(const Node& x, const Node& n) {
+  // The size first: a long lazy text is not written out only to be refused.
+  Count c = countread(n);
+  if (!c.nega && c.fits && c.value >= 1) {
+    int64_t leng = zitsleng(x);
+    if (leng > 0 && c.value > joinlimit / leng) return wrong();
+  }
+  return bytemult(textbody(x), c, false);
+}
+
+Node vectmult(const Node& x, const Node& n) {
+  Count c = countread(n);
+  if (c.nega) return wrong();
+  int64_t slots = craysize(x.rec);
+  if (slots == 0 || (c.fits && c.value == 0)) return craynone(0);
+  if (!c.fits || c.value > vectlimit / slots) return wrong();
+  int64_t total = slots * c.value;
+  Node r = craynone(total);
+  for (int64_t i = 0; i < total; ++i) slotput(r.rec, i, crayraw(x.rec, i % slots));
+  return r;
+}
+
+Node vectover(const Node& x, const Node& y) {
+  if (craysize(x.rec) >= vectlimit) return wrong();
+  return crayplus(x, y);
+}
+
+Node vectcent(const Node& x, const Node& y) {
+  if (craysize(y.rec) >= vectlimit) return wrong();
+  return crayadds(x, y);
+}

@@ -1,0 +1,51 @@
+// The container side of the arithmetic operators: joins, cuts, repetitions
+// and appends on byte strings, texts and vectors. The operators
+// (builtins/arithmetic.h) decide which rule applies; each rule here builds a
+// new value and leaves its operands as they are.
+//
+// Operands are borrowed; results are new values. A count operand is an
+// integer of any size, already known to be well formed.
+#pragma once
+
+#include <cstdint>
+
+#include "values/node.h"
+
+// The most bytes a byte string or a text made by a join or a repetition may
+// hold; a larger result answers "Z" before anything is built.
+inline constexpr int64_t joinlimit = int64_t{1} << 31;
+// The most slots a vector may hold.
+inline constexpr int64_t vectlimit = (int64_t{1} << 26) - 1;
+
+// "+": x's part followed by y's part, a byte string when either side is one,
+// else a text. Parts: a byte string's bytes, a text's body, a real's "%e"
+// text, a number's decimal text.
+Node postplus(const Node& x, const Node& y);
+Node zitsplus(const Node& x, const Node& y);
+// "+" on two vectors: x's slots, then y's.
+Node vectplus(const Node& x, const Node& y);
+
+// "-" of a byte string or a text x by the count n: n > 0 drops the first n
+// bytes, n <= 0 the last |n|; "Z" when |n| exceeds the length.
+Node postdash(const Node& x, const Node& n);
+Node zitsdash(const Node& x, const Node& n);
+// "-" of a vector x by the count n: n > 0 drops the last n slots, n <= 0 the
+// first |n|; "Z" when |n| exceeds the slot count.
+Node vectdash(const Node& x, const Node& n);
+// "-" of two texts: the lazy pair (x y), whose written form adds y to x as
+// one element.
+Node zitslazy(const Node& x, const Node& y);
+
+// "*": n copies of a byte string's or a text's bytes, or of a vector's slots.
+Node postmult(const Node& x, const Node& n);
+Node zitsmult(const Node& x, const Node& n);
+Node vectmult(const Node& x, const Node& n);
+
+// "/" and "^": the vector x with y added as its last slot. "%": the vector y
+// with x put in front.
+Node vectover(const Node& x, const Node& y);
+Node vectcent(const Node& x, const Node& y);
+
+// The body length of a text as its written-out form has it, without
+// writing it out.
+int64_t zitsleng(const Node& t);

@@ -1,0 +1,60 @@
+// The registry of built-ins: every built-in name of the language with the
+// number of arguments its function reads and the function itself. The
+// loader gives each name a wrapper definition of that many parameters, the
+// evaluator calls the function when an application of the name is saturated,
+// and the loader refuses a program definition of a registered name.
+#include <initializer_list>
+
+#include "builtins/arithmetic.h"
+#include "builtins/callargs.h"
+#include "builtins/relations.h"
+#include "core/registry.h"
+
+namespace {
+
+struct BuiltinLine {
+  const char* name;
+  uint8_t arity;  // exactly the number of arguments fn reads
+  BuiltinFn fn;
+};
+
+// ==== THE BUILT-INS: one line each, in alphabetical order of their names ====
+// Declare each function in the header of the file that defines it and
+// include that header above.
+const std::initializer_list<BuiltinLine> builtinlines = {
+    {"cent", 2, cent},
+    {"cmpr", 2, cmpr},
+    {"dash", 2, dash},
+    {"diff", 2, diff},
+    {"gteq", 2, gteq},
+    {"less", 2, less},
+    {"mult", 2, mult},
+    {"over", 2, over},
+    {"plus", 2, plus},
+    {"powa", 2, powa},
+    {"rank", 1, rank},
+    {"raws", 2, raws},
+    {"same", 2, same},
+    {"tern", 1, tern},
+    {"type", 1, type},
+};
+// ==== end of the built-ins ===================================================
+
+// Owns the map, so that its names are released at exit.
+struct RegistryHold {
+  BuiltinTable map = nullptr;
+  ~RegistryHold() { builtindrop(map); }
+};
+
+}  // namespace
+
+BuiltinTable& builtintable() {
+  static RegistryHold hold;
+  if (!hold.map) {
+    for (const BuiltinLine& line : builtinlines) {
+      MUST(line.fn != nullptr);
+      builtinput(hold.map, textcstr(line.name)) = BuiltinEntry{line.arity, line.fn};
+    }
+  }
+  return hold.map;
+}

@@ -1,0 +1,133 @@
+#include "builtins/relations.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "builtins/arithmetic.h"
+#include "builtins/callargs.h"
+#include "builtins/joins.h"
+#include "core/sharing.h"
+#include "values/blobs.h"
+#include "values/encoders.h"
+#include "values/kinds.h"
+#include "values/numerals.h"
+#include "values/relations.h"
+#include "values/vectors.h"
+
+namespace {
+
+using Relation = Node& (*)(Node&, Node, Node);
+
+// A relation of two values; same and diff answer for one node before they
+// look at anything else.
+Node& relate(Node& out, Node& app, Relation rel, const char* onenode) {
+  CallArgs<2> args(app);
+  if (onenode && args[0].rec == args[1].rec) return callatom(out, onenode);
+  if (numbsick(args[0]) || numbsick(args[1])) return callatom(out, "Z");
+  return rel(out, args.take(0), args.take(1));
+}
+
+bool sicknumber(const NodeRec* r) {
+  Node v = nodehold(const_cast<NodeRec*>(r));
+  char k = valukind(v);
+  return (k == 'i' || k == 'o') && !numbwell(v);
+}
+
+bool vectorrec(const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == 10; }
+
+}  // namespace
+
+bool numbsick(const Node& x) {
+  if (!vectorrec(x.rec)) return sicknumber(x.rec);
+  // Vectors share their slot values, so one inner vector may stand in many
+  // slots: each is looked through once.
+  std::unordered_set<const NodeRec*> seen{x.rec};
+  std::vector<const NodeRec*> todo{x.rec};
+  while (!todo.empty()) {
+    const NodeRec* v = todo.back();
+    todo.pop_back();
+    for (int64_t i = 0, n = craysize(v); i < n; ++i) {
+      const NodeRec* s = crayraw(v, i);
+      if (!s) continue;
+      if (vectorrec(s)) {
+        if (seen.insert(s).second) todo.push_back(s);
+      } else if (sicknumber(s)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+const char* kindtag(char kind) {
+  switch (kind) {
+    case 'a':
+      return "[post]";
+    case 'e':
+      return "[real]";
+    case 'i':
+      return "[hint]";
+    case 'k':
+      return "[cray]";
+    case 'o':
+      return "[numb]";
+    case 'u':
+      return "[zits]";
+    default:
+      return "[void]";
+  }
+}
+
+Node valurank(const Node& x) {
+  switch (valukind(x)) {
+    case 'a':
+      return longnumb(blobsize(x));
+    case 'e':
+      return longnumb(8);
+    case 'i':
+    case 'o':
+      if (!numbwell(x)) return atomcstr("Z");
+      return longnumb(textleng(numbdeci(x)));
+    case 'k':
+      return longnumb(craysize(x.rec));
+    case 'u':
+      return longnumb(zitsleng(x));
+    default:
+      return atomcstr("Z");
+  }
+}
+
+Node& cmpr(Node& out, Node& app) {
+  CallArgs<2> args(app);
+  if (sicknumber(args[0].rec) || sicknumber(args[1].rec)) return callatom(out, "Z");
+  return callgive(out, longnumb(nodecmpr(args.take(0), args.take(1))));
+}
+
+Node& diff(Node& out, Node& app) { return relate(out, app, kinddiff, "H"); }
+
+Node& gteq(Node& out, Node& app) { return relate(out, app, kindgteq, nullptr); }
+
+Node& less(Node& out, Node& app) { return relate(out, app, kindless, nullptr); }
+
+Node& rank(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  return callgive(out, valurank(args[0]));
+}
+
+Node& raws(Node& out, Node& app) {
+  CallArgs<2> args(app);
+  return callbool(out, args[0].rec == args[1].rec);
+}
+
+Node& same(Node& out, Node& app) { return relate(out, app, kindsame, "K"); }
+
+Node& tern(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  return callgive(out, nodeshare(args.take(0)));
+}
+
+Node& type(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  if (sicknumber(args[0].rec)) return callatom(out, "Z");
+  return callgive(out, nodeshare(atomcstr(kindtag(valukind(args[0])))));
+}

@@ -1,0 +1,257 @@
+#include "core/checker.h"
+
+#include <utility>
+
+#include "core/binders.h"
+#include "core/layouts.h"
+#include "core/namelist.h"
+#include "core/placing.h"
+#include "core/quoting.h"
+#include "core/registry.h"
+#include "core/sharing.h"
+#include "core/tables.h"
+#include "core/terms.h"
+#include "foundation/names.h"
+#include "foundation/progtext.h"
+#include "values/nodeinfo.h"
+#include "values/printer.h"
+
+namespace {
+
+Fault failwith(Text message, const char* kind, Text where, Text name) {
+  Fault fault = faultmake();
+  fault.message = std::move(message);
+  fault.kind = textcstr(kind);
+  fault.where = std::move(where);
+  fault.name = std::move(name);
+  return fault;
+}
+
+Text joined(const char* a, const Text& b, const char* c) { return textjoin(cstrjoin(a, b), textcstr(c)); }
+
+// The names a NameList holds, in order.
+template <class Each>
+void listeach(Node list, Each each) {
+  while (pairtest(list)) {
+    Text name = atomtext(nodeleft(list));
+    list = noderght(list);
+    each(name);
+  }
+}
+
+// A built-in's wrapper: n lambda forms over "a", "b", ... (the outermost
+// binds "a") around the atom "Z".
+Node wrapper(int n) {
+  Node term = atomcstr("Z");
+  for (int k = n - 1; k >= 0; --k) term = appltwo(atomcstr("\\"), atomfrom(textchar(static_cast<unsigned char>('a' + k))), std::move(term));
+  return term;
+}
+
+// Whether some free name of body has no entry in DefTable.
+bool namesmissing(const Node& body) {
+  bool missing = false;
+  listeach(namesfree(body), [&](const Text& m) { missing = missing || !mapfind(deftable(), m); });
+  return missing;
+}
+
+Fault funkypass() {
+  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) {
+    Node bad = badbind(d->elem.value);
+    if (!pairtest(bad)) continue;
+    Text shown = nodeshow(bad);
+    const Text& name = d->elem.key;
+    Text message = textleng(name) ? joined("Funky key in expression ", shown, textchrs(joined(" in function ", name, ".")))
+                                  : joined("Funky key in expression ", shown, ".");
+    return failwith(std::move(message), "funky", textleng(name) ? cliptext(name) : textempty(), clipexpr(shown));
+  }
+  return faultmake();
+}
+
+Fault alivepass() {
+  NodeMap& defs = deftable();
+  TextMap work = nullptr;  // name waiting, to the name that referred to it
+  TextSet seen = nullptr;
+  mapstrsslot(work, textempty()) = textcstr("nowhere");
+  Fault fault = faultmake();
+  while (work) {
+    TextMapNode* first = treefrst(work);
+    Text n = first->elem.key;
+    Text r = first->elem.value;
+    mapstrserase(work, first);
+    setstrput(seen, n);
+    Text shown = textleng(r) ? r : textcstr("TOP");
+    NodeMapNode* def = mapfind(defs, n);
+    if (!def) {
+      fault = failwith(textjoin(joined("Alive function ", shown, " references undefined "), joined("", n, ".")), "alive",
+                       cliptext(shown), cliptext(n));
+      break;
+    }
+    listeach(namesfree(def->elem.value), [&](const Text& m) {
+      if (!setstrfind(seen, m)) mapstrsslot(work, m) = n;
+    });
+  }
+  mapstrsfree(work);
+  setstrfree(seen);
+  return fault;
+}
+
+// Takes away the definitions that use undefined names, directly or through
+// other definitions.
+void prunepass() {
+  NodeMap& defs = deftable();
+  TextMap users = nullptr;  // a free name to each definition using it
+  TextSet now = nullptr;    // definitions using an undefined name
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
+    listeach(namesfree(d->elem.value), [&](const Text& m) {
+      mapstrsput(users, m, d->elem.key);
+      if (!mapfind(defs, m)) setstrput(now, d->elem.key);
+    });
+  }
+  TextSet gone = nullptr;
+  while (now) {
+    TextSet next = nullptr;
+    for (TextSetNode* u = treefrst(now); u; u = treesucc(u)) setstrput(gone, u->elem);
+    for (TextSetNode* u = treefrst(now); u; u = treesucc(u)) {
+      TextMapNode* stop = mapbelow(users, u->elem);
+      for (TextMapNode* e = mapabove(users, u->elem); e != stop; e = treesucc(e))
+        if (!setstrfind(gone, e->elem.value)) setstrput(next, e->elem.value);
+    }
+    setstrfree(now);
+    now = next;
+  }
+  mapstrsfree(users);
+  MUST(!setstrfind(gone, textempty()));
+
+  BuiltinTable& registry = builtintable();
+  bool restored = gone != nullptr;
+  for (TextSetNode* g = treefrst(gone); g; g = treesucc(g)) {
+    if (NodeMapNode* prel = mapfind(prelcopy(), g->elem)) {
+      mapnodeput(defs, g->elem) = prel->elem.value;
+    } else if (BuiltinNode* b = builtinfind(registry, g->elem)) {
+      mapnodeput(defs, g->elem) = wrapper(b->elem.value.arity);
+    } else if (NodeMapNode* d = mapfind(defs, g->elem)) {
+      maperase(defs, d);
+    }
+  }
+  setstrfree(gone);
+  // A body put back may still name an entry taken away (or one no built-in
+  // fills): it goes too, until nothing changes.
+  for (bool changed = restored; changed;) {
+    changed = false;
+    for (NodeMapNode* d = treefrst(defs); d;) {
+      NodeMapNode* next = treesucc(d);
+      if (namesmissing(d->elem.value)) {
+        MUST(textleng(d->elem.key) != 0);
+        maperase(defs, d);
+        changed = true;
+      }
+      d = next;
+    }
+  }
+  mapnodefree(prelcopy());
+}
+
+Fault placepass() {
+  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) {
+    Node out = namesout(d->elem.value);
+    Node bound = namesbind(d->elem.value);
+    const Text& name = d->elem.key;
+    if (listsize(out) + listsize(bound) > 26) {
+      if (!textleng(name)) return failwith(textcstr("Place error."), "place", textempty(), textempty());
+      return failwith(joined("Place error in function ", name, "."), "place", cliptext(name), textempty());
+    }
+    Node body = d->elem.value;
+    listeach(out, [&](const Text& longname) {
+      unsigned char c = 'a';
+      while (listhas(bound, atomfrom(textchar(c)))) ++c;
+      MUST(c <= 'z');
+      bound = listadd(bound, atomfrom(textchar(c)));
+      body = placevar(std::move(body), namenorm(longname), c);
+    });
+    d->elem.value = std::move(body);
+  }
+  return faultmake();
+}
+
+Fault aritypass() {
+  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) {
+    int count = 0;
+    for (const NodeRec* t = d->elem.value.rec; formrec(t) == 'u'; t = rghtrec(t)) ++count;
+    if (count > 10) return failwith(joined("Arity of function ", d->elem.key, " may not exceed ten."), "arity", cliptext(d->elem.key), textempty());
+  }
+  return faultmake();
+}
+
+Fault quotepass() {
+  NodeMap& defs = deftable();
+  Node mark = quotemark();
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = quotmark(d->elem.key, d->elem.value, mark);
+  Fault fault = faultmake();
+  // The evaluations keep constants' values in DefTable, and a run-time
+  // loader among them may add or replace entries: every entry is found
+  // again by its name after its evaluations.
+  for (NodeMapNode* d = treefrst(defs); d && faultgood(fault);) {
+    Text name = d->elem.key;
+    Node body = quoteval(d->elem.value, mark, fault);
+    if (!faultgood(fault)) break;
+    if (NodeMapNode* again = mapfind(defs, name)) again->elem.value = std::move(body);
+    d = mapbelow(defs, name);
+  }
+  return fault;
+}
+
+void sharepass() {
+  NodeSet& pool = nodepool();
+  while (pool) nodesetdrop(pool, treefrst(pool));
+  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) d->elem.value = nodeshare(d->elem.value);
+  for (NodeSetNode* s = treefrst(pool); s;) {
+    NodeSetNode* next = treesucc(s);
+    if (!nodedone(s->elem)) nodesetdrop(pool, s);
+    s = next;
+  }
+}
+
+Fault localpass() {
+  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) {
+    const Node& body = d->elem.value;
+    nodeinfo(body);
+    uint32_t mask = shuttest(body) ? 0 : nodeleng(body.rec);
+    if (!mask) continue;
+    int i = 0;
+    while (!(mask >> i & 1)) ++i;
+    Text x = textchar(static_cast<unsigned char>('a' + i));
+    const Text& name = d->elem.key;
+    if (!textleng(name)) return failwith(joined("Local variable ", x, " unbound."), "local", textempty(), x);
+    Text message = textjoin(joined("Local variable ", x, " unbound in function "), joined("", name, "."));
+    return failwith(std::move(message), "local", cliptext(name), x);
+  }
+  return faultmake();
+}
+
+}  // namespace
+
+Fault lintpass() {
+  // Nodes shared by an earlier program carry classes read from its
+  // definitions; nothing of this check may meet them.
+  NodeSet& pool = nodepool();
+  while (pool) nodesetdrop(pool, treefrst(pool));
+  NodeMap& defs = deftable();
+  mapnodeput(defs, textcstr("_")) = atomfrom(typetext());
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = braceform(d->elem.value);
+  Fault fault = funkypass();
+  if (!faultgood(fault)) return fault;
+  fault = alivepass();
+  if (!faultgood(fault)) return fault;
+  prunepass();
+  fault = placepass();
+  if (!faultgood(fault)) return fault;
+  fault = aritypass();
+  if (!faultgood(fault)) return fault;
+  fault = quotepass();
+  if (!faultgood(fault)) return fault;
+  sharepass();
+  fault = localpass();
+  if (!faultgood(fault)) return fault;
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) nodeinfo(d->elem.value);
+  return faultmake();
+}

@@ -1,0 +1,46 @@
+#include "core/running.h"
+
+#include <utility>
+
+#include "core/checker.h"
+#include "core/loader.h"
+#include "core/machine.h"
+#include "core/prelude.h"
+#include "core/quoting.h"
+#include "core/tables.h"
+#include "values/printer.h"
+
+Fault progcheck() {
+  NodeMap& defs = deftable();
+  if (NodeMapNode* under = mapfind(defs, textcstr("_"))) mapnodeput(defs, textempty()) = under->elem.value;
+  return lintpass();
+}
+
+Fault progdone(Node v) {
+  Fault fault = valufault(v);
+  if (faultgood(fault)) mapnodeput(deftable(), textempty()) = std::move(v);
+  return fault;
+}
+
+Fault progeval() {
+  Fault fault = progcheck();
+  if (!faultgood(fault)) return fault;
+  Node v = nodenone();
+  evalterm(v, blankdef());
+  return progdone(std::move(v));
+}
+
+Node blankdef() {
+  NodeMapNode* main = mapfind(deftable(), textempty());
+  MUST(main != nullptr);
+  return main->elem.value;
+}
+
+Text evaltext(Text program) {
+  combload();
+  Fault fault = faultmake();
+  fault = progload(0, std::move(program));
+  if (faultgood(fault)) fault = progeval();
+  if (!faultgood(fault)) return faulttext(std::move(fault));
+  return nodeshow(blankdef());
+}

@@ -1,0 +1,37 @@
+// Running a program: the road of one evaluation as the editor's Eval command
+// drives it.
+//
+//   combload                 reset the tables, load the prelude
+//   faultmake                the caller's fault, kind "check"
+//   progload(offset, text)   the program into DefTable; a fault ends here
+//   progeval                 check, then reduce the main expression
+//   blankdef                 the normal form, printed with nodeshow
+//
+// The evaluation has no step limit: a program without a normal form does not
+// return.
+#pragma once
+
+#include "core/fault.h"
+#include "foundation/text.h"
+#include "values/node.h"
+
+// Checks the program and reduces its main expression to normal form, which
+// then stands under the empty name. Kind "check" on success; otherwise the
+// checker's first error, "cycle" for a constant that needs its own value, the
+// fault a built-in ended the evaluation with, or "alive" for a name reached
+// while not defined.
+Fault progeval();
+// The first half of progeval: a program's "_" definition replaces the main
+// expression, then the checker runs.
+Fault progcheck();
+// The second half: what the final value v (taken over) of the main
+// expression means. Any value that reports no error is stored under the
+// empty name.
+Fault progdone(Node v);
+// The entry under the empty name.
+Node blankdef();
+
+// The whole road for a program text given from offset 0: the text the Eval
+// command shows on its message line, the printed normal form or the text
+// form of the first fault.
+Text evaltext(Text program);

@@ -1,0 +1,86 @@
+// Brace forms over pairs and backquote forms, on terms read by the reader.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/prelude.h"
+#include "core/quoting.h"
+#include "core/reader.h"
+#include "core/tables.h"
+#include "values/printer.h"
+
+namespace {
+
+Node term(const char* text) { return readexpr(textcstr(text)); }
+
+std::string shown(const Node& n) {
+  Text t = nodeshow(n);
+  return std::string(textchrs(t), static_cast<size_t>(textleng(t)));
+}
+
+bool same(const Node& a, const Node& b) { return nodecmpr(a, b) == 0; }
+
+TEST(Braceform, APairBinderIsTakenApart) {
+  Node got = braceform(term("(p q){V 1 2}plus p q"));
+  EXPECT_TRUE(same(got, term("q{V 1 2}p{q K}q{q H}plus p q"))) << shown(got);
+  // Inside out: a brace in the value of another.
+  Node nested = braceform(term("(a b){(p q){V 1 2}V q p}K a b"));
+  EXPECT_TRUE(same(nested, term("b{q{V 1 2}p{q K}q{q H}V q p}a{b K}b{b H}K a b"))) << shown(nested);
+}
+
+TEST(Braceform, OtherTermsAreRebuiltUnchanged) {
+  for (const char* text : {"(p (q r)){v}c", "x{v}c", "(p 5){v}c", "f (g x) [t]"}) {
+    Node given = term(text);
+    Node got = braceform(given);
+    EXPECT_TRUE(same(got, given)) << text;
+    EXPECT_NE(got.rec, given.rec) << text;                             // every pair rebuilt
+    EXPECT_EQ(rghtrec(got.rec), rghtrec(given.rec)) << text;           // atoms shared
+  }
+}
+
+// The backquote atom of t, numbered line.
+Node numbered(Node t, uint64_t line) {
+  nodesetleng(leftrec(t.rec), line);
+  return t;
+}
+
+TEST(Quotform, ClosedFormsAreEvaluatedOpenOnesRecorded) {
+  combload();
+  Fault fault = faultmake();
+  Node closed = quotform(textcstr("f"), numbered(term("`(K 1 2)"), 7), fault);
+  EXPECT_TRUE(faultgood(fault));
+  EXPECT_EQ(shown(closed), "1");
+
+  Node open = quotform(textcstr("f"), term("x\\`x"), fault);
+  // The lambda's body: (U line [f] [x] x).
+  Node body = noderght(open);
+  EXPECT_EQ(shown(body), "U0[f][x]x");
+
+  Node number = quotform(textcstr("f"), numbered(term("`42"), 3), fault);
+  EXPECT_EQ(shown(number), "U3[f][42]42");
+  EXPECT_TRUE(faultgood(fault));
+}
+
+TEST(Quotform, AnEvaluationEndingInACycleIsAFault) {
+  combload();
+  mapnodeput(deftable(), textcstr("cc")) = atomcstr("cc");
+  Fault fault = faultmake();
+  Node given = term("K(`cc)");
+  Node got = quotform(textcstr("g"), given, fault);
+  EXPECT_EQ(std::string(textchrs(fault.kind)), "cycle");
+  EXPECT_EQ(std::string(textchrs(fault.message)), "Cycle detected on function cc.");
+  // The cycle atom (printed "()") is not stored in the term.
+  EXPECT_EQ(shown(got).find("()"), std::string::npos) << shown(got);
+}
+
+TEST(Quotform, TermsWithoutBackquotesComeBackRebuilt) {
+  combload();
+  Fault fault = faultmake();
+  Node given = term("S K (K I) [t] 5");
+  Node got = quotform(textcstr("f"), given, fault);
+  EXPECT_TRUE(same(got, given));
+  EXPECT_NE(got.rec, given.rec);
+  EXPECT_EQ(rghtrec(got.rec), rghtrec(given.rec));
+}
+
+}  // namespace

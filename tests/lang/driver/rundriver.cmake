@@ -1,0 +1,11 @@
+# Runs the evaluation driver on a program file, by name and on standard
+# input, and compares its output with the expected message line.
+file(READ ${SOURCE}/program.out want)
+execute_process(COMMAND ${DRIVER} ${SOURCE}/program.txt OUTPUT_VARIABLE got RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT got STREQUAL want)
+  message(FATAL_ERROR "by name: status ${status}, output [${got}], expected [${want}]")
+endif()
+execute_process(COMMAND ${DRIVER} INPUT_FILE ${SOURCE}/program.txt OUTPUT_VARIABLE got RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT got STREQUAL want)
+  message(FATAL_ERROR "on standard input: status ${status}, output [${got}], expected [${want}]")
+endif()

@@ -1,0 +1,225 @@
+// Program texts through the Eval command's road, compared byte for byte
+// with the message-line text: the printed normal form, or the text form of
+// the first fault.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/fault.h"
+#include "core/running.h"
+#include "core/tables.h"
+#include "values/printer.h"
+
+namespace {
+
+std::string eval(const std::string& program) {
+  Text shown = evaltext(textmake(program.data(), static_cast<int64_t>(program.size())));
+  return std::string(textchrs(shown), static_cast<size_t>(textleng(shown)));
+}
+
+// The text form of a fault with these fields (the fifth stays empty).
+std::string fault(const std::string& message, const std::string& kind, const std::string& where, const std::string& name) {
+  return "['[\"" + message + "][\"" + kind + "][\"" + where + "][\"" + name + "][\"]]";
+}
+
+// The printed entry of a name after the last evaluation.
+std::string entry(const char* name) {
+  NodeMapNode* d = mapfind(deftable(), textcstr(name));
+  if (!d) return "(none)";
+  Text shown = nodeshow(d->elem.value);
+  return std::string(textchrs(shown), static_cast<size_t>(textleng(shown)));
+}
+
+const std::string layout =
+    "[[addrinfo[ai_flags[4]][ai_family[4]][ai_socktype[4]][ai_protocol[4]][ai_addrlen[8]][ai_canonname[8]][ai_addr[8]]"
+    "[ai_next[8]]][dirent[d_ino[4]][d_off[4]][d_reclen[2]][[6]][d_namlen[8]][d_type[4]][d_name[261]][[7]]][fd_set[[520]]]"
+    "[size_t[[8]]][socklen_t[[4]]][time_t[[8]]]]";
+
+// n parameters with long names "aa", "bb", ... and then as many brace
+// binders "kk", "ll", ... as make total binder names, the body body.
+std::string binders(int params, int total, const std::string& body) {
+  std::string s;
+  for (int i = 0; i < total; ++i) {
+    std::string name(2, static_cast<char>('a' + i));
+    s += i < params ? name + "\\" : name + "{K}";
+  }
+  return s + body;
+}
+
+struct Case {
+  const char* what;
+  std::string program;
+  std::string shown;
+};
+
+TEST(Eval, MessageLineTexts) {
+  const std::vector<Case> cases = {
+      // Values.
+      {"combinators", "K first second,\nfirst\\1,\nsecond\\2", "1"},
+      {"a definition with parameters", "swap 1 2, swap\\x\\y\\V y x", "(V2 1)"},
+      {"a partial application is a value", "K", "K"},
+      {"the layout text under _", "_", layout},
+      {"_ replaces the main expression", "1, _\\2", "2"},
+      {"an empty call list", "cc, cc()\\K", "K"},
+
+      // Brace forms.
+      {"a brace over a pair of names", "(p q){V 1 2}K q p", "2"},
+      {"long names in a pair brace", "(pp qq){V 1 2}K pp qq", "1"},
+      {"a plain brace", "x{K}x H I", "H"},
+      {"a pair brace over a built-in", "(p q){V 1 2}plus p q", "3"},
+      {"a brace inside a definition", "ff, ff\\(p q){V 1 2}q", "2"},
+      {"a pair binder with a pair inside is no name",
+       "(p (q r)){V 1 2}p", fault("Funky key in expression ({ (p (q r)) (V1 2) p).", "funky", "", "({ (p (q r)) (V1 2) p)")},
+
+      // Backquote forms.
+      {"a closed form is evaluated at check time", "`(K K H)", "K"},
+      {"a defined name is closed", "`ff, ff\\K", "K"},
+      {"a closed call of a built-in", "`(plus 1 2)", "3"},
+      {"operators through the prelude", "V(1+2)(2*3)", "(V3 6)"},
+      {"an open form becomes the record", "ff 1, ff\\x\\`x", "U1[ff][x]1"},
+      {"a number is not evaluated", "`42", "U1[][42]42"},
+      {"the line number counts newlines", "\n\n`42", "U3[][42]42"},
+      {"a closed form naming a body not yet rewritten", "`ff,ff\\`1", "U1[ff][1]1"},
+      {"a closed form naming a closed form of another body", "`ff,ff\\`(K H K)", "H"},
+      {"a closed form that needs its own value", "`cc,cc\\cc", fault("Cycle detected on function cc.", "cycle", "cc", "")},
+
+      // "funky"
+      {"a number as binder", "5\\5", fault("Funky key in expression (\\5 5).", "funky", "", "(\\5 5)")},
+      {"a number as binder in a definition", "1,ff\\5\\5",
+       fault("Funky key in expression (\\5 5) in function ff.", "funky", "ff", "(\\5 5)")},
+
+      // "alive"
+      {"an undefined name", "foo", fault("Alive function TOP references undefined foo.", "alive", "TOP", "foo")},
+      {"undefined through a definition", "fa, fa\\ga, ga\\hh",
+       fault("Alive function ga references undefined hh.", "alive", "ga", "hh")},
+      {"the last referrer in visiting order", "fg gh, fg\\hh, gh\\hh",
+       fault("Alive function gh references undefined hh.", "alive", "gh", "hh")},
+      {"a free letter", "a", fault("Alive function TOP references undefined a.", "alive", "TOP", "a")},
+      {"a free letter in a definition", "ff, ff\\a\\b\\c", fault("Alive function ff references undefined c.", "alive", "ff", "c")},
+      {"the empty program", "", fault("Alive function TOP references undefined }.", "alive", "TOP", "}")},
+      {"a five-byte name is clipped", "abcde", fault("Alive function TOP references undefined abcde.", "alive", "TOP", "abcde \"")},
+      {"a five-byte referrer is clipped", "abcde, abcde\\xyz",
+       fault("Alive function abcde references undefined xyz.", "alive", "abcde \"", "xyz")},
+
+      // Removal of definitions that depend on undefined names.
+      {"an unreachable definition goes silently", "1, fa\\qqq", "1"},
+      {"a prelude definition comes back", "1, K\\a\\b\\qqq", "1"},
+      {"Z redefined over an undefined name", "1, Z\\a\\qqq", "1"},
+      {"a chain of users goes", "1, fa\\gb, gb\\hc, hc\\qqq", "1"},
+
+      // "place"
+      {"26 binder names pass", "gg 1 2 3 4 5 6 7 8 9 10, gg\\" + binders(10, 26, "jj"), "10"},
+      {"27 binder names", "gg, gg\\" + binders(10, 26, "a{K}jj"), fault("Place error in function gg.", "place", "gg", "")},
+      {"27 binder names in the main expression", binders(10, 26, "a{K}jj"), fault("Place error.", "place", "", "")},
+
+      // "arity"
+      {"ten parameters", "xx, xx\\a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\a", "xx"},
+      {"eleven parameters", "xx, xx\\a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\a",
+       fault("Arity of function xx may not exceed ten.", "arity", "xx", "")},
+      {"eleven in the main expression", "a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\a",
+       fault("Arity of function  may not exceed ten.", "arity", "", "")},
+
+      // "local": placing renames a brace binder's name in its value too,
+      // where the letter is not bound.
+      {"a brace value named like its binder", "foo{foo}foo, foo\\1", fault("Local variable a unbound.", "local", "", "a")},
+      {"the same in a definition", "ff, ff\\foo{foo}foo, foo\\1",
+       fault("Local variable a unbound in function ff.", "local", "ff", "a")},
+      {"the first letter of several", "ff, ff\\zz{zz}aa{aa}K, aa\\1, zz\\2",
+       fault("Local variable a unbound in function ff.", "local", "ff", "a")},
+      {"a five-byte function name is clipped", "abcde, abcde\\foo{foo}foo, foo\\1",
+       fault("Local variable a unbound in function abcde.", "local", "abcde \"", "a")},
+
+      // "cycle"
+      {"a constant that needs its own value", "cc,cc\\dd,dd\\cc", fault("Cycle detected on function cc.", "cycle", "cc", "")},
+      {"a cycle met inside a function", "cc K, cc\\ee, ee\\cc", fault("Cycle detected on function cc.", "cycle", "cc", "")},
+      {"a five-byte constant", "abcde,abcde\\abcde", fault("Cycle detected on function abcde.", "cycle", "abcde \"", "")},
+
+      // The loader's faults come through unchanged.
+      {"a lower-case letter defined", "1,x\\1",
+       fault("Single lowercase letters (x) cannot be defined as global variables.", "lower", "____b", "x")},
+      {"a bracket fault", "a)", fault("Dangling right-parenthesis at [____a].", "match", "____a", "")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eval(c.program), c.shown) << c.what << ": " << c.program;
+}
+
+TEST(Eval, LongBinderNamesArePlacedInListOrder) {
+  // The sorted list holds bar before foo: bar takes "a", foo "b".
+  EXPECT_EQ(eval("ff, ff\\foo\\bar\\foo"), "ff");
+  EXPECT_EQ(entry("ff"), "(\\b (\\a b))");
+  // A letter already bound is skipped.
+  EXPECT_EQ(eval("ff, ff\\foo\\a\\foo"), "ff");
+  EXPECT_EQ(entry("ff"), "(\\b (\\a b))");
+}
+
+TEST(Eval, TablesAfterTheRoad) {
+  // The prelude's K is back, and so is N, which uses it.
+  EXPECT_EQ(eval("1, K\\a\\b\\qqq"), "1");
+  EXPECT_EQ(entry("K"), "(\\a (\\b a))");
+  EXPECT_EQ(entry("N"), "\\aK");
+  EXPECT_EQ(entry("_"), layout);
+  // An unreachable definition over an undefined name is gone.
+  EXPECT_EQ(eval("1, fa\\qqq, gb\\fa"), "1");
+  EXPECT_EQ(entry("fa"), "(none)");
+  EXPECT_EQ(entry("gb"), "(none)");
+  // A constant keeps its value; one with an empty call list does not.
+  EXPECT_EQ(eval("V kept fresh, kept\\K I, fresh()\\K H"), "(V KI KH)");
+  EXPECT_EQ(entry("kept"), "KI");
+  EXPECT_EQ(entry("fresh"), "(I KH)");
+  // After a cycle the main expression stays.
+  EXPECT_EQ(eval("I cc, cc\\cc"), "['[\"Cycle detected on function cc.][\"cycle][\"cc][\"][\"]]");
+  EXPECT_EQ(entry(""), "Icc");
+  // The normal form replaces it.
+  EXPECT_EQ(eval("I K"), "K");
+  EXPECT_EQ(entry(""), "K");
+}
+
+TEST(Eval, WrappersComeBackWithTheirBuiltins) {
+  ASSERT_EQ(eval("1"), "1");
+  std::string wrapper = entry("plus");
+  ASSERT_NE(wrapper, "(none)");
+  // Z over an undefined name takes every wrapper with it; each comes back,
+  // and so do the prelude's operators that name them.
+  EXPECT_EQ(eval("1, Z\\a\\qqq"), "1");
+  EXPECT_EQ(entry("plus"), wrapper);
+  EXPECT_EQ(entry("+"), "plus");
+  EXPECT_EQ(entry("Z"), "\\aZ");
+}
+
+TEST(Eval, SharedNodesOfAnEarlierProgramAreForgotten) {
+  EXPECT_EQ(eval("K ff, ff\\1"), "K1");
+  EXPECT_NE(nodepool(), nullptr);
+  // Loading alone leaves NodeSet; the check empties it first.
+  EXPECT_EQ(eval("1"), "1");
+  for (NodeSetNode* s = treefrst(nodepool()); s; s = treesucc(s)) {
+    Text shown = nodeshow(s->elem);
+    EXPECT_NE(std::string(textchrs(shown)), "K1");
+  }
+}
+
+// What a final value says.
+std::string done(Node v) {
+  Fault f = progdone(std::move(v));
+  if (faultgood(f)) return "value " + entry("");
+  Text t = faulttext(std::move(f));
+  return std::string(textchrs(t), static_cast<size_t>(textleng(t)));
+}
+
+TEST(Eval, FinalValuesThatEndAnEvaluation) {
+  eval("1");
+  Fault carried = faultmake();
+  carried.message = textcstr("Carried [x].");
+  carried.kind = textcstr("roads");
+  carried.fifth = textcstr("[x]");
+  Text form = faulttext(faultdupe(carried));
+  std::string formtext(textchrs(form), static_cast<size_t>(textleng(form)));
+  EXPECT_EQ(done(faultnode(carried)), formtext);
+  EXPECT_EQ(done(atomcstr(")abcde")), fault("Cycle detected on function abcde.", "cycle", "abcde \"", ""));
+  EXPECT_EQ(done(atomcstr("]zork")), fault("Alive function TOP references undefined zork.", "alive", "TOP", "zork"));
+  // A "]"-headed pair over anything but a text, and the atom a fault value
+  // applied to a further argument leaves, are ordinary values.
+  EXPECT_EQ(done(applone(atomcstr("]"), atomcstr("K"))), "value ()K");
+  EXPECT_EQ(done(atomfrom(textjoin(textcstr("]"), faulttext(faultmake())))), "value ()");
+}
+
+}  // namespace

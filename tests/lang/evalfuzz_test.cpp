@@ -1,0 +1,153 @@
+// Random texts through the whole road of an evaluation: random bytes and
+// random mutations of valid programs. Each must end in a printed value, a
+// Fault, or the harness's own step limit; never in an abort or a sanitizer
+// report.
+//
+// The machine has no step limit of its own, so the harness runs the main
+// expression step by step and gives up after a bound. Backquotes are taken
+// out of the texts: the checker evaluates closed backquoted subterms itself,
+// outside any bound the harness can set. "^" is taken out as well, since one
+// step of a power of random numbers can take longer than any bound.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/frames.h"
+#include "core/loader.h"
+#include "core/machine.h"
+#include "core/pairpool.h"
+#include "core/prelude.h"
+#include "core/rules.h"
+#include "core/running.h"
+#include "core/terms.h"
+#include "values/printer.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int fuzzruns = 4000;
+#else
+constexpr int fuzzruns = 20000;
+#endif
+constexpr int steplimit = 4000;
+
+const char progbytes[] = "()[]{}(){},,,\\\\\\;?&|=<>#@  +-:.*/%'~!\"$\n\n_abcxyzfnKSIBZVHJLMY0123";
+
+const std::vector<std::string> seeds = {
+    "",
+    "K 1 2",
+    "K\\a\\b\\a",
+    "main x,main\\fn 1 2,fn\\x\\y\\x y+1,gn()\\fn 2 3,x\\1",
+    "x{a,b}y+z!,plus\\1",
+    "U\\a\\b\\c\\d\\e\\e(Va b,Vc d)",
+    "G\\a\\VZ(BW BC DDV V(XJ))",
+    "[a [b] c](x,y),[!]\\p\\   p H K",
+    "(f)(a,b)~!x;y?z\nw&v|u=t<s>r#q@p.o:n*m/l%k'j",
+    "fold 0 L,fold\\f\\z\\l\\l(z,h\\t\\f h(fold f z t))",
+    "(p q){V 1 2}K q p",
+    "swap 1 2, swap\\x\\y\\V y x",
+    "cc,cc\\dd,dd\\cc",
+    "aa\\bb\\cc\\aa bb cc",
+    "S K K 1",
+    "_,_\\V 1 [x]",
+    "1+2*3-4/5%6",
+    "[abc] K",
+};
+
+struct Gen {
+  std::mt19937_64 rng{20261214};
+
+  size_t below(size_t n) { return n ? static_cast<size_t>(rng() % n) : 0; }
+
+  char byte() {
+    if (below(10) < 8) return progbytes[below(sizeof progbytes - 1)];
+    return static_cast<char>(below(256));
+  }
+
+  std::string randomtext() {
+    std::string s(below(48), ' ');
+    for (char& c : s) c = byte();
+    return s;
+  }
+
+  std::string mutated() {
+    std::string s = seeds[below(seeds.size())];
+    if (below(3) == 0) s += "," + seeds[below(seeds.size())];
+    for (size_t k = below(4); k > 0; --k) {
+      size_t at = below(s.size() + 1);
+      switch (below(5)) {
+        case 0: s.insert(at, 1, byte()); break;
+        case 1: if (at < s.size()) s.erase(at, 1); break;
+        case 2: if (at < s.size()) s[at] = byte(); break;
+        case 3: s.insert(at, s.substr(below(s.size() + 1), below(8))); break;
+        default: if (at < s.size()) std::swap(s[at], s[below(s.size())]); break;
+      }
+    }
+    return s;
+  }
+};
+
+// The road of the Eval command with the main expression run under the
+// harness's bound. Answers false when the bound was reached first.
+bool boundedroad(const std::string& program, std::string& shown) {
+  combload();
+  Fault fault = progload(0, textmake(program.data(), static_cast<int64_t>(program.size())));
+  if (faultgood(fault)) fault = progcheck();
+  if (faultgood(fault)) {
+    rulesfresh();
+    NodeRec* k = rootmake();
+    Node main = blankdef();
+    NodeRec* e = nodegive(main);
+    int steps = 0;
+    for (;; ++steps) {
+      infonow(e);
+      if (machdone(e) && atomtest(k) && atombyts(k)[0] == 'I') break;
+      if (steps == steplimit) {
+        termfree(k);
+        termfree(e);
+        return false;
+      }
+      machstep(k, e);
+    }
+    termfree(k);
+    fault = progdone(nodetake(e));
+  }
+  Text text = faultgood(fault) ? nodeshow(blankdef()) : faulttext(std::move(fault));
+  shown.assign(textchrs(text), static_cast<size_t>(textleng(text)));
+  return true;
+}
+
+std::string cleaned(std::string s) {
+  for (char& c : s)
+    if (c == '`' || c == '^') c = ' ';
+  return s;
+}
+
+TEST(EvalFuzz, EveryTextEndsInAValueAFaultOrTheBound) {
+  Gen g;
+  int ended = 0, values = 0;
+  for (int i = 0; i < fuzzruns; ++i) {
+    std::string text = cleaned(i % 2 ? g.randomtext() : g.mutated());
+    std::string shown;
+    if (!boundedroad(text, shown)) continue;
+    ++ended;
+    ASSERT_FALSE(shown.empty()) << text;
+    if (shown.compare(0, 3, "['[") != 0) ++values;
+  }
+  // Most texts end; a good share of them in a value.
+  EXPECT_GT(ended, fuzzruns / 2);
+  EXPECT_GT(values, fuzzruns / 20);
+}
+
+TEST(EvalFuzz, TheBoundedRoadAgreesWithTheRoad) {
+  for (const std::string& program : seeds) {
+    std::string shown;
+    ASSERT_TRUE(boundedroad(program, shown)) << program;
+    Text road = evaltext(textmake(program.data(), static_cast<int64_t>(program.size())));
+    EXPECT_EQ(shown, std::string(textchrs(road), static_cast<size_t>(textleng(road)))) << program;
+  }
+}
+
+}  // namespace
