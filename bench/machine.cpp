@@ -9,7 +9,7 @@
 //
 // The checker is not run: the programs use only single-letter binders and
 // no quote forms, so the loader's definitions can be evaluated as they are.
-// The registry holds only the operators' built-ins, on integers.
+// The built-ins are the library's own.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,11 +18,8 @@
 #include "core/machine.h"
 #include "core/pairpool.h"
 #include "core/prelude.h"
-#include "core/registry.h"
 #include "core/rules.h"
 #include "core/tables.h"
-#include "values/intarith.h"
-#include "values/integers.h"
 
 // Allocation counts: every malloc of a pair record's size and every calloc
 // (the node store makes atoms with calloc) from the linked libraries.
@@ -42,55 +39,6 @@ void* __wrap_calloc(size_t n, size_t m) {
   ++atomblocks;
   return __real_calloc(n, m);
 }
-}
-
-namespace {
-
-Node arg1(const Node& app) { return noderght(nodeleft(app)); }
-Node arg2(const Node& app) { return noderght(app); }
-
-template <Node (*op)(Node, Node)>
-Node& arith(Node& out, Node& app) {
-  Node a = arg1(app), b = arg2(app);
-  app = nodenone();
-  out = hinttest(a) && hinttest(b) ? op(a, b) : atomcstr("Z");
-  return out;
-}
-
-Node& lesscall(Node& out, Node& app) {
-  Node a = arg1(app), b = arg2(app);
-  app = nodenone();
-  out = hinttest(a) && hinttest(b) ? atomcstr(hintless(a, b) ? "K" : "H") : atomcstr("Z");
-  return out;
-}
-
-Node& unitcall(Node& out, Node& app) {
-  app = nodenone();
-  out = atomcstr("Z");
-  return out;
-}
-
-struct RegistryHold {
-  BuiltinTable map = nullptr;
-  ~RegistryHold() { builtindrop(map); }
-};
-
-}  // namespace
-
-BuiltinTable& builtintable() {
-  static RegistryHold hold;
-  if (!hold.map) {
-    builtinput(hold.map, textcstr("plus")) = BuiltinEntry{2, arith<plushint>};
-    builtinput(hold.map, textcstr("dash")) = BuiltinEntry{2, arith<dashhint>};
-    builtinput(hold.map, textcstr("mult")) = BuiltinEntry{2, arith<multhint>};
-    builtinput(hold.map, textcstr("over")) = BuiltinEntry{2, arith<overhint>};
-    builtinput(hold.map, textcstr("cent")) = BuiltinEntry{2, arith<centhint>};
-    builtinput(hold.map, textcstr("powa")) = BuiltinEntry{2, arith<powahint>};
-    builtinput(hold.map, textcstr("less")) = BuiltinEntry{2, lesscall};
-    for (const char* name : {"gteq", "same", "diff"}) builtinput(hold.map, textcstr(name)) = BuiltinEntry{2, unitcall};
-    for (const char* name : {"buck", "wave"}) builtinput(hold.map, textcstr(name)) = BuiltinEntry{1, unitcall};
-  }
-  return hold.map;
 }
 
 namespace {
