@@ -41,18 +41,6 @@ constexpr int argsmost = 16;
 
 inline int arityof(const NodeRec* r) { return static_cast<int>(nodeclass(r)) - 52; }
 
-// Closed: numbers, texts and vectors keep sizes in their length field, data
-// pairs too; any other node keeps its free-name mask there.
-bool closedrec(const NodeRec* r) {
-  if (atomtest(r)) {
-    unsigned char c = atombyts(r)[0];
-    if ((c >= '0' && c <= '9') || c == '[' || c == 10) return true;
-  } else if (infodata(r)) {
-    return true;
-  }
-  return nodeleng(r) == 0;
-}
-
 NodeRec* atomrec(const char* s) {
   NodeRec* r = atommake(s);
   noderaise(r);
@@ -263,7 +251,7 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
   infonow(e);
   MUST(!infodata(e));
   MUST(arityof(e) == 0);
-  MUST(closedrec(e));
+  MUST(shutrec(e));
 
   NodeRec* spine[argsmost];
   int n = 0;

@@ -175,7 +175,10 @@ int nodearity(Node n) {
 
 bool shuttest(Node n) {
   inforec(n.rec);
-  const NodeRec* r = n.rec;
+  return shutrec(n.rec);
+}
+
+bool shutrec(const NodeRec* r) {
   if (atomtest(r)) {
     unsigned char c = atombyts(r)[0];
     if ((c >= '0' && c <= '9') || c == '[' || c == 10) return true;

@@ -38,3 +38,7 @@ void lengput(NodeRec* r, int64_t value);
 // Borrowed-record forms for hot paths. infodata: the data class.
 void inforec(NodeRec* r);
 inline bool infodata(const NodeRec* r) { return nodeclass(r) == 0 && nodeflag(r); }
+// shuttest of a record whose information is already computed: numbers,
+// texts and vectors keep sizes in their length field, data pairs too; any
+// other node keeps its free-name mask there.
+bool shutrec(const NodeRec* r);
