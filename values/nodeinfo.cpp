@@ -138,6 +138,11 @@ void inforec(NodeRec* root) {
     atominfo(root);
     return;
   }
+  // Most pairs are made over children that already know theirs.
+  if (infoset(leftrec(root)) && infoset(rghtrec(root))) {
+    pairinfo(root);
+    return;
+  }
   // Children first. A frame's phase says which child it has handed out;
   // phases rather than the cache decide progress, since a pair headed by a
   // placeholder may still read as not computed afterwards.
