@@ -13,6 +13,7 @@
 #include "values/intarith.h"
 #include "values/integers.h"
 #include "values/kinds.h"
+#include "values/nodeinfo.h"
 #include "values/numbs.h"
 #include "values/numerals.h"
 #include "values/reals.h"
@@ -31,6 +32,23 @@ bool digitsonly(const NodeRec* r) {
 }
 
 bool number(char k) { return k == 'i' || k == 'o'; }
+
+// Whether v is a decimal atom in integer form of at most 18 bytes, all
+// digits: an integer that valukind and numbwell would pass, with its node
+// information computed as valukind computes it.
+bool smallhint(const Node& v) {
+  NodeRec* r = v.rec;
+  if (!atomtest(r)) return false;
+  const unsigned char* p = atombyts(r);
+  if (p[0] < '0' || p[0] > '9') return false;
+  inforec(r);
+  if (infodata(r) || (p[0] == '0' && p[1] == '0')) return false;
+  int64_t n = atomsizerec(r);
+  if (n < 1 || n > 18) return false;
+  for (int64_t i = 0; i < n; ++i)
+    if (p[i] < '0' || p[i] > '9') return false;
+  return true;
+}
 
 // Whether an operand may be computed with: any kind but a broken number.
 bool sound(const Node& v, char k) { return !number(k) || numbwell(v); }
@@ -242,6 +260,7 @@ Node fracpowa(const Node& x, const Node& y) {
 }
 
 Node valuplus(const Node& x, const Node& y) {
+  if (smallhint(x) && smallhint(y)) return plushint(x, y);
   char kx = valukind(x), ky = valukind(y);
   if (kx == 'w' || ky == 'w') return wrong();
   if (kx == 'k') return ky == 'k' ? vectplus(x, y) : wrong();
@@ -258,6 +277,7 @@ Node valuplus(const Node& x, const Node& y) {
 }
 
 Node valudash(const Node& x, const Node& y) {
+  if (smallhint(x) && smallhint(y)) return dashhint(x, y);
   char kx = valukind(x), ky = valukind(y);
   if (kx == 'w' || ky == 'w') return wrong();
   if (kx == 'a' && ky == 'i') return counted(postdash, x, y);

@@ -11,9 +11,10 @@ PairPool::~PairPool() {
   size = 0;
 }
 
-void termfreeall(NodeRec* r) {
-  // r is a pair with its last reference. Left child first, then the right
-  // one, as nodefree goes.
+namespace {
+
+// termfreeall on a work stack.
+void termwalk(NodeRec* r) {
   WorkStack<NodeRec*, 32> later;
   for (;;) {
     NodeRec* left = leftrec(r);
@@ -32,4 +33,39 @@ void termfreeall(NodeRec* r) {
       r = later.pop();
     }
   }
+}
+
+// The same walk on the native stack for the first levels: the pair, then
+// its left child's term, then its right child's; below depth levels
+// termwalk goes on.
+void termdeep(NodeRec* r, int depth) {
+  if (depth == 0) {
+    termwalk(r);
+    return;
+  }
+  NodeRec* left = leftrec(r);
+  NodeRec* right = rghtrec(r);
+  shellfree(r);
+  if (!lastref(left)) {
+    countdown(left);
+  } else if (atomtest(left)) {
+    nodefree(left);
+  } else {
+    termdeep(left, depth - 1);
+  }
+  if (!lastref(right)) {
+    countdown(right);
+  } else if (atomtest(right)) {
+    nodefree(right);
+  } else {
+    termdeep(right, depth - 1);
+  }
+}
+
+}  // namespace
+
+void termfreeall(NodeRec* r) {
+  // r is a pair with its last reference. Left child first, then the right
+  // one, as nodefree goes.
+  termdeep(r, 24);
 }

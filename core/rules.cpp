@@ -41,6 +41,13 @@ constexpr int argsmost = 16;
 
 inline int arityof(const NodeRec* r) { return static_cast<int>(nodeclass(r)) - 52; }
 
+// shutrec, with the common case of a pair not of the data class answered
+// here: its length field holds its free-name mask.
+inline bool shutnow(const NodeRec* e) {
+  if (!atomtest(e) && !infodata(e)) return nodeleng(e) == 0;
+  return shutrec(e);
+}
+
 NodeRec* atomrec(const char* s) {
   NodeRec* r = atommake(s);
   noderaise(r);
@@ -74,7 +81,7 @@ void callbuiltin(BuiltinFn fn, bool loads, NodeRec*& k, NodeRec*& e, NodeRec* co
   // call until after it returns: an argument nothing else holds is seen by
   // the built-in with the count 3 (the application's pair, this one and the
   // built-in's own), which its in-place updates rely on.
-  for (int i = 0; i < n; ++i) noderaise(args[i]);
+  for (int i = 0; i < n; ++i) countup(args[i]);
   NodeRec* r;
   {
     Node app = nodetake(e);  // the built-in takes this reference over
@@ -251,7 +258,7 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
   infonow(e);
   MUST(!infodata(e));
   MUST(arityof(e) == 0);
-  MUST(shutrec(e));
+  MUST(shutnow(e));
 
   NodeRec* spine[argsmost];
   int n = 0;

@@ -35,27 +35,64 @@ struct Frame {
   bool ready;      // the kids have been looked at
 };
 
-}  // namespace
+// What a part becomes when that needs no frame of its own; null when it is
+// a pair holding an occurrence.
+inline NodeRec* quick(NodeRec* const* vals, NodeRec* c, uint32_t live) {
+  if (!(maskof(c) & live)) {
+    countup(c);
+    return c;
+  }
+  if (!atomtest(c)) return nullptr;
+  // Only the variable's own atom is replaced: a placeholder atom keeps a
+  // line number, not a name, in its length field.
+  const unsigned char* p = atombyts(c);
+  NodeRec* put = p[1] == 0 && (letterbit(p[0]) & live) ? vals[p[0] - 'a'] : c;
+  countup(put);
+  return put;
+}
 
-NodeRec* substmany(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
-  infonow(e);
-  // What a part becomes when that needs no frame of its own; null when it
-  // is a pair holding an occurrence.
-  auto quick = [vals](NodeRec* c, uint32_t live) -> NodeRec* {
-    if (!(maskof(c) & live)) {
-      countup(c);
-      return c;
+// The parts of the pair n of the given form and the letters live in each;
+// answers their number.
+inline int partsof(NodeRec* n, unsigned char form, uint32_t letters, NodeRec* part[2], uint32_t live[2]) {
+  live[0] = letters;
+  live[1] = letters;
+  switch (form) {
+    case 'u':  // ((\ x) b): x is bound in b
+      part[0] = rghtrec(n);
+      live[0] &= ~binderbit(rghtrec(leftrec(n)));
+      return 1;
+    case 'i':  // ((({ a) w) d): w lies outside a's scope, d inside it
+      part[0] = rghtrec(leftrec(n));
+      part[1] = rghtrec(n);
+      live[1] &= ~binderbit(rghtrec(leftrec(leftrec(n))));
+      return 2;
+    default:  // (f y)
+      part[0] = rghtrec(n);
+      part[1] = leftrec(n);
+      return 2;
+  }
+}
+
+// The pair n of the given form rebuilt over its new kids.
+inline NodeRec* rebuilt(NodeRec* n, unsigned char form, NodeRec* const kid[2]) {
+  switch (form) {
+    case 'u': {
+      NodeRec* head = leftrec(n);
+      countup(head);
+      return pairnew(head, kid[0]);
     }
-    if (!atomtest(c)) return nullptr;
-    // Only the variable's own atom is replaced: a placeholder atom keeps a
-    // line number, not a name, in its length field.
-    const unsigned char* p = atombyts(c);
-    NodeRec* put = p[1] == 0 && (letterbit(p[0]) & live) ? vals[p[0] - 'a'] : c;
-    countup(put);
-    return put;
-  };
-  if (NodeRec* r = quick(e, letters)) return r;
+    case 'i': {
+      NodeRec* bind = leftrec(leftrec(n));
+      countup(bind);
+      return pairnew(pairnew(bind, kid[0]), kid[1]);
+    }
+    default:
+      return pairnew(kid[1], kid[0]);
+  }
+}
 
+// The pair e, which holds an occurrence, rebuilt on a work stack.
+NodeRec* substwalk(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
   NodeRec* result = nullptr;
   WorkStack<Frame, 32> work;
   work.push({e, {nullptr, nullptr}, letters, -1, 0, formrec(e), false});
@@ -64,26 +101,9 @@ NodeRec* substmany(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
     int32_t self = static_cast<int32_t>(work.size() - 1);
     if (!f.ready) {
       f.ready = true;
-      NodeRec* n = f.n;
       NodeRec* part[2];
-      uint32_t live[2] = {f.letters, f.letters};
-      int parts = 2;
-      switch (f.form) {
-        case 'u':  // ((\ x) b): x is bound in b
-          part[0] = rghtrec(n);
-          live[0] &= ~binderbit(rghtrec(leftrec(n)));
-          parts = 1;
-          break;
-        case 'i':  // ((({ a) w) d): w lies outside a's scope, d inside it
-          part[0] = rghtrec(leftrec(n));
-          part[1] = rghtrec(n);
-          live[1] &= ~binderbit(rghtrec(leftrec(leftrec(n))));
-          break;
-        default:  // (f y)
-          part[0] = rghtrec(n);
-          part[1] = leftrec(n);
-          break;
-      }
+      uint32_t live[2];
+      int parts = partsof(f.n, f.form, f.letters, part, live);
       // The kids that need frames of their own; f is not used once pushing
       // may have moved the stack.
       NodeRec* later[2];
@@ -91,7 +111,7 @@ NodeRec* substmany(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
       uint8_t laterslot[2];
       int count = 0;
       for (int i = 0; i < parts; ++i) {
-        f.kid[i] = quick(part[i], live[i]);
+        f.kid[i] = quick(vals, part[i], live[i]);
         if (!f.kid[i]) {
           later[count] = part[i];
           laterlive[count] = live[i];
@@ -102,25 +122,7 @@ NodeRec* substmany(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
         work.push({later[j], {nullptr, nullptr}, laterlive[j], self, laterslot[j], formrec(later[j]), false});
       continue;
     }
-    NodeRec* n = f.n;
-    NodeRec* made;
-    switch (f.form) {
-      case 'u': {
-        NodeRec* head = leftrec(n);
-        countup(head);
-        made = pairnew(head, f.kid[0]);
-        break;
-      }
-      case 'i': {
-        NodeRec* bind = leftrec(leftrec(n));
-        countup(bind);
-        made = pairnew(pairnew(bind, f.kid[0]), f.kid[1]);
-        break;
-      }
-      default:
-        made = pairnew(f.kid[1], f.kid[0]);
-        break;
-    }
+    NodeRec* made = rebuilt(f.n, f.form, f.kid);
     int32_t parent = f.parent;
     uint8_t slot = f.slot;
     work.pop();
@@ -131,6 +133,31 @@ NodeRec* substmany(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
     }
   }
   return result;
+}
+
+// The same on the native stack for the first levels, in the same order:
+// the kids are looked at first, then those that need rebuilding are
+// rebuilt, the last one first, then the pair itself. Below depth levels
+// substwalk goes on.
+NodeRec* substdeep(NodeRec* n, NodeRec* const* vals, uint32_t letters, int depth) {
+  if (depth == 0) return substwalk(n, vals, letters);
+  unsigned char form = formrec(n);
+  NodeRec* part[2];
+  uint32_t live[2];
+  int parts = partsof(n, form, letters, part, live);
+  NodeRec* kid[2] = {nullptr, nullptr};
+  for (int i = 0; i < parts; ++i) kid[i] = quick(vals, part[i], live[i]);
+  for (int i = parts - 1; i >= 0; --i)
+    if (!kid[i]) kid[i] = substdeep(part[i], vals, live[i], depth - 1);
+  return rebuilt(n, form, kid);
+}
+
+}  // namespace
+
+NodeRec* substmany(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
+  infonow(e);
+  if (NodeRec* r = quick(vals, e, letters)) return r;
+  return substdeep(e, vals, letters, 24);
 }
 
 Node& substvar(Node& out, Node e, Node v, unsigned char c) {

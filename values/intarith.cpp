@@ -1,5 +1,7 @@
 #include "values/intarith.h"
 
+#include <cstring>
+
 #include "values/declimbs.h"
 #include "values/digits10.h"
 #include "values/integers.h"
@@ -37,9 +39,55 @@ DecLimbs quotient(bool down, const DecLimbs& a, const DecLimbs& b) {
 
 Node wrong() { return atomcstr("Z"); }
 
+// A decimal atom in integer form of at most 18 bytes, all digits, read into
+// a machine word; false for anything else, which takes the general way.
+bool smallread(const Node& x, int64_t& v) {
+  const NodeRec* r = x.rec;
+  if (!atomtest(r)) return false;
+  int64_t n = atomsizerec(r);
+  if (n < 1 || n > 18) return false;
+  const unsigned char* p = atombyts(r);
+  if (p[0] == '0' && p[1] == '0') return false;
+  int64_t i = 0;
+  if (p[0] == '0') {
+    if (n == 1) {
+      v = 0;
+      return true;
+    }
+    i = 1;
+  }
+  int64_t m = 0;
+  for (; i < n; ++i) {
+    if (p[i] < '0' || p[i] > '9') return false;
+    m = m * 10 + (p[i] - '0');
+  }
+  v = p[0] == '0' ? -m : m;
+  return true;
+}
+
+// The decimal atom of v, as the digit-string routines write it: "0", the
+// digits, or "0" before the digits of a negative number.
+Node smallatom(int64_t v) {
+  unsigned char buf[24];
+  int n = sizeof buf;
+  uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    buf[--n] = static_cast<unsigned char>('0' + m % 10);
+    m /= 10;
+  } while (m);
+  if (v < 0) buf[--n] = '0';
+  size_t size = sizeof buf - static_cast<size_t>(n);
+  NodeRec* r = atomraw(size);
+  std::memcpy(atombyts(r), buf + n, size);
+  nodesetleng(r, size);
+  return nodehold(r);
+}
+
 }  // namespace
 
 Node plushint(Node x, Node y) {
+  int64_t a, b;
+  if (smallread(x, a) && smallread(y, b)) return smallatom(a + b);
   Text tx, ty;
   if (!operand(x, tx) || !operand(y, ty)) return wrong();
   Text sum = deciplus(tx, ty);
@@ -48,6 +96,8 @@ Node plushint(Node x, Node y) {
 }
 
 Node dashhint(Node x, Node y) {
+  int64_t a, b;
+  if (smallread(x, a) && smallread(y, b)) return smallatom(a - b);
   Text tx, ty;
   if (!operand(x, tx) || !operand(y, ty)) return wrong();
   Text diff = deciplus(tx, decinega(ty));

@@ -9,7 +9,7 @@ namespace {
 
 inline constexpr int classbias = 52;
 
-bool infoset(const NodeRec* r) { return nodeclass(r) != 0 || nodeflag(r); }
+inline bool infoset(const NodeRec* r) { return r->head & ((nodeclassmask << nodeclassshift) | nodeflagbit); }
 
 int arityof(const NodeRec* r) { return infodata(r) ? 1 : static_cast<int>(nodeclass(r)) - classbias; }
 
@@ -17,13 +17,16 @@ bool atomstarts(const NodeRec* r, unsigned char c) { return atomtest(r) && atomb
 
 // The free-name mask a node gives as a child: 0 for the atoms whose length
 // field holds a size (numbers, texts, vectors) and for data-class pairs.
-uint64_t childmask(const NodeRec* r) {
-  if (atomtest(r)) {
+inline __attribute__((always_inline)) uint64_t childmask(const NodeRec* r) {
+  uint64_t head = r->head;
+  uint64_t leng = (head >> nodelengshift) & nodelengmask;
+  if (head & nodeatombit) {
     unsigned char c = atombyts(r)[0];
     if ((c >= '0' && c <= '9') || c == '[' || c == 10) return 0;
-    return nodeleng(r);
+    return leng;
   }
-  return infodata(r) ? 0 : nodeleng(r);
+  bool data = !((head >> nodeclassshift) & nodeclassmask) && (head & nodeflagbit);
+  return data ? 0 : leng;
 }
 
 // The number of leading lambda forms ((\ v) body) of a definition body.
@@ -132,6 +135,40 @@ void lengput(NodeRec* r, int64_t value) {
   nodesetleng(r, static_cast<uint64_t>(value));
 }
 
+namespace {
+
+// The information of the pair r, not computed, and of everything below it,
+// children first, left before right, on a work stack.
+void infowalk(NodeRec* root);
+
+// The same as infowalk, on the native stack for the first levels: a term
+// deeper than depth goes on with infowalk below that.
+void infodeep(NodeRec* r, int depth) {
+  if (depth == 0) {
+    infowalk(r);
+    return;
+  }
+  NodeRec* left = leftrec(r);
+  if (!infoset(left)) {
+    if (atomtest(left)) {
+      atominfo(left);
+    } else {
+      infodeep(left, depth - 1);
+    }
+  }
+  NodeRec* right = rghtrec(r);
+  if (!infoset(right)) {
+    if (atomtest(right)) {
+      atominfo(right);
+    } else {
+      infodeep(right, depth - 1);
+    }
+  }
+  pairinfo(r);
+}
+
+}  // namespace
+
 void inforec(NodeRec* root) {
   if (infoset(root)) return;
   if (atomtest(root)) {
@@ -143,6 +180,12 @@ void inforec(NodeRec* root) {
     pairinfo(root);
     return;
   }
+  infodeep(root, 24);
+}
+
+namespace {
+
+void infowalk(NodeRec* root) {
   // Children first. A frame's phase says which child it has handed out;
   // phases rather than the cache decide progress, since a pair headed by a
   // placeholder may still read as not computed afterwards.
@@ -170,6 +213,8 @@ void inforec(NodeRec* root) {
     }
   }
 }
+
+}  // namespace
 
 void nodeinfo(Node n) { inforec(n.rec); }
 
