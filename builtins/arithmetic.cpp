@@ -33,20 +33,12 @@ bool digitsonly(const NodeRec* r) {
 
 bool number(char k) { return k == 'i' || k == 'o'; }
 
-// Whether v is a decimal atom in integer form of at most 18 bytes, all
-// digits: an integer that valukind and numbwell would pass, with its node
+// Whether v is an integer small enough for a machine word, with its node
 // information computed as valukind computes it.
 bool smallhint(const Node& v) {
-  NodeRec* r = v.rec;
-  if (!atomtest(r)) return false;
-  const unsigned char* p = atombyts(r);
-  if (p[0] < '0' || p[0] > '9') return false;
-  inforec(r);
-  if (infodata(r) || (p[0] == '0' && p[1] == '0')) return false;
-  int64_t n = atomsizerec(r);
-  if (n < 1 || n > 18) return false;
-  for (int64_t i = 0; i < n; ++i)
-    if (p[i] < '0' || p[i] > '9') return false;
+  int64_t w;
+  if (!hintword(v.rec, w)) return false;
+  inforec(v.rec);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/sharing.h"
 #include "values/blobs.h"
 #include "values/encoders.h"
+#include "values/intarith.h"
 #include "values/kinds.h"
 #include "values/nodeinfo.h"
 #include "values/numerals.h"
@@ -35,31 +36,6 @@ bool sicknumber(const NodeRec* r) {
 }
 
 bool vectorrec(const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == 10; }
-
-// A decimal atom in integer form of at most 18 bytes, all digits, read into
-// a machine word; false for anything else, which takes the general way.
-bool smallread(const NodeRec* r, int64_t& v) {
-  if (!atomtest(r)) return false;
-  int64_t n = atomsizerec(r);
-  if (n < 1 || n > 18) return false;
-  const unsigned char* p = atombyts(r);
-  if (p[0] == '0' && p[1] == '0') return false;
-  int64_t i = 0;
-  if (p[0] == '0') {
-    if (n == 1) {
-      v = 0;
-      return true;
-    }
-    i = 1;
-  }
-  int64_t m = 0;
-  for (; i < n; ++i) {
-    if (p[i] < '0' || p[i] > '9') return false;
-    m = m * 10 + (p[i] - '0');
-  }
-  v = p[0] == '0' ? -m : m;
-  return true;
-}
 
 }  // namespace
 
@@ -136,7 +112,7 @@ Node& gteq(Node& out, Node& app) { return relate(out, app, kindgteq, nullptr); }
 Node& less(Node& out, Node& app) {
   CallArgs<2> args(app);
   int64_t a, b;
-  if (smallread(args[0].rec, a) && smallread(args[1].rec, b)) {
+  if (hintword(args[0].rec, a) && hintword(args[1].rec, b)) {
     // Two small integers: the order of the kind's own comparison, with the
     // node information computed as the kind test computes it.
     inforec(args[0].rec);

@@ -1,5 +1,7 @@
 #include "values/encoders.h"
 
+#include <cstring>
+
 #include "foundation/digits.h"
 #include "foundation/must.h"
 
@@ -66,7 +68,12 @@ Node longnumb(int64_t n) {
   uint64_t magn = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
   char* p = decimalinto(magn, end);
   if (n < 0) *--p = '0';
-  return atomfrom(textmake(p, end - p));
+  // Made in place: the arithmetic on small integers makes many of these.
+  size_t size = static_cast<size_t>(end - p);
+  NodeRec* r = atomraw(size);
+  std::memcpy(atombyts(r), p, size);
+  nodesetleng(r, size);
+  return nodehold(r);
 }
 
 Node uintnumb(uint64_t u) {

@@ -1,9 +1,8 @@
 #include "values/intarith.h"
 
-#include <cstring>
-
 #include "values/declimbs.h"
 #include "values/digits10.h"
+#include "values/encoders.h"
 #include "values/integers.h"
 #include "values/numerals.h"
 
@@ -39,10 +38,9 @@ DecLimbs quotient(bool down, const DecLimbs& a, const DecLimbs& b) {
 
 Node wrong() { return atomcstr("Z"); }
 
-// A decimal atom in integer form of at most 18 bytes, all digits, read into
-// a machine word; false for anything else, which takes the general way.
-bool smallread(const Node& x, int64_t& v) {
-  const NodeRec* r = x.rec;
+}  // namespace
+
+bool hintword(const NodeRec* r, int64_t& v) {
   if (!atomtest(r)) return false;
   int64_t n = atomsizerec(r);
   if (n < 1 || n > 18) return false;
@@ -65,29 +63,9 @@ bool smallread(const Node& x, int64_t& v) {
   return true;
 }
 
-// The decimal atom of v, as the digit-string routines write it: "0", the
-// digits, or "0" before the digits of a negative number.
-Node smallatom(int64_t v) {
-  unsigned char buf[24];
-  int n = sizeof buf;
-  uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  do {
-    buf[--n] = static_cast<unsigned char>('0' + m % 10);
-    m /= 10;
-  } while (m);
-  if (v < 0) buf[--n] = '0';
-  size_t size = sizeof buf - static_cast<size_t>(n);
-  NodeRec* r = atomraw(size);
-  std::memcpy(atombyts(r), buf + n, size);
-  nodesetleng(r, size);
-  return nodehold(r);
-}
-
-}  // namespace
-
 Node plushint(Node x, Node y) {
   int64_t a, b;
-  if (smallread(x, a) && smallread(y, b)) return smallatom(a + b);
+  if (hintword(x.rec, a) && hintword(y.rec, b)) return longnumb(a + b);
   Text tx, ty;
   if (!operand(x, tx) || !operand(y, ty)) return wrong();
   Text sum = deciplus(tx, ty);
@@ -97,7 +75,7 @@ Node plushint(Node x, Node y) {
 
 Node dashhint(Node x, Node y) {
   int64_t a, b;
-  if (smallread(x, a) && smallread(y, b)) return smallatom(a - b);
+  if (hintword(x.rec, a) && hintword(y.rec, b)) return longnumb(a - b);
   Text tx, ty;
   if (!operand(x, tx) || !operand(y, ty)) return wrong();
   Text diff = deciplus(tx, decinega(ty));

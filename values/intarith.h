@@ -20,3 +20,7 @@ Node hintnega(Node x);
 // The quotient of two natural numbers, rounded down when down is true and
 // up when it is false; the atom "K" when b is zero.
 Node overstep(bool down, Node a, Node b);
+// Reads a decimal atom in integer form of at most 18 bytes, all digits, into
+// v; false for any other node, which takes the general way. Sums and
+// differences of two such numbers fit a machine word.
+bool hintword(const NodeRec* r, int64_t& v);
