@@ -4,42 +4,20 @@
 //   fix    a recursion through the fixed point "Y", 100000 deep
 // Each iteration loads the prelude and the program, then evaluates the main
 // expression. Reported: rules/s, the contractions made per second, and
-// nodes/s, the node records allocated per second (pairs and atoms, counted
-// at the allocator, plus pair records the evaluator reuses from its pool).
+// nodes/s, the node records allocated per second (pairs and atoms, as the
+// record store counts them).
 //
 // The checker is not run: the programs use only single-letter binders and
 // no quote forms, so the loader's definitions can be evaluated as they are.
 // The built-ins are the library's own.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "core/loader.h"
 #include "core/machine.h"
-#include "core/pairpool.h"
 #include "core/prelude.h"
 #include "core/rules.h"
 #include "core/tables.h"
-
-// Allocation counts: every malloc of a pair record's size and every calloc
-// (the node store makes atoms with calloc) from the linked libraries.
-namespace {
-uint64_t pairblocks = 0;
-uint64_t atomblocks = 0;
-}  // namespace
-
-extern "C" {
-void* __real_malloc(size_t n);
-void* __real_calloc(size_t n, size_t m);
-void* __wrap_malloc(size_t n) {
-  if (n == sizeof(PairRec)) ++pairblocks;
-  return __real_malloc(n);
-}
-void* __wrap_calloc(size_t n, size_t m) {
-  ++atomblocks;
-  return __real_calloc(n, m);
-}
-}
+#include "values/recstore.h"
 
 namespace {
 
@@ -61,13 +39,13 @@ void runprog(benchmark::State& state, const char* program, const char* want) {
     combload();
     progload(0, textcstr(program));
     Node main = mapfind(deftable(), textempty())->elem.value;
-    uint64_t r0 = rulecount(), p0 = pairblocks, a0 = atomblocks, q0 = poolreuse();
+    uint64_t r0 = rulecount(), n0 = recmade();
     state.ResumeTiming();
     Node out = nodenone();
     evalterm(out, main);
     state.PauseTiming();
     rules += rulecount() - r0;
-    nodes += (pairblocks - p0) + (atomblocks - a0) + (poolreuse() - q0);
+    nodes += recmade() - n0;
     if (textcmpr(atomtext(out), textcstr(want)) != 0) state.SkipWithError("wrong result");
     main = nodenone();
     out = nodenone();

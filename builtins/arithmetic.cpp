@@ -33,10 +33,9 @@ bool digitsonly(const NodeRec* r) {
 
 bool number(char k) { return k == 'i' || k == 'o'; }
 
-// Whether v is an integer small enough for a machine word, with its node
+// Whether v is an integer small enough for a machine word, w, with its node
 // information computed as valukind computes it.
-bool smallhint(const Node& v) {
-  int64_t w;
+bool smallhint(const Node& v, int64_t& w) {
   if (!hintword(v.rec, w)) return false;
   inforec(v.rec);
   return true;
@@ -252,7 +251,8 @@ Node fracpowa(const Node& x, const Node& y) {
 }
 
 Node valuplus(const Node& x, const Node& y) {
-  if (smallhint(x) && smallhint(y)) return plushint(x, y);
+  int64_t a, b;
+  if (smallhint(x, a) && smallhint(y, b)) return longnumb(a + b);  // at most 19 digits: no overflow
   char kx = valukind(x), ky = valukind(y);
   if (kx == 'w' || ky == 'w') return wrong();
   if (kx == 'k') return ky == 'k' ? vectplus(x, y) : wrong();
@@ -269,7 +269,8 @@ Node valuplus(const Node& x, const Node& y) {
 }
 
 Node valudash(const Node& x, const Node& y) {
-  if (smallhint(x) && smallhint(y)) return dashhint(x, y);
+  int64_t a, b;
+  if (smallhint(x, a) && smallhint(y, b)) return longnumb(a - b);
   char kx = valukind(x), ky = valukind(y);
   if (kx == 'w' || ky == 'w') return wrong();
   if (kx == 'a' && ky == 'i') return counted(postdash, x, y);

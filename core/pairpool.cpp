@@ -2,15 +2,6 @@
 
 #include "foundation/workstack.h"
 
-PairPool::~PairPool() {
-  while (first) {
-    PairRec* next = reinterpret_cast<PairRec*>(first->left);
-    std::free(first);
-    first = next;
-  }
-  size = 0;
-}
-
 namespace {
 
 // termfreeall on a work stack.

@@ -19,21 +19,6 @@ uint64_t contractions = 0;
 // The generation of the memory of names (see NameSlot below).
 uint64_t namegen = 1;
 
-// A name's bytes as a key for the Text-keyed maps, so that a look-up on the
-// hot path makes no Text.
-struct Bytes {
-  const unsigned char* p;
-  size_t n;
-};
-struct BytesOrder {
-  static int cmpr(const Bytes& a, const Text& b) {
-    size_t nb = static_cast<size_t>(textleng(b));
-    int c = std::memcmp(a.p, textdata(b), a.n < nb ? a.n : nb);
-    if (c) return c;
-    return a.n < nb ? -1 : a.n > nb ? 1 : 0;
-  }
-};
-
 // The largest number of arguments a redex holds: a head takes at most ten
 // (a definition with eleven or more lambdas takes any number and is never
 // saturated).
@@ -107,7 +92,7 @@ void callbuiltin(BuiltinFn fn, bool loads, NodeRec*& k, NodeRec*& e, NodeRec* co
 // Rule 9: (m v), m the memo frame head ")name".
 void keepvalue(NodeRec*& e, NodeRec* head, NodeRec* v) {
   const unsigned char* name = atombyts(head) + 1;
-  NodeMapNode* def = treefind<BytesOrder>(deftable(), Bytes{name, std::strlen(reinterpret_cast<const char*>(name))});
+  NodeMapNode* def = mapfindbytes(deftable(), name, std::strlen(reinterpret_cast<const char*>(name)));
   MUST(def != nullptr);
   MUST(machdone(v));
   noderaise(v);
@@ -166,12 +151,12 @@ void namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& 
     loads = slot.loads;
     return;
   }
-  Bytes name{p, std::strlen(reinterpret_cast<const char*>(p))};
-  def = treefind<BytesOrder>(deftable(), name);
+  size_t n = std::strlen(reinterpret_cast<const char*>(p));
+  def = mapfindbytes(deftable(), p, n);
   // Every registered name has its wrapper in DefTable (the loaders refuse
   // to define one otherwise), so the registry needs asking only for a
   // wrapper or a name not defined at all.
-  builtin = !def || wrapper(def->elem.value.rec) ? treefind<BytesOrder>(builtintable(), name) : nullptr;
+  builtin = !def || wrapper(def->elem.value.rec) ? mapfindbytes(builtintable(), p, n) : nullptr;
   loads = builtin && (samename(builtin->elem.key, reinterpret_cast<const unsigned char*>("load")) ||
                       samename(builtin->elem.key, reinterpret_cast<const unsigned char*>("road")));
   if (def || builtin) slot = NameSlot{h, namegen, def, builtin, loads};

@@ -3,6 +3,7 @@
 #include "core/pairpool.h"
 #include "core/terms.h"
 #include "foundation/workstack.h"
+#include "values/nodeinfo.h"
 
 namespace {
 
@@ -73,21 +74,31 @@ inline int partsof(NodeRec* n, unsigned char form, uint32_t letters, NodeRec* pa
   }
 }
 
-// The pair n of the given form rebuilt over its new kids.
-inline NodeRec* rebuilt(NodeRec* n, unsigned char form, NodeRec* const kid[2]) {
+// A new pair over l and r, its information computed while its children
+// are at hand: the machine asks for it as soon as the result is its focus.
+inline NodeRec* pairmade(NodeRec* l, NodeRec* r) {
+  NodeRec* p = pairnew(l, r);
+  infoknown(p);
+  return p;
+}
+
+// The pair n of the given form rebuilt over its new kids. The kids come as
+// two values, not an array: read back as one wide load from the two
+// separate stores that wrote it, an array would stall the step.
+inline NodeRec* rebuilt(NodeRec* n, unsigned char form, NodeRec* kid0, NodeRec* kid1) {
   switch (form) {
     case 'u': {
       NodeRec* head = leftrec(n);
       countup(head);
-      return pairnew(head, kid[0]);
+      return pairmade(head, kid0);
     }
     case 'i': {
       NodeRec* bind = leftrec(leftrec(n));
       countup(bind);
-      return pairnew(pairnew(bind, kid[0]), kid[1]);
+      return pairmade(pairmade(bind, kid0), kid1);
     }
     default:
-      return pairnew(kid[1], kid[0]);
+      return pairmade(kid1, kid0);
   }
 }
 
@@ -122,7 +133,7 @@ NodeRec* substwalk(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
         work.push({later[j], {nullptr, nullptr}, laterlive[j], self, laterslot[j], formrec(later[j]), false});
       continue;
     }
-    NodeRec* made = rebuilt(f.n, f.form, f.kid);
+    NodeRec* made = rebuilt(f.n, f.form, f.kid[0], f.kid[1]);
     int32_t parent = f.parent;
     uint8_t slot = f.slot;
     work.pop();
@@ -142,14 +153,14 @@ NodeRec* substwalk(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
 NodeRec* substdeep(NodeRec* n, NodeRec* const* vals, uint32_t letters, int depth) {
   if (depth == 0) return substwalk(n, vals, letters);
   unsigned char form = formrec(n);
-  NodeRec* part[2];
+  NodeRec* part[2] = {nullptr, nullptr};
   uint32_t live[2];
   int parts = partsof(n, form, letters, part, live);
-  NodeRec* kid[2] = {nullptr, nullptr};
-  for (int i = 0; i < parts; ++i) kid[i] = quick(vals, part[i], live[i]);
-  for (int i = parts - 1; i >= 0; --i)
-    if (!kid[i]) kid[i] = substdeep(part[i], vals, live[i], depth - 1);
-  return rebuilt(n, form, kid);
+  NodeRec* kid0 = quick(vals, part[0], live[0]);
+  NodeRec* kid1 = parts > 1 ? quick(vals, part[1], live[1]) : nullptr;
+  if (parts > 1 && !kid1) kid1 = substdeep(part[1], vals, live[1], depth - 1);
+  if (!kid0) kid0 = substdeep(part[0], vals, live[0], depth - 1);
+  return rebuilt(n, form, kid0, kid1);
 }
 
 }  // namespace

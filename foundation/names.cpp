@@ -47,13 +47,16 @@ Text namenorm(Text t) {
   return t;
 }
 
-bool nametest(Text t) {
-  int64_t n = textleng(t);
+bool nametest(Text t) { return namebytes(textdata(t), textleng(t)); }
+
+bool namebytes(const unsigned char* b, int64_t n) {
   if (n == 0) return false;
-  const unsigned char* b = textdata(t);
-  if (lowerbyte(b[0])) return lowerword(static_cast<Text&&>(t));
-  if (n > 1) return false;
-  return namebyte(b[0]) || nameoper(b[0]);
+  if (lowerbyte(b[0])) {
+    for (int64_t i = 1; i < n; ++i)
+      if (!lowerbyte(b[i])) return false;
+    return true;
+  }
+  return n == 1 && (namebyte(b[0]) || nameoper(b[0]));
 }
 
 void namemust(Text t) { MUST(nametest(static_cast<Text&&>(t))); }

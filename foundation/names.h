@@ -25,6 +25,8 @@ Text namenorm(Text t);
 // True when t is a name in normalised form: a lower-case word, a
 // single-byte name, or one operator character alone.
 bool nametest(Text t);
+// nametest of the n bytes at b.
+bool namebytes(const unsigned char* b, int64_t n);
 
 // Checks that t passes nametest.
 void namemust(Text t);

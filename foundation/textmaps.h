@@ -7,7 +7,9 @@
 // leaves the slot empty.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/text.h"
 #include "foundation/treemap.h"
@@ -46,6 +48,27 @@ TreeNode<TreePair<Text, V>>* mapabove(TreeNode<TreePair<Text, V>>* map, Text key
 template <class V>
 TreeNode<TreePair<Text, V>>* mapbelow(TreeNode<TreePair<Text, V>>* map, Text key) {
   return treeuppr<TextOrder>(map, key);
+}
+
+// A byte range as a key, ordered as TextOrder orders Texts, so that a look-up
+// on a hot path makes no Text.
+struct ByteKey {
+  const unsigned char* p;
+  size_t n;
+};
+struct ByteKeyOrder {
+  static int cmpr(const ByteKey& a, const Text& b) {
+    size_t nb = static_cast<size_t>(textleng(b));
+    int c = std::memcmp(a.p, textdata(b), a.n < nb ? a.n : nb);
+    if (c) return c;
+    return a.n < nb ? -1 : a.n > nb ? 1 : 0;
+  }
+};
+
+// mapfind with the key given as n bytes at p.
+template <class V>
+TreeNode<TreePair<Text, V>>* mapfindbytes(TreeNode<TreePair<Text, V>>* map, const unsigned char* p, size_t n) {
+  return treefind<ByteKeyOrder>(map, ByteKey{p, n});
 }
 
 // ---- Text to Text map and multimap ----------------------------------------

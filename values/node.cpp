@@ -7,6 +7,7 @@
 
 #include "foundation/digits.h"
 #include "foundation/workstack.h"
+#include "values/recstore.h"
 
 namespace {
 
@@ -86,11 +87,11 @@ void nodefree(NodeRec* r) {
         }
       }
       if (!longsizes().empty()) longsizes().erase(r);
-      std::free(r);
+      recfree(r);
     } else {
       NodeRec* left = leftrec(r);
       later.push(rghtrec(r));
-      std::free(r);
+      recfree(r);
       if (nodelower(left)) next = left;
     }
     while (!next && !later.empty()) {
@@ -103,9 +104,8 @@ void nodefree(NodeRec* r) {
 }
 
 NodeRec* atomraw(size_t n) {
-  void* block = std::calloc(1, sizeof(NodeRec) + n + 1);
-  if (!block) throw std::bad_alloc();
-  NodeRec* r = static_cast<NodeRec*>(block);
+  MUST(n < SIZE_MAX - sizeof(NodeRec));
+  NodeRec* r = static_cast<NodeRec*>(reczero(sizeof(NodeRec) + n + 1));
   r->head = nodeatombit;
   if (n >= static_cast<size_t>(nodelenglimit)) longsizes()[r] = static_cast<int64_t>(n);
   return r;
@@ -148,8 +148,7 @@ Node atommust(Text t) {
 }
 
 Node applmake(Node f, Node x) {
-  PairRec* p = static_cast<PairRec*>(std::malloc(sizeof(PairRec)));
-  if (!p) throw std::bad_alloc();
+  PairRec* p = static_cast<PairRec*>(recnew(sizeof(PairRec)));
   p->head = 1;  // one reference, everything else not yet computed
   p->left = nodegive(f);
   p->right = nodegive(x);

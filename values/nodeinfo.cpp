@@ -1,6 +1,8 @@
 #include "values/nodeinfo.h"
 
+#include <cstring>
 #include <utility>
+
 #include "foundation/names.h"
 #include "foundation/workstack.h"
 #include "values/deftable.h"
@@ -67,20 +69,21 @@ void atominfo(NodeRec* r) {
       arityput(r, 1);
       return;
   }
-  Text name = atomtext(nodehold(r));
-  if (!nametest(name)) {
+  // Any other atom's payload ends at its 0 byte.
+  size_t n = std::strlen(reinterpret_cast<const char*>(p));
+  if (!namebytes(p, static_cast<int64_t>(n))) {
     arityput(r, 1);
     return;
   }
-  if (NodeMapNode* def = mapfind(deftable(), name)) {
+  if (NodeMapNode* def = mapfindbytes(deftable(), p, n)) {
     arityput(r, lambdas(def->elem.value.rec));
     nodesetflag(r, false);
     return;
   }
   // Only single-letter variables may be undefined: the checker has made
   // sure of that before anything is evaluated.
-  MUST(textleng(name) == 1);
-  unsigned char c = textdata(name)[0];
+  MUST(n == 1);
+  unsigned char c = p[0];
   MUST(c >= 'a' && c < 128);
   MUST(c <= 'z');
   arityput(r, arityfull);
@@ -181,6 +184,10 @@ void inforec(NodeRec* root) {
     return;
   }
   infodeep(root, 24);
+}
+
+void infoknown(NodeRec* r) {
+  if (infoset(leftrec(r)) && infoset(rghtrec(r))) pairinfo(r);
 }
 
 namespace {

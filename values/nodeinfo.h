@@ -37,6 +37,10 @@ void lengput(NodeRec* r, int64_t value);
 
 // Borrowed-record forms for hot paths. infodata: the data class.
 void inforec(NodeRec* r);
+// The information of a new pair r computed at once when both its children
+// have theirs (the same as inforec would compute later); any other pair is
+// left for inforec.
+void infoknown(NodeRec* r);
 inline bool infodata(const NodeRec* r) { return nodeclass(r) == 0 && nodeflag(r); }
 // shuttest of a record whose information is already computed: numbers,
 // texts and vectors keep sizes in their length field, data pairs too; any

@@ -162,6 +162,29 @@ TEST_F(NodeInfo, ComputedOnceAndSharedSubtermsOnce) {
   EXPECT_EQ(nodearity(atomcstr("K")), 5);
 }
 
+// A pair made over children that know theirs gets, at once, what the walk
+// gives it later; over a child that does not, it is left for the walk.
+TEST_F(NodeInfo, PairsMadeOverKnownChildren) {
+  const char* terms[] = {
+      "(K a)", "(K a b c)", "((\\ x) (x y))", "(({ a) b a)", "((({ a) b) (I I))", "([ab] [cd])",
+      "([ab] 1)", "(x (I I))", "(K (K (I I)))", "(42 x)", "(S K K)",
+  };
+  for (const char* text : terms) {
+    Node walked = term(text);
+    nodeinfo(walked);
+    Node made = term(text);
+    nodeinfo(nodeleft(made));
+    nodeinfo(noderght(made));
+    infoknown(made.rec);
+    EXPECT_EQ(made.rec->head, walked.rec->head) << text;
+  }
+  Node hole = ap(atomcstr("K"), atomcstr("`"));
+  nodeinfo(nodeleft(hole));
+  uint64_t before = hole.rec->head;
+  infoknown(hole.rec);
+  EXPECT_EQ(hole.rec->head, before);
+}
+
 TEST_F(NodeInfo, DeepTermsWithoutNativeRecursion) {
   // A list of a million cells and a left spine of a million applications.
   Node list = atomcstr("K");

@@ -1,0 +1,126 @@
+#include "values/recstore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct Block {
+  unsigned char* p;
+  size_t size;
+  unsigned char fill;
+};
+
+bool reservation() {
+  recfree(recnew(recsmall));
+  return recstore.span != 0;
+}
+
+uintptr_t pageof(const void* p) { return reinterpret_cast<uintptr_t>(p) >> recpageshift; }
+
+// Random sizes across both classes and beyond, released in random order:
+// no two live blocks overlap, and none is written by anyone but its owner.
+TEST(RecStore, LiveBlocksNeverOverlapOrChange) {
+  std::mt19937_64 rng(7);
+  std::vector<Block> live;
+  std::map<uintptr_t, uintptr_t> spans;  // start -> end of every live block
+  auto check = [&](const Block& b) {
+    for (size_t i = 0; i < b.size; ++i) ASSERT_EQ(b.p[i], b.fill) << "byte " << i << " of a " << b.size << "-byte block";
+  };
+  for (int step = 0; step < 300000; ++step) {
+    bool grow = live.size() < 2000 || (live.size() < 60000 && rng() % 5 < 3);
+    if (grow) {
+      size_t sizes[] = {9, 16, 24, 25, 32, 33, 80};
+      size_t size = sizes[rng() % 7];
+      auto* p = static_cast<unsigned char*>(rng() % 2 ? recnew(size) : reczero(size));
+      uintptr_t start = reinterpret_cast<uintptr_t>(p), end = start + size;
+      auto after = spans.lower_bound(start);
+      ASSERT_TRUE(after == spans.end() || after->first >= end);
+      if (after != spans.begin()) {
+        ASSERT_LE(std::prev(after)->second, start);
+      }
+      spans[start] = end;
+      unsigned char fill = static_cast<unsigned char>(rng());
+      std::memset(p, fill, size);
+      live.push_back({p, size, fill});
+    } else {
+      size_t i = rng() % live.size();
+      check(live[i]);
+      spans.erase(reinterpret_cast<uintptr_t>(live[i].p));
+      recfree(live[i].p);
+      live[i] = live.back();
+      live.pop_back();
+    }
+  }
+  for (const Block& b : live) {
+    check(b);
+    recfree(b.p);
+  }
+}
+
+TEST(RecStore, ZeroedEvenWhenReused) {
+  for (size_t size : {size_t{9}, size_t{24}, size_t{32}, size_t{200}}) {
+    void* p = recnew(size);
+    std::memset(p, 0xAB, size);
+    recfree(p);
+    auto* q = static_cast<unsigned char*>(reczero(size));
+    EXPECT_EQ(std::count(q, q + size, 0), static_cast<long>(size)) << size;
+    recfree(q);
+  }
+}
+
+TEST(RecStore, CountsEveryHandout) {
+  uint64_t before = recmade();
+  std::vector<void*> blocks;
+  for (size_t size : {size_t{8}, size_t{24}, size_t{30}, size_t{64}, size_t{4096}}) blocks.push_back(recnew(size));
+  blocks.push_back(reczero(20));
+  blocks.push_back(reczero(1000));
+  EXPECT_EQ(recmade() - before, blocks.size());
+  for (void* p : blocks) recfree(p);
+}
+
+// Released blocks are handed out again before new memory is used (past what
+// is left of the page in use).
+TEST(RecStore, ReleasedBlocksComeBack) {
+  if (!reservation()) GTEST_SKIP() << "records come from malloc here";
+  constexpr int count = 200000;
+  for (size_t size : {recsmall, recwide}) {
+    std::vector<void*> first(count);
+    for (void*& p : first) p = recnew(size);
+    std::set<void*> released(first.begin(), first.end());
+    std::shuffle(first.begin(), first.end(), std::mt19937(3));
+    for (void* p : first) recfree(p);
+    std::vector<void*> again(count);
+    int reused = 0;
+    for (void*& p : again) reused += released.count(p = recnew(size)) ? 1 : 0;
+    EXPECT_LT(count - reused, static_cast<int>((size_t{1} << recpageshift) / size));
+    for (void* p : again) recfree(p);
+  }
+}
+
+// After releases scattered over many pages, what is made next is made in
+// few places: one page is used up before the next is begun.
+TEST(RecStore, NewBlocksLieTogether) {
+  if (!reservation()) GTEST_SKIP() << "records come from malloc here";
+  constexpr int count = 100000;  // about 37 pages of 24-byte blocks
+  std::vector<void*> blocks(count);
+  for (void*& p : blocks) p = recnew(recsmall);
+  std::mt19937 rng(5);
+  std::shuffle(blocks.begin(), blocks.end(), rng);
+  // Every other block goes back, in random order over all the pages.
+  for (int i = 0; i < count / 2; ++i) recfree(blocks[i]);
+  std::set<uintptr_t> pages;
+  std::vector<void*> made(1000);
+  for (void*& p : made) pages.insert(pageof(p = recnew(recsmall)));
+  EXPECT_LE(pages.size(), 2u);
+  for (void* p : made) recfree(p);
+  for (int i = count / 2; i < count; ++i) recfree(blocks[i]);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "values/recstore.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Address space reserved per class: more than the machine's memory, as only
+// what is used gets committed. Where the process may not map that much (a
+// limit on its address space, a memory checker), less is tried.
+constexpr uintptr_t reservemost = uintptr_t{1} << 35;
+constexpr uintptr_t reserveleast = uintptr_t{1} << 28;
+constexpr size_t pagesize = size_t{1} << recpageshift;
+// Committed at a time.
+constexpr size_t chunk = size_t{2} << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool reserveon = false;
+#else
+constexpr bool reserveon = true;
+#endif
+
+bool reservetried = false;
+
+// Both classes' stretches and their page records, reserved bytes each.
+bool reservespan(uintptr_t reserved) {
+  void* p = mmap(nullptr, 2 * reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return false;
+  // The page records are zero-filled as the kernel hands them out, which is
+  // their empty state.
+  size_t pagecount = reserved >> recpageshift;
+  void* q = mmap(nullptr, 2 * pagecount * sizeof(RecPage), PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (q == MAP_FAILED) {
+    munmap(p, 2 * reserved);
+    return false;
+  }
+  recstore.base = static_cast<char*>(p);
+  recstore.span = reserved;
+  for (int c = 0; c < 2; ++c) {
+    RecClass& k = recstore.cls[c];
+    k.fresh = k.commitend = recstore.base + c * reserved;
+    k.top = k.ends = nullptr;
+    k.pages = static_cast<RecPage*>(q) + c * pagecount;
+  }
+  return true;
+}
+
+void reserve() {
+  reservetried = true;
+  if (!reserveon) return;
+  for (uintptr_t reserved = reservemost; reserved >= reserveleast; reserved /= 2)
+    if (reservespan(reserved)) return;
+}
+
+void* mallocked(size_t bytes) {
+  void* p = std::malloc(bytes);
+  if (!p) throw std::bad_alloc();
+  ++recstore.made;
+  return p;
+}
+
+// Makes a never-used page the current one; false when the stretch is used
+// up or the kernel will not commit more of it.
+bool freshpage(int cls) {
+  RecClass& k = recstore.cls[cls];
+  uintptr_t reserved = recstore.span;
+  char* start = recstore.base + cls * reserved;
+  char* stretchend = start + reserved;
+  char* page = k.fresh;
+  if (page + pagesize > stretchend) return false;
+  if (page + pagesize > k.commitend) {
+    size_t more = static_cast<size_t>(stretchend - k.commitend);
+    if (more > chunk) more = chunk;
+    if (mprotect(k.commitend, more, PROT_READ | PROT_WRITE) != 0) return false;
+    k.commitend += more;
+  }
+  k.fresh = page + pagesize;
+  k.page = static_cast<uintptr_t>(page - start) >> recpageshift;
+  k.top = page;
+  k.ends = page + pagesize;
+  return true;
+}
+
+}  // namespace
+
+void* recgrow(int cls) {
+  if (!reservetried) reserve();
+  size_t size = cls ? recwide : recsmall;
+  if (!recstore.span) return mallocked(size);
+  RecClass& k = recstore.cls[cls];
+  // The current page's never-used part first, then the page that most
+  // recently got a block back, then a page never used.
+  if (!(k.top && k.top + size <= k.ends)) {
+    k.top = k.ends = nullptr;
+    for (;;) {
+      if (!k.queue) {
+        if (!freshpage(cls)) return mallocked(size);
+        break;
+      }
+      uint32_t index = k.queue - 1;
+      RecPage& page = k.pages[index];
+      k.queue = page.next;
+      page.next = 0;
+      page.queued = false;
+      if (void* p = page.free) {
+        page.free = nullptr;
+        k.page = index;
+        k.free = *static_cast<void**>(p);
+        ++recstore.made;
+        return p;
+      }
+    }
+  }
+  void* p = k.top;
+  k.top += size;
+  ++recstore.made;
+  return p;
+}
+
+void recaside(RecClass& k, uintptr_t index, void* p) {
+  RecPage& page = k.pages[index];
+  *static_cast<void**>(p) = page.free;
+  page.free = p;
+  if (!page.queued) {
+    page.queued = true;
+    page.next = k.queue;
+    k.queue = static_cast<uint32_t>(index) + 1;
+  }
+}
+
+void* recbig(size_t bytes) { return mallocked(bytes); }
+
+void* recbigzero(size_t bytes) {
+  void* p = std::calloc(1, bytes);
+  if (!p) throw std::bad_alloc();
+  ++recstore.made;
+  return p;
+}
+
+void recmall(void* p) { std::free(p); }

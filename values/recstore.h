@@ -1,0 +1,109 @@
+// Memory for node records.
+//
+// Pairs and short atoms are most of what a running program allocates and
+// releases, one or more per reduction step, so they come from two size
+// classes of fixed-size blocks: 24 bytes (a pair, or an atom of up to 15
+// payload bytes) and 32 bytes (an atom of up to 23). Each class owns one
+// reserved stretch of address space, committed as it fills and cut into
+// pages of 64 KiB. Every page keeps its own list of released blocks, and a
+// class hands out blocks from one page at a time: records made together lie
+// together, however scattered the releases before were (one list for the
+// whole class would soon hand out blocks from all over the stretch, and a
+// long run would spend its time waiting on memory). Which class and page a
+// block belongs to is told by its address alone, since the record header
+// has no room to say so. Larger records, and every record when the
+// reservation is refused, come from malloc.
+//
+// Under AddressSanitizer every record comes from malloc, so that a read of
+// a released record is still caught.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int recpageshift = 16;
+
+struct RecPage {
+  void* free = nullptr;  // released blocks, linked through their first word
+  uint32_t next = 0;     // the next page in the class's queue, plus one
+  bool queued = false;   // in the queue of pages with released blocks
+};
+
+struct RecClass {
+  void* free = nullptr;   // released blocks of the current page
+  uintptr_t page = ~uintptr_t{0};  // the current page (none at first)
+  uint32_t queue = 0;     // the first page with released blocks, plus one
+  char* top = nullptr;    // the next block never handed out
+  char* ends = nullptr;   // the end of the current page's never-used part
+  char* fresh = nullptr;      // the first page never used
+  char* commitend = nullptr;  // the end of the committed part
+  RecPage* pages = nullptr;
+};
+
+struct RecStore {
+  char* base = nullptr;  // class 0 from base, class 1 from base + span
+  uintptr_t span = 0;    // 0: no reservation, everything from malloc
+  RecClass cls[2];
+  uint64_t made = 0;     // records handed out so far
+};
+inline RecStore recstore;
+
+inline constexpr size_t recsmall = 24;
+inline constexpr size_t recwide = 32;
+
+// A block of a class whose current page has no released block left.
+void* recgrow(int cls);
+// Memory for a record too large for the classes, contents undefined or
+// zeroed.
+void* recbig(size_t bytes);
+void* recbigzero(size_t bytes);
+// Gives back a block of a page other than its class's current one.
+void recaside(RecClass& k, uintptr_t page, void* p);
+// Gives back memory that came from malloc.
+void recmall(void* p);
+
+// Memory for a record of bytes bytes (contents undefined).
+inline void* recnew(size_t bytes) {
+  if (bytes > recwide) return recbig(bytes);
+  int c = bytes > recsmall;
+  RecClass& k = recstore.cls[c];
+  if (void* p = k.free) {
+    k.free = *static_cast<void**>(p);
+    ++recstore.made;
+    return p;
+  }
+  return recgrow(c);
+}
+
+// Zeroed memory for a record of bytes bytes.
+inline void* reczero(size_t bytes) {
+  if (bytes > recwide) return recbigzero(bytes);
+  void* p = recnew(bytes);
+  // The whole block: a fixed size is cleared with a few stores.
+  if (bytes > recsmall)
+    __builtin_memset(p, 0, recwide);
+  else
+    __builtin_memset(p, 0, recsmall);
+  return p;
+}
+
+// Gives back a record's memory.
+inline void recfree(void* p) {
+  uintptr_t off = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(recstore.base);
+  if (off >= 2 * recstore.span) {
+    recmall(p);
+    return;
+  }
+  int c = off >= recstore.span;
+  RecClass& k = recstore.cls[c];
+  uintptr_t page = (off - c * recstore.span) >> recpageshift;
+  if (page == k.page) {
+    *static_cast<void**>(p) = k.free;
+    k.free = p;
+    return;
+  }
+  recaside(k, page, p);
+}
+
+// The number of records handed out so far.
+inline uint64_t recmade() { return recstore.made; }
