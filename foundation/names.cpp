@@ -8,6 +8,13 @@ bool lowerbyte(unsigned char c) { return c == '_' || (c >= 'a' && c <= 'z'); }
 // and the bytes from 127 up.
 bool namebyte(unsigned char c) { return (c >= 1 && c <= 31) || (c >= 'A' && c <= 'Z') || c >= 127; }
 
+// Whether all of the n bytes at b may stand in a lower-case word.
+bool lowerrun(const unsigned char* b, int64_t n) {
+  for (int64_t i = 0; i < n; ++i)
+    if (!lowerbyte(b[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 bool nameoper(unsigned char c) {
@@ -22,15 +29,7 @@ bool nameoper(unsigned char c) {
   }
 }
 
-bool lowerword(Text t) {
-  int64_t n = textleng(t);
-  if (n == 0) return false;
-  const unsigned char* b = textdata(t);
-  for (int64_t i = 0; i < n; ++i) {
-    if (!lowerbyte(b[i])) return false;
-  }
-  return true;
-}
+bool lowerword(Text t) { return textleng(t) > 0 && lowerrun(textdata(t), textleng(t)); }
 
 bool namegood(Text t) {
   int64_t n = textleng(t);
@@ -51,11 +50,7 @@ bool nametest(Text t) { return namebytes(textdata(t), textleng(t)); }
 
 bool namebytes(const unsigned char* b, int64_t n) {
   if (n == 0) return false;
-  if (lowerbyte(b[0])) {
-    for (int64_t i = 1; i < n; ++i)
-      if (!lowerbyte(b[i])) return false;
-    return true;
-  }
+  if (lowerbyte(b[0])) return lowerrun(b, n);
   return n == 1 && (namebyte(b[0]) || nameoper(b[0]));
 }
 
