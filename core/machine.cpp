@@ -42,6 +42,7 @@ void framepop(NodeRec*& k, NodeRec*& e) {
   // An argument frame is popped by its shape: ((T y) e) continues as (e y)
   // without asking what the program's "T" means.
   e = argstest(h) ? pairnew(e, argsopen(h)) : pairnew(h, e);
+  infoknown(e);  // the next step asks for it, and both parts are at hand
   k = k1;
 }
 

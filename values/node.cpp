@@ -63,15 +63,7 @@ int64_t textextent(const NodeRec* r) {
 
 }  // namespace
 
-void noderaise(NodeRec* r) {
-  uint64_t head = r->head;
-  uint64_t count = (head + 1) & nodecountmask;
-  MUST(count != 0);
-  r->head = (head & ~nodecountmask) | count;
-}
-
-void nodefree(NodeRec* r) {
-  if (!r || !nodelower(r)) return;
+void nodegone(NodeRec* r) {
   WorkStack<NodeRec*> later;
   for (;;) {
     // r has just lost its last reference.

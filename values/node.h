@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/must.h"
 #include "foundation/text.h"
 
 struct NodeRec {
@@ -63,10 +64,23 @@ inline NodeRec* leftrec(const NodeRec* r) { return reinterpret_cast<const PairRe
 inline NodeRec* rghtrec(const NodeRec* r) { return reinterpret_cast<const PairRec*>(r)->right; }
 
 // Raises the count by one; overflowing the 30 bits is an assertion failure.
-void noderaise(NodeRec* r);
+inline void noderaise(NodeRec* r) {
+  uint64_t head = r->head;
+  uint64_t count = (head + 1) & nodecountmask;
+  MUST(count != 0);
+  r->head = (head & ~nodecountmask) | count;
+}
+// Releases a record whose last reference has just gone, with its children
+// or slots, without native recursion.
+void nodegone(NodeRec* r);
 // Releases one reference; at zero the record and its children or slots go
-// too, without native recursion. Null is ignored.
-void nodefree(NodeRec* r);
+// too. Null is ignored.
+inline void nodefree(NodeRec* r) {
+  if (!r) return;
+  uint64_t head = r->head;
+  r->head = (head & ~nodecountmask) | ((head - 1) & nodecountmask);
+  if ((head & nodecountmask) == 1) nodegone(r);
+}
 
 class Node {
  public:

@@ -148,7 +148,7 @@ TEST(Node, ChecksEachNameTheirOwnLine) {
   for (auto& body : cases) {
     ChildEnd end = runchild(body);
     EXPECT_TRUE(end.aborted);
-    EXPECT_TRUE(assertline(end.err, ".cpp")) << end.err;
+    EXPECT_TRUE(assertline(end.err, ".cpp") || assertline(end.err, "values/node.h")) << end.err;
     lines.insert(end.err);
   }
   EXPECT_EQ(lines.size(), std::size(cases));
