@@ -42,9 +42,12 @@ Node wrong() { return atomcstr("Z"); }
 
 bool hintword(const NodeRec* r, int64_t& v) {
   if (!atomtest(r)) return false;
-  int64_t n = atomsizerec(r);
-  if (n < 1 || n > 18) return false;
   const unsigned char* p = atombyts(r);
+  if (p[0] < '0' || p[0] > '9') return false;
+  // A number atom's length field holds its size, unless it is too long for
+  // the field.
+  int64_t n = nodeleng(r) ? nodeleng(r) : atomsizerec(r);
+  if (n < 1 || n > 18) return false;
   if (p[0] == '0' && p[1] == '0') return false;
   int64_t i = 0;
   if (p[0] == '0') {

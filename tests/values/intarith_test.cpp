@@ -148,6 +148,41 @@ TEST(IntArith, WorkedExamples) {
   for (const Row& r : rows) EXPECT_EQ(payload(r.op(atom(r.x), atom(r.y))), r.out) << r.x << " " << r.y;
 }
 
+// The machine-word reader behind the small-integer paths of the operators:
+// decimal atoms of 1 to 18 bytes, a leading "0" for the sign.
+TEST(IntArith, SmallIntegersInAWord) {
+  struct Row {
+    std::string atom;
+    bool small;
+    int64_t value;
+  } rows[] = {
+      {"0", true, 0},
+      {"7", true, 7},
+      {"5000050000", true, 5000050000},
+      {"012", true, -12},
+      {"999999999999999999", true, 999999999999999999},
+      {"0" + std::string(17, '9'), true, -99999999999999999},
+      {"1000000000000000000", false, 0},  // 19 digits
+      {"0" + std::string(18, '9'), false, 0},
+      {"00", false, 0},
+      {"007", false, 0},
+      {"12a", false, 0},
+      {"1 2", false, 0},
+      {"", false, 0},
+      {"[12]", false, 0},
+      {"x", false, 0},
+  };
+  for (const Row& r : rows) {
+    int64_t v = -1;
+    EXPECT_EQ(hintword(atom(r.atom).rec, v), r.small) << r.atom;
+    if (r.small) {
+      EXPECT_EQ(v, r.value) << r.atom;
+    }
+  }
+  int64_t v;
+  EXPECT_FALSE(hintword(applmake(atomcstr("1"), atomcstr("2")).rec, v));
+}
+
 TEST(IntArith, NumeralListOperands) {
   EXPECT_EQ(payload(plushint(numeral(2), atom("3"))), "5");
   EXPECT_EQ(payload(plushint(cell("K", cell("K", cell("H", atomcstr("K")))), atom("3"))), "5");
