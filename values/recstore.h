@@ -62,7 +62,7 @@ void recaside(RecClass& k, uintptr_t page, void* p);
 // Gives back memory that came from malloc.
 void recmall(void* p);
 
-// Memory for a record of bytes bytes (contents undefined).
+// Memory for a record of the given size (contents undefined).
 inline void* recnew(size_t bytes) {
   if (bytes > recwide) return recbig(bytes);
   int c = bytes > recsmall;
@@ -75,7 +75,7 @@ inline void* recnew(size_t bytes) {
   return recgrow(c);
 }
 
-// Zeroed memory for a record of bytes bytes.
+// Zeroed memory for a record of the given size.
 inline void* reczero(size_t bytes) {
   if (bytes > recwide) return recbigzero(bytes);
   void* p = recnew(bytes);
