@@ -1,5 +1,7 @@
 #include "core/machine.h"
 
+#include <utility>
+
 #include "core/frames.h"
 #include "core/pairpool.h"
 #include "core/rules.h"
@@ -160,14 +162,16 @@ Node& evalterm(Node& out, Node e) {
   return out;
 }
 
-Node& evalstep(Node& out, Node t) {
+Node& stepterm(Node& out, Node t, void (*step)(NodeRec*& k, NodeRec*& e)) {
   rulesfresh();
   NodeRec *k, *e;
   pairopen(nodegive(t), k, e);
-  machstep(k, e);
+  step(k, e);
   out = nodetake(pairnew(k, e));
   return out;
 }
+
+Node& evalstep(Node& out, Node t) { return stepterm(out, std::move(t), machstep); }
 
 bool headlinear(Node e) {
   inforec(e.rec);

@@ -40,6 +40,9 @@ bool headlinear(Node e);
 // calls replace; machrun stops at the end of the evaluation.
 void machrun(NodeRec*& k, NodeRec*& e);
 void machstep(NodeRec*& k, NodeRec*& e);
+// The term t = (k e) after one call of step on its parts, stored in out:
+// what evalstep and evalrule share.
+Node& stepterm(Node& out, Node t, void (*step)(NodeRec*& k, NodeRec*& e));
 // Whether the machine counts e as done (its information computed): the
 // data class, a value taking more arguments with no pending work, and a
 // node whose class the header cannot hold (a backquote placeholder not

@@ -10,7 +10,7 @@ void termwalk(NodeRec* r) {
   for (;;) {
     NodeRec* left = leftrec(r);
     later.push(rghtrec(r));
-    shellfree(r);
+    recfree(r);
     r = left;
     for (;;) {
       if (!lastref(r)) {
@@ -36,7 +36,7 @@ void termdeep(NodeRec* r, int depth) {
   }
   NodeRec* left = leftrec(r);
   NodeRec* right = rghtrec(r);
-  shellfree(r);
+  recfree(r);
   if (!lastref(left)) {
     countdown(left);
   } else if (atomtest(left)) {

@@ -22,10 +22,6 @@ inline void countup(NodeRec* r) {
 // Lowers a count known to stay above 0.
 inline void countdown(NodeRec* r) { r->head = (r->head & ~nodecountmask) | ((r->head - 1) & nodecountmask); }
 
-// Gives back the record of a pair whose last reference went (its children
-// are the caller's business).
-inline void shellfree(NodeRec* r) { recfree(r); }
-
 // A new pair (l r) with one reference; the references on l and r are taken
 // over.
 inline NodeRec* pairnew(NodeRec* l, NodeRec* r) {
@@ -42,7 +38,7 @@ inline void pairopen(NodeRec* p, NodeRec*& l, NodeRec*& r) {
   l = leftrec(p);
   r = rghtrec(p);
   if (lastref(p)) {
-    shellfree(p);
+    recfree(p);  // the children's references pass to the caller
     return;
   }
   countup(l);

@@ -1,6 +1,7 @@
 #include "core/rules.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/dataapply.h"
 #include "core/frames.h"
@@ -333,11 +334,4 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
   e = r;
 }
 
-Node& evalrule(Node& out, Node t) {
-  rulesfresh();
-  NodeRec *k, *e;
-  pairopen(nodegive(t), k, e);
-  rulerec(k, e);
-  out = nodetake(pairnew(k, e));
-  return out;
-}
+Node& evalrule(Node& out, Node t) { return stepterm(out, std::move(t), rulerec); }

@@ -20,6 +20,16 @@ char* decimalinto(uint64_t u, char* end) {
   return p;
 }
 
+// The decimal digits of n before end, after the byte minus for a negative
+// n; answers where they begin. The magnitude is taken unsigned, so that the
+// most negative value has one.
+char* signedinto(int64_t n, char minus, char* end) {
+  uint64_t magn = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  char* p = decimalinto(magn, end);
+  if (n < 0) *--p = minus;
+  return p;
+}
+
 bool isdigitbyte(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -55,19 +65,14 @@ Text wordpack(uint32_t w) {
 Text numbtext(int64_t n) {
   char buf[24];
   char* end = buf + sizeof buf;
-  // The magnitude is taken unsigned so that the most negative value has one.
-  uint64_t magn = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  char* p = decimalinto(magn, end);
-  if (n < 0) *--p = '-';
+  char* p = signedinto(n, '-', end);
   return textmake(p, end - p);
 }
 
 Node longnumb(int64_t n) {
   char buf[24];
   char* end = buf + sizeof buf;
-  uint64_t magn = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  char* p = decimalinto(magn, end);
-  if (n < 0) *--p = '0';
+  char* p = signedinto(n, '0', end);
   // Made in place: the arithmetic on small integers makes many of these.
   size_t size = static_cast<size_t>(end - p);
   NodeRec* r = atomraw(size);
