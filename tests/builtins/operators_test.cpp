@@ -23,12 +23,12 @@
 #include "values/reals.h"
 #include "values/texts.h"
 #include "values/vectors.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
-Node atom(const std::string& s) { return atomfrom(textmake(s.data(), static_cast<int64_t>(s.size()))); }
-Node blob(const std::string& s) { return blobmake(textmake(s.data(), static_cast<int64_t>(s.size()))); }
+Node atom(const std::string& s) { return atomfrom(txt(s)); }
+Node blob(const std::string& s) { return blobmake(txt(s)); }
 Node real(double d) { return realatom(d); }
 std::string show(Node n) { return str(nodeshow(std::move(n))); }
 

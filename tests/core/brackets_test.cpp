@@ -18,8 +18,8 @@ struct Verdict {
 Verdict check(const std::string& text, int64_t offset = 0) {
   Fault f = faultmake();
   int64_t pos = -7;
-  bool ok = brakfault(stdtext(text), offset, f, pos);
-  return {ok, textstd(f.message), textstd(f.kind), textstd(f.where), textstd(f.name), pos};
+  bool ok = brakfault(txt(text), offset, f, pos);
+  return {ok, str(f.message), str(f.kind), str(f.where), str(f.name), pos};
 }
 
 TEST(Brackets, PassingTextsLeaveFaultAndPositionAlone) {
@@ -99,7 +99,7 @@ TEST(Brackets, CommaFaults) {
   };
   for (const Row& r : rows) {
     Verdict v = check(r.text);
-    std::string code = textstd(codename(r.comma));
+    std::string code = str(codename(r.comma));
     EXPECT_FALSE(v.pass) << r.text;
     EXPECT_EQ(v.message, "Comma at [" + code + "] is not part of a valid call list.") << r.text;
     EXPECT_EQ(v.kind, "comma") << r.text;
@@ -112,14 +112,14 @@ TEST(Brackets, CommaFaults) {
 TEST(Brackets, OffsetMovesEveryPosition) {
   Verdict a = check("a)", 1000);
   EXPECT_EQ(a.position, 1001);
-  EXPECT_EQ(a.where, textstd(codename(1001)));
-  EXPECT_EQ(a.message, "Dangling right-parenthesis at [" + textstd(codename(1001)) + "].");
+  EXPECT_EQ(a.where, str(codename(1001)));
+  EXPECT_EQ(a.message, "Dangling right-parenthesis at [" + str(codename(1001)) + "].");
   Verdict b = check("(]", 1000);
   EXPECT_EQ(b.position, 1000);
-  EXPECT_EQ(b.name, textstd(codename(1001)));
+  EXPECT_EQ(b.name, str(codename(1001)));
   Verdict c = check("x+(a,b)", 1000);
   EXPECT_EQ(c.position, 1004);
-  EXPECT_EQ(c.where, textstd(codename(1004)));
+  EXPECT_EQ(c.where, str(codename(1004)));
   // Beyond the range of a position code the code is the no-position one.
   Verdict d = check("a)", int64_t{1} << 30);
   EXPECT_EQ(d.where, "!!!!!");
@@ -136,8 +136,8 @@ TEST(Brackets, NestingBeyondTheReadersReachIsAMatchFault) {
     EXPECT_FALSE(v.pass);
     EXPECT_EQ(v.kind, "match");
     EXPECT_EQ(v.position, 5 + nestmost);
-    EXPECT_EQ(v.where, textstd(codename(5 + nestmost)));
-    EXPECT_EQ(v.message, "Nesting too deep at [" + textstd(codename(5 + nestmost)) + "].");
+    EXPECT_EQ(v.where, str(codename(5 + nestmost)));
+    EXPECT_EQ(v.message, "Nesting too deep at [" + str(codename(5 + nestmost)) + "].");
   }
   // Square groups do not nest the reader; mixed groups count together.
   std::string squares = std::string(5000, '[') + std::string(5000, ']');
@@ -148,7 +148,7 @@ TEST(Brackets, NestingBeyondTheReadersReachIsAMatchFault) {
   EXPECT_EQ(check(mixed).position, nestmost);
   // A text that is refused anyway keeps its own fault.
   EXPECT_EQ(check(std::string(nestmost + 5, '(')).message,
-            "Dangling left-parenthesis at [" + textstd(codename(nestmost + 4)) + "].");
+            "Dangling left-parenthesis at [" + str(codename(nestmost + 4)) + "].");
   std::string unclosed = std::string(nestmost + 5, '(') + "a]" + std::string(nestmost + 5, ')');
   EXPECT_EQ(check(unclosed).kind, "match");
   EXPECT_EQ(check(unclosed).position, nestmost + 4);

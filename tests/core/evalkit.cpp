@@ -111,23 +111,23 @@ void evalsetup() {
   }
 }
 
-Node termread(const std::string& text) { return readexpr(stdtext(text)); }
+Node termread(const std::string& text) { return readexpr(txt(text)); }
 
 void termdefine(const std::string& name, const std::string& body) {
   // "n\" + body reads as ((\ n) body); the definition is its body.
   Node piece = termread(name + "\\" + body);
-  mapnodeput(deftable(), stdtext(name)) = noderght(piece);
+  mapnodeput(deftable(), txt(name)) = noderght(piece);
 }
 
 std::string defdump(const std::string& name) {
-  NodeMapNode* x = mapfind(deftable(), stdtext(name));
+  NodeMapNode* x = mapfind(deftable(), txt(name));
   return x ? termdump(x->elem.value) : "-";
 }
 
 std::string evalprog(const std::string& program) {
   evalsetup();
-  Fault f = progload(0, stdtext(program));
-  EXPECT_EQ(textstd(f.kind), "check") << program;
+  Fault f = progload(0, txt(program));
+  EXPECT_EQ(str(f.kind), "check") << program;
   NodeMapNode* main = mapfind(deftable(), textempty());
   Node out = nodenone();
   evalterm(out, main->elem.value);

@@ -10,7 +10,7 @@
 namespace {
 
 std::vector<std::string> fields(const Fault& f) {
-  return {textstd(f.message), textstd(f.kind), textstd(f.where), textstd(f.name), textstd(f.fifth)};
+  return {str(f.message), str(f.kind), str(f.where), str(f.name), str(f.fifth)};
 }
 
 Fault filled(const char* m, const char* k, const char* w, const char* n, const char* x) {
@@ -29,7 +29,7 @@ TEST(Fault, FreshFaultIsCheckWithTheTwentyThreeByteForm) {
   EXPECT_TRUE(faultgood(f));
   Text form = faulttext(f);
   EXPECT_EQ(textleng(form), 23);
-  EXPECT_EQ(textstd(form), "['[\"][\"check][\"][\"][\"]]");
+  EXPECT_EQ(str(form), "['[\"][\"check][\"][\"][\"]]");
 }
 
 TEST(Fault, TextFormReadsBackFieldsWithBalancedBrackets) {
@@ -65,7 +65,7 @@ TEST(Fault, CopyDupeAndDropShareTexts) {
   EXPECT_EQ(a.message.rec->count, 2u);
   faultdrop(std::move(b));
   EXPECT_EQ(a.message.rec->count, 1u);
-  EXPECT_EQ(textstd(a.message), "m.");
+  EXPECT_EQ(str(a.message), "m.");
 
   faultcopy(a, a);
   EXPECT_EQ(fields(a), (std::vector<std::string>{"m.", "cycle", "name", "n", ""}));
@@ -79,12 +79,12 @@ TEST(Fault, CopyDupeAndDropShareTexts) {
 
 TEST(Fault, NodeIsTheFaultAtomOverTheTextForm) {
   Fault f = filled("Bad.", "roads", "_____", "x", "yes");
-  std::string form = textstd(faulttext(f));
+  std::string form = str(faulttext(f));
   Node n = faultnode(f);
   ASSERT_EQ(pairtest(n), 1);
-  EXPECT_EQ(textstd(atomtext(nodeleft(n))), "]");
+  EXPECT_EQ(str(atomtext(nodeleft(n))), "]");
   Node t = noderght(n);
-  EXPECT_EQ(textstd(atomtext(t)), form);
+  EXPECT_EQ(str(atomtext(t)), form);
   EXPECT_EQ(form.substr(0, 4), "['[\"");
   EXPECT_EQ(nodeleng(t.rec), form.size());  // a text atom keeps its length
   // Back to the record through the payload.
@@ -120,7 +120,7 @@ TEST(Fault, ReadOfMalformedTextStaysInsideIt) {
       {"['[\"a[b][\"k]", {"", "check", "", "", ""}},  // the first group never closes
       {"xx[\"m]", {"m", "check", "", "", ""}},      // the first two bytes are not examined
   };
-  for (const Row& r : rows) EXPECT_EQ(fields(faultread(stdtext(r.form))), r.want) << r.form;
+  for (const Row& r : rows) EXPECT_EQ(fields(faultread(txt(r.form))), r.want) << r.form;
 }
 
 }  // namespace

@@ -12,9 +12,10 @@
 #include "core/loader.h"
 #include "core/tables.h"
 #include "values/encoders.h"
+#include "tests/support/textstr.h"
 
 inline std::string frontcheck(const std::string& text, int64_t offset) {
-  Text t = textmake(text.data(), static_cast<int64_t>(text.size()));
+  Text t = txt(text);
   int64_t n = textleng(t);
 
   Fault bf = faultmake();
@@ -22,7 +23,7 @@ inline std::string frontcheck(const std::string& text, int64_t offset) {
   bool passed = brakfault(t, offset, bf, pos);
 
   Fault f = progload(offset, t);
-  std::string kind = std::string(textchrs(f.kind), static_cast<size_t>(textleng(f.kind)));
+  std::string kind = str(f.kind);
   if (passed != (kind != "match" && kind != "comma")) return "bracket verdict differs from the loader's: " + kind;
   if (kind == "check") {
     if (!mapfind(deftable(), textempty())) return "loaded without a main expression";

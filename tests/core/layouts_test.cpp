@@ -8,12 +8,12 @@
 namespace {
 
 std::string place(uint64_t width, uint64_t offset, const char* layout) {
-  return textstd(typefield(width, offset, textcstr("f"), textcstr(layout)));
+  return str(typefield(width, offset, textcstr("f"), textcstr(layout)));
 }
 
 TEST(Layouts, TheSystemRecords) {
   Text t = typetext();
-  EXPECT_EQ(textstd(t),
+  EXPECT_EQ(str(t),
             "[[addrinfo[ai_flags[4]][ai_family[4]][ai_socktype[4]][ai_protocol[4]][ai_addrlen[8]][ai_canonname[8]]"
             "[ai_addr[8]][ai_next[8]]][dirent[d_ino[4]][d_off[4]][d_reclen[2]][[6]][d_namlen[8]][d_type[4]]"
             "[d_name[261]][[7]]][fd_set[[520]]][size_t[[8]]][socklen_t[[4]]][time_t[[8]]]]");

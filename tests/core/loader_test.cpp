@@ -15,12 +15,12 @@
 namespace {
 
 std::vector<std::string> fields(const Fault& f) {
-  return {textstd(f.message), textstd(f.kind), textstd(f.where), textstd(f.name), textstd(f.fifth)};
+  return {str(f.message), str(f.kind), str(f.where), str(f.name), str(f.fifth)};
 }
 
 // The dump of a definition, or "-" when it is absent.
 std::string def(const std::string& name) {
-  NodeMapNode* x = mapfind(deftable(), stdtext(name));
+  NodeMapNode* x = mapfind(deftable(), txt(name));
   return x ? termdump(x->elem.value) : "-";
 }
 
@@ -28,7 +28,7 @@ bool memo(const char* name) { return setstrfind(nomemo(), textcstr(name)) != nul
 
 Fault load(const std::string& text, int64_t offset = 0) {
   combload();
-  return progload(offset, stdtext(text));
+  return progload(offset, txt(text));
 }
 
 const std::vector<std::string> checked = {"", "check", "", "", ""};
@@ -100,7 +100,7 @@ TEST(Loader, BuiltInWrappersGiveEachNameItsArity) {
   EXPECT_EQ(def("rand"), "Z");
   EXPECT_EQ(def("getnameinfo"), "((\\ a) ((\\ b) ((\\ c) ((\\ d) ((\\ e) ((\\ f) ((\\ g) Z)))))))");
   int64_t wrapped = 0;
-  for (BuiltinNode* b = treefrst(builtintable()); b; b = treesucc(b)) wrapped += def(textstd(b->elem.key)) != "-";
+  for (BuiltinNode* b = treefrst(builtintable()); b; b = treesucc(b)) wrapped += def(str(b->elem.key)) != "-";
   int64_t registered = 0;
   for (BuiltinNode* b = treefrst(builtintable()); b; b = treesucc(b)) ++registered;
   EXPECT_EQ(wrapped, registered);
@@ -132,7 +132,7 @@ TEST(Loader, RejectedDefinitions) {
     if (r.fault[0].empty()) {
       // The offending name's first byte in the raw text.
       size_t at = r.text.rfind(r.fault[3]);
-      std::string code = textstd(codename(r.offset + static_cast<int64_t>(at)));
+      std::string code = str(codename(r.offset + static_cast<int64_t>(at)));
       r.fault[2] = code;
       r.fault[0] = r.fault[1] == "lower" ? "Single lowercase letters (" + r.fault[3] + ") cannot be defined as global variables."
                                          : "Built in function [" + r.fault[3] + "] cannot be re-defined.";
@@ -146,7 +146,7 @@ TEST(Loader, RejectedDefinitions) {
 
 TEST(Loader, RejectionStopsTheLoadButKeepsWhatCameBefore) {
   Fault f = load("m,fn\\1,x\\2,gn\\3");
-  EXPECT_EQ(textstd(f.kind), "lower");
+  EXPECT_EQ(str(f.kind), "lower");
   EXPECT_EQ(def(""), "m");
   EXPECT_EQ(def("fn"), "1");
   EXPECT_EQ(def("x"), "-");
@@ -155,8 +155,8 @@ TEST(Loader, RejectionStopsTheLoadButKeepsWhatCameBefore) {
 
 TEST(Loader, BracketFaultsComeBackUnchangedAndLoadNothing) {
   Fault f = load("fn\\1,(a", 1000);
-  EXPECT_EQ(fields(f), (std::vector<std::string>{"Dangling left-parenthesis at [" + textstd(codename(1005)) + "].", "match",
-                                                  textstd(codename(1005)), "", ""}));
+  EXPECT_EQ(fields(f), (std::vector<std::string>{"Dangling left-parenthesis at [" + str(codename(1005)) + "].", "match",
+                                                  str(codename(1005)), "", ""}));
   EXPECT_EQ(def("fn"), "-");
   EXPECT_EQ(def(""), "-");
   EXPECT_EQ(def("plus"), "-");  // not even the wrappers

@@ -16,7 +16,7 @@ namespace {
 // Every definition, by key, as its dump.
 std::map<std::string, std::string> snapshot(NodeMap map) {
   std::map<std::string, std::string> out;
-  for (NodeMapNode* x = treefrst(map); x; x = treesucc(x)) out[textstd(x->elem.key)] = termdump(x->elem.value);
+  for (NodeMapNode* x = treefrst(map); x; x = treesucc(x)) out[str(x->elem.key)] = termdump(x->elem.value);
   return out;
 }
 
@@ -30,7 +30,7 @@ TEST(Prelude, TextIsFiveHundredSixtyThreeBytesStartingWithAComma) {
   Text t = preltext();
   EXPECT_EQ(textleng(t), 563);
   EXPECT_EQ(textdata(t)[0], ',');
-  EXPECT_NE(textstd(t).find("[!]\\p\\   p H K"), std::string::npos);
+  EXPECT_NE(str(t).find("[!]\\p\\   p H K"), std::string::npos);
 }
 
 TEST(Prelude, LoadsTheFiftyTwoDefinitions) {
@@ -114,7 +114,7 @@ TEST(Prelude, LoadingTwiceIsLoadingOnceAndClearsWhatWasLeft) {
 
 TEST(Prelude, TheClassCacheReadsArities) {
   combload();
-  ASSERT_EQ(textstd(progload(0, textcstr("0")).kind), "check");  // the built-ins' wrappers
+  ASSERT_EQ(str(progload(0, textcstr("0")).kind), "check");  // the built-ins' wrappers
   struct Row {
     const char* name;
     int arity;

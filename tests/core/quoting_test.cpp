@@ -8,14 +8,14 @@
 #include "core/reader.h"
 #include "core/tables.h"
 #include "values/printer.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
 Node term(const char* text) { return readexpr(textcstr(text)); }
 
 std::string shown(const Node& n) {
-  Text t = nodeshow(n);
-  return std::string(textchrs(t), static_cast<size_t>(textleng(t)));
+  return str(nodeshow(n));
 }
 
 bool same(const Node& a, const Node& b) { return nodecmpr(a, b) == 0; }

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string read(const std::string& text) { return termdump(readexpr(stdtext(text))); }
+std::string read(const std::string& text) { return termdump(readexpr(txt(text))); }
 
 struct Row {
   std::string text;
@@ -150,19 +150,19 @@ TEST(Reader, UnaryScan) {
 TEST(Reader, LongRunsDoNotNestTheStack) {
   // Unary runs, operator chains and call lists are taken in loops.
   std::string bangs(200000, '!');
-  Node a = readexpr(stdtext(bangs + "x" + bangs));
+  Node a = readexpr(txt(bangs + "x" + bangs));
   int depth = 0;
   for (NodeRec* r = a.rec; !atomtest(r); r = rghtrec(r)) ++depth;
   EXPECT_EQ(depth, 400000);
   std::string sum = "a";
   for (int i = 0; i < 100000; ++i) sum += "+a";
-  Node b = readexpr(stdtext(sum));
+  Node b = readexpr(txt(sum));
   std::string apps = "f";
   for (int i = 0; i < 100000; ++i) apps += " x";
-  Node c = readexpr(stdtext(apps));
+  Node c = readexpr(txt(apps));
   std::string tail = "f";
   for (int i = 0; i < 50000; ++i) tail += "!~x";
-  Node d = readexpr(stdtext(tail));
+  Node d = readexpr(txt(tail));
   EXPECT_FALSE(atomtest(d.rec));
 }
 
@@ -176,8 +176,8 @@ TEST(Reader, DeepestNestingTheCheckerPassesIsRead) {
     for (int64_t i = 0; i < nestmost; ++i) text += close;
     Fault f = faultmake();
     int64_t pos = 0;
-    ASSERT_TRUE(brakfault(stdtext(text), 0, f, pos)) << pair;
-    Node t = readexpr(stdtext(text));
+    ASSERT_TRUE(brakfault(txt(text), 0, f, pos)) << pair;
+    Node t = readexpr(txt(text));
     EXPECT_FALSE(pair[0] == '(' && !atomtest(t.rec)) << pair;
   }
 }
@@ -185,10 +185,10 @@ TEST(Reader, DeepestNestingTheCheckerPassesIsRead) {
 TEST(Reader, UncheckedNestingStopsAtTheAssertionNotTheStackEnd) {
   ChildEnd end = runchild([] {
     std::string deep = std::string(nestmost, '(') + "x" + std::string(nestmost, ')');
-    readexpr(stdtext(deep));  // the deepest text the checker passes
+    readexpr(txt(deep));  // the deepest text the checker passes
     fputs("read", stdout);
     fflush(stdout);
-    readexpr(stdtext("(" + deep + ")"));
+    readexpr(txt("(" + deep + ")"));
   });
   EXPECT_EQ(end.out, "read");
   EXPECT_TRUE(end.aborted);

@@ -75,7 +75,7 @@ TEST(Tables, TheEmptyNameComesFirst) {
   defsreset();
   for (const char* k : {"zz", "A", "+", "", "_", "\x01"}) mapnodeput(deftable(), textcstr(k)) = atomcstr("x");
   std::vector<std::string> keys;
-  for (NodeMapNode* x = treefrst(deftable()); x; x = treesucc(x)) keys.push_back(textstd(x->elem.key));
+  for (NodeMapNode* x = treefrst(deftable()); x; x = treesucc(x)) keys.push_back(str(x->elem.key));
   EXPECT_EQ(keys, (std::vector<std::string>{"", "\x01", "+", "A", "_", "zz"}));
   defsreset();
 }

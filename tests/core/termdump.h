@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "values/node.h"
+#include "tests/support/textstr.h"
 
 inline std::string termdump(const Node& term) {
   std::string out;
@@ -51,5 +52,3 @@ inline std::string termdump(const Node& term) {
   return out;
 }
 
-inline std::string textstd(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
-inline Text stdtext(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }

@@ -9,10 +9,10 @@
 
 #include "foundation/names.h"
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-Text tx(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
 std::string one(int byte) { return std::string(1, static_cast<char>(byte)); }
 
 // The symbol code of every printable character, in ASCII order.
@@ -105,8 +105,8 @@ TEST(CharCode, LowerWordOrder) {
       {"z", "x", true},    {"x", "y", true},     {"w", "z", true},    {"y", "z", false},
       {"ab", "ab", false}, {"_", "a", true},     {"_z", "a", true},   {"b", "a_", false},
   };
-  for (const Row& r : rows) EXPECT_EQ(lowerordr(tx(r.a), tx(r.b)), r.less) << r.a << " < " << r.b;
-  ChildEnd end = runchild([] { lowerordr(tx("a1"), tx("a2")); });
+  for (const Row& r : rows) EXPECT_EQ(lowerordr(txt(r.a), txt(r.b)), r.less) << r.a << " < " << r.b;
+  ChildEnd end = runchild([] { lowerordr(txt("a1"), txt("a2")); });
   EXPECT_TRUE(end.aborted);
   EXPECT_TRUE(assertline(end.err, "foundation/charcode.cpp")) << end.err;
 }
@@ -137,10 +137,10 @@ TEST(CharCode, OneByteNamesSortAsListed) {
   ASSERT_EQ(want.size(), 240u);
   std::vector<std::string> got;
   for (int c = 0; c < 256; ++c) {
-    if (nametest(tx(one(c)))) got.push_back(one(c));
+    if (nametest(txt(one(c)))) got.push_back(one(c));
   }
   ASSERT_EQ(got.size(), want.size());
-  std::stable_sort(got.begin(), got.end(), [](const std::string& a, const std::string& b) { return nameordr(tx(a), tx(b)); });
+  std::stable_sort(got.begin(), got.end(), [](const std::string& a, const std::string& b) { return nameordr(txt(a), txt(b)); });
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(got[i], want[i]) << "at " << i << ": byte " << int(static_cast<unsigned char>(got[i][0]));
   }
@@ -159,10 +159,10 @@ TEST(CharCode, CollationLandmarks) {
       {"abc", "abd", true},         {"A", "zzz", false},            {"_", "a", true},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(nameordr(tx(r.a), tx(r.b)), r.less) << int(static_cast<unsigned char>(r.a[0])) << " < "
+    EXPECT_EQ(nameordr(txt(r.a), txt(r.b)), r.less) << int(static_cast<unsigned char>(r.a[0])) << " < "
                                                    << int(static_cast<unsigned char>(r.b[0]));
   }
-  ChildEnd end = runchild([] { nameordr(tx("[+]"), tx("a")); });
+  ChildEnd end = runchild([] { nameordr(txt("[+]"), txt("a")); });
   EXPECT_TRUE(end.aborted);
   EXPECT_TRUE(assertline(end.err, "foundation/names.cpp")) << end.err;
 }
@@ -170,7 +170,7 @@ TEST(CharCode, CollationLandmarks) {
 TEST(CharCode, CollationIsAStrictTotalOrder) {
   std::vector<std::string> names;
   for (int c = 0; c < 256; ++c) {
-    if (nametest(tx(one(c)))) names.push_back(one(c));
+    if (nametest(txt(one(c)))) names.push_back(one(c));
   }
   for (const char* w : {"__", "a_", "aa", "ab", "abc", "su", "us", "zx", "xz", "a_b", "ab_", "___a", "zzzzzz",
                         "abcdefghijklmnopqrstuvwxyz"}) {
@@ -186,7 +186,7 @@ TEST(CharCode, CollationIsAStrictTotalOrder) {
   size_t n = names.size();
   std::vector<std::vector<bool>> less(n, std::vector<bool>(n));
   for (size_t i = 0; i < n; ++i) {
-    for (size_t j = 0; j < n; ++j) less[i][j] = nameordr(tx(names[i]), tx(names[j]));
+    for (size_t j = 0; j < n; ++j) less[i][j] = nameordr(txt(names[i]), txt(names[j]));
   }
   for (size_t i = 0; i < n; ++i) {
     EXPECT_FALSE(less[i][i]) << names[i];

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-Text tx(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
-std::string st(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 std::string one(int byte) { return std::string(1, static_cast<char>(byte)); }
 
 TEST(Names, TestsInBothForms) {
@@ -32,9 +31,9 @@ TEST(Names, TestsInBothForms) {
       {one(200) + "a", false, false, false},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(lowerword(tx(r.name)), r.lower) << r.name;
-    EXPECT_EQ(namegood(tx(r.name)), r.good) << r.name;
-    EXPECT_EQ(nametest(tx(r.name)), r.test) << r.name;
+    EXPECT_EQ(lowerword(txt(r.name)), r.lower) << r.name;
+    EXPECT_EQ(namegood(txt(r.name)), r.good) << r.name;
+    EXPECT_EQ(nametest(txt(r.name)), r.test) << r.name;
   }
 }
 
@@ -46,9 +45,9 @@ TEST(Names, EveryOneByteName) {
     bool lower = c == '_' || (c >= 'a' && c <= 'z');
     bool op = c != 0 && oper.find(static_cast<char>(c)) != std::string::npos;
     EXPECT_EQ(nameoper(static_cast<unsigned char>(c)), op) << c;
-    EXPECT_EQ(nametest(tx(one(c))), single || lower || op) << c;
-    EXPECT_EQ(namegood(tx(one(c))), single || lower) << c;
-    EXPECT_EQ(namegood(tx("[" + one(c) + "]")), op) << c;
+    EXPECT_EQ(nametest(txt(one(c))), single || lower || op) << c;
+    EXPECT_EQ(namegood(txt(one(c))), single || lower) << c;
+    EXPECT_EQ(namegood(txt("[" + one(c) + "]")), op) << c;
   }
 }
 
@@ -57,14 +56,14 @@ TEST(Names, Normalise) {
     std::string source, norm;
   } rows[] = {{"foo", "foo"}, {"[~]", "~"}, {"[+]", "+"}, {"[,]", ","}, {"A", "A"}, {one(200), one(200)}};
   for (const Row& r : rows) {
-    EXPECT_EQ(st(namenorm(tx(r.source))), r.norm) << r.source;
+    EXPECT_EQ(str(namenorm(txt(r.source))), r.norm) << r.source;
   }
-  namemust(tx("+"));
-  namemust(tx("foo"));
-  ChildEnd badnorm = runchild([] { namenorm(tx("+")); });
+  namemust(txt("+"));
+  namemust(txt("foo"));
+  ChildEnd badnorm = runchild([] { namenorm(txt("+")); });
   EXPECT_TRUE(badnorm.aborted);
   EXPECT_TRUE(assertline(badnorm.err, "foundation/names.cpp")) << badnorm.err;
-  ChildEnd badmust = runchild([] { namemust(tx("[+]")); });
+  ChildEnd badmust = runchild([] { namemust(txt("[+]")); });
   EXPECT_TRUE(badmust.aborted);
   EXPECT_TRUE(assertline(badmust.err, "foundation/names.cpp")) << badmust.err;
   EXPECT_NE(badnorm.err, badmust.err);

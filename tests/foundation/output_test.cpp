@@ -15,10 +15,10 @@
 #include "foundation/rope.h"
 #include "tests/support/buglines.h"
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 
 // Shape of a rope as text: a leaf is its piece, an inner node "(left right)".
 std::string shape(Rope r) {

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-Text tx(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
-std::string st(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 
 std::vector<int64_t> drain(CellList list) {
   std::vector<int64_t> out;
@@ -53,7 +52,7 @@ TEST(ProgText, FoldBlanks) {
       {"\\x y", "\\x y"},
       {"\\x  \\y", "\\x\\y"},
   };
-  for (const Row& r : rows) EXPECT_EQ(st(foldspace(tx(r.in))), r.out) << r.in;
+  for (const Row& r : rows) EXPECT_EQ(str(foldspace(txt(r.in))), r.out) << r.in;
 }
 
 TEST(ProgText, BracketMates) {
@@ -68,9 +67,9 @@ TEST(ProgText, BracketMates) {
       {"(()", 0, 0},     {"())", 2, 2},     {"[a]]", 3, 3},    {"(", 0, 0},       {"]", 0, 0},
       {"([)", 0, 2},     {"(])", 0, 2},     {"(][)", 0, 3},
   };
-  for (const Row& r : rows) EXPECT_EQ(findmate(tx(r.t), r.p), r.mate) << r.t << " at " << r.p;
-  ChildEnd below = runchild([] { findmate(tx("()"), -1); });
-  ChildEnd above = runchild([] { findmate(tx("()"), 2); });
+  for (const Row& r : rows) EXPECT_EQ(findmate(txt(r.t), r.p), r.mate) << r.t << " at " << r.p;
+  ChildEnd below = runchild([] { findmate(txt("()"), -1); });
+  ChildEnd above = runchild([] { findmate(txt("()"), 2); });
   EXPECT_TRUE(assertline(below.err, "foundation/progtext.cpp")) << below.err;
   EXPECT_TRUE(assertline(above.err, "foundation/progtext.cpp")) << above.err;
   EXPECT_NE(below.err, above.err);
@@ -91,37 +90,37 @@ TEST(ProgText, TopLevelPositions) {
       {"a),b", ",", {2}},  // a stray closer is stepped over
       {"(a,b", ",", {2}},  // so is an opener that is never closed
   };
-  for (const Row& r : rows) EXPECT_EQ(drain(findtops(tx(r.t), r.set.c_str())), r.tops) << r.t;
+  for (const Row& r : rows) EXPECT_EQ(drain(findtops(txt(r.t), r.set.c_str())), r.tops) << r.t;
 }
 
 TEST(ProgText, Splitters) {
-  Text t = tx("a,(b,c),d");
+  Text t = txt("a,(b,c),d");
   CellList list = findtops(t, ",");
-  EXPECT_EQ(st(splithead(list, t)), "a");
-  EXPECT_EQ(st(splitrest(list, t)), "(b,c)");
-  EXPECT_EQ(st(splitrest(list, t)), "d");
+  EXPECT_EQ(str(splithead(list, t)), "a");
+  EXPECT_EQ(str(splitrest(list, t)), "(b,c)");
+  EXPECT_EQ(str(splitrest(list, t)), "d");
   EXPECT_TRUE(cellnone(list));
-  EXPECT_EQ(st(splithead(list, t)), "a,(b,c),d");
+  EXPECT_EQ(str(splithead(list, t)), "a,(b,c),d");
 
   list = findtops(t, ",");
-  EXPECT_EQ(st(splitnext(list, t)), "(b,c)");
-  EXPECT_EQ(st(splitnext(list, t)), "a");
+  EXPECT_EQ(str(splitnext(list, t)), "(b,c)");
+  EXPECT_EQ(str(splitnext(list, t)), "a");
   EXPECT_TRUE(cellnone(list));
 
   // After a wing the piece starts behind its closing wing.
-  Text w = tx("x{a;b}y;c");
+  Text w = txt("x{a;b}y;c");
   list = findtops(w, ";{");
-  EXPECT_EQ(st(splitnext(list, w)), "y");
-  EXPECT_EQ(st(splitnext(list, w)), "x");
+  EXPECT_EQ(str(splitnext(list, w)), "y");
+  EXPECT_EQ(str(splitnext(list, w)), "x");
   EXPECT_TRUE(cellnone(list));
 
   ChildEnd next = runchild([] {
     CellList none;
-    splitnext(none, tx("a"));
+    splitnext(none, txt("a"));
   });
   ChildEnd rest = runchild([] {
     CellList none;
-    splitrest(none, tx("a"));
+    splitrest(none, txt("a"));
   });
   EXPECT_TRUE(assertline(next.err, "foundation/celllist.cpp")) << next.err;
   EXPECT_TRUE(assertline(rest.err, "foundation/celllist.cpp")) << rest.err;
@@ -154,11 +153,11 @@ TEST(ProgText, BalancedClips) {
       {"", "", ""},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(st(clipterm(tx(r.in))), r.term) << r.in;
-    EXPECT_EQ(st(clipexpr(tx(r.in))), r.expr) << r.in;
+    EXPECT_EQ(str(clipterm(txt(r.in))), r.term) << r.in;
+    EXPECT_EQ(str(clipexpr(txt(r.in))), r.expr) << r.in;
   }
-  EXPECT_EQ(st(clipshow(tx("  f  (  x  "))), "f (x)");
-  EXPECT_EQ(st(clipshow(tx("{ a = " + letters + " }"))), "{a=" + letters.substr(0, 68) + "}");
+  EXPECT_EQ(str(clipshow(txt("  f  (  x  "))), "f (x)");
+  EXPECT_EQ(str(clipshow(txt("{ a = " + letters + " }"))), "{a=" + letters.substr(0, 68) + "}");
 }
 
 TEST(ProgText, ClipNames) {
@@ -170,16 +169,16 @@ TEST(ProgText, ClipNames) {
       {std::string(72, 'n'), std::string(72, 'n')}, {long73, long73.substr(0, 69) + "..."},
       {std::string(500, 'q'), std::string(69, 'q') + "..."},
   };
-  for (const Row& r : rows) EXPECT_EQ(st(cliptext(tx(r.in))), r.out) << r.in;
+  for (const Row& r : rows) EXPECT_EQ(str(cliptext(txt(r.in))), r.out) << r.in;
 }
 
 TEST(ProgText, BracketWords) {
-  EXPECT_EQ(st(kindword('(')), "parenthesis");
-  EXPECT_EQ(st(kindword(')')), "parenthesis");
-  EXPECT_EQ(st(kindword('[')), "bracket");
-  EXPECT_EQ(st(kindword(']')), "bracket");
-  EXPECT_EQ(st(kindword('{')), "wing");
-  EXPECT_EQ(st(kindword('}')), "wing");
+  EXPECT_EQ(str(kindword('(')), "parenthesis");
+  EXPECT_EQ(str(kindword(')')), "parenthesis");
+  EXPECT_EQ(str(kindword('[')), "bracket");
+  EXPECT_EQ(str(kindword(']')), "bracket");
+  EXPECT_EQ(str(kindword('{')), "wing");
+  EXPECT_EQ(str(kindword('}')), "wing");
   ChildEnd end = runchild([] { kindword('a'); });
   EXPECT_TRUE(end.aborted);
   EXPECT_TRUE(assertline(end.err, "foundation/progtext.cpp")) << end.err;
@@ -239,20 +238,20 @@ std::string stripblanks(const std::string& s) {
 // What every clip must give: at most 72 bytes, a prefix of the text followed
 // by closers only, and a fixed point of the same clip.
 void checkclip(const std::string& in, Text (*clip)(Text)) {
-  std::string out = st(clip(tx(in)));
+  std::string out = str(clip(txt(in)));
   ASSERT_LE(out.size(), 72u) << in;
   size_t k = 0;
   while (k < out.size() && k < in.size() && out[k] == in[k]) ++k;
   for (size_t i = k; i < out.size(); ++i) ASSERT_NE(std::string(")}]").find(out[i]), std::string::npos) << in;
-  ASSERT_EQ(st(clip(tx(out))), out) << in;
+  ASSERT_EQ(str(clip(txt(out))), out) << in;
 }
 
 void checkall(const std::string& in) {
-  Text t = tx(in);
-  std::string folded = st(foldspace(t));
+  Text t = txt(in);
+  std::string folded = str(foldspace(t));
   ASSERT_LE(folded.size(), in.size());
   ASSERT_EQ(stripblanks(folded), stripblanks(in));
-  ASSERT_EQ(st(foldspace(tx(folded))), folded) << in;
+  ASSERT_EQ(str(foldspace(txt(folded))), folded) << in;
   int64_t n = textleng(t);
   for (int64_t p = 0; p < n; ++p) {
     int64_t q = findmate(t, p);
@@ -278,8 +277,8 @@ void checkall(const std::string& in) {
   checkclip(in, clipterm);
   checkclip(in, clipexpr);
   checkclip(folded, clipterm);
-  ASSERT_EQ(st(clipshow(t)), st(clipterm(tx(folded))));
-  std::string named = st(cliptext(t));
+  ASSERT_EQ(str(clipshow(t)), str(clipterm(txt(folded))));
+  std::string named = str(cliptext(t));
   ASSERT_LE(named.size(), 72u);
   ASSERT_NE(named.size(), 5u);  // never mistaken for a position code
 }
@@ -288,7 +287,7 @@ TEST(ProgText, RandomBalancedTexts) {
   std::mt19937 gen(11);
   for (int round = 0; round < 3000; ++round) {
     Balanced b = balanced(gen);
-    Text t = tx(b.text);
+    Text t = txt(b.text);
     for (size_t p = 0; p < b.text.size(); ++p) {
       if (b.mate[p] >= 0) {
         ASSERT_EQ(findmate(t, static_cast<int64_t>(p)), b.mate[p]) << b.text << " at " << p;
@@ -298,7 +297,7 @@ TEST(ProgText, RandomBalancedTexts) {
     checkall(b.text);
     // A balanced text that fits is never cut.
     if (b.text.size() <= 71) {
-      ASSERT_EQ(st(clipterm(t)), b.text);
+      ASSERT_EQ(str(clipterm(t)), b.text);
     }
   }
 }

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-Text tx(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
-std::string st(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 
 // Runs body in a child and returns its standard error, which must be one
 // assertion line from textutil.cpp.
@@ -34,8 +33,8 @@ TEST(TextUtil, PrefixAndSuffix) {
       {"\x80x", "\x80", true, false},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(textstarts(tx(r.a), tx(r.b)), r.starts) << r.a << " / " << r.b;
-    EXPECT_EQ(textends(tx(r.a), tx(r.b)), r.ends) << r.a << " / " << r.b;
+    EXPECT_EQ(textstarts(txt(r.a), txt(r.b)), r.starts) << r.a << " / " << r.b;
+    EXPECT_EQ(textends(txt(r.a), txt(r.b)), r.ends) << r.a << " / " << r.b;
   }
 }
 
@@ -51,16 +50,16 @@ TEST(TextUtil, FindFromAStart) {
       {1, "aaaa", "aa", 1},   {0, std::string("x\0y", 3), std::string("\0y", 2), 1},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(textfind(r.s, tx(r.a), tx(r.needle)), r.found) << r.s << " " << r.a << " / " << r.needle;
+    EXPECT_EQ(textfind(r.s, txt(r.a), txt(r.needle)), r.found) << r.s << " " << r.a << " / " << r.needle;
   }
-  std::string below = failline([] { textfind(-1, tx("abc"), tx("a")); });
-  std::string above = failline([] { textfind(4, tx("abc"), tx("a")); });
+  std::string below = failline([] { textfind(-1, txt("abc"), txt("a")); });
+  std::string above = failline([] { textfind(4, txt("abc"), txt("a")); });
   EXPECT_NE(below, above);
 }
 
 TEST(TextUtil, ByteTests) {
-  EXPECT_EQ(lastbyte(tx("ab")), 'b');
-  EXPECT_EQ(lastbyte(tx("\xff")), 255);
+  EXPECT_EQ(lastbyte(txt("ab")), 'b');
+  EXPECT_EQ(lastbyte(txt("\xff")), 255);
   failline([] { lastbyte(Text()); });
 
   struct Row {
@@ -68,20 +67,20 @@ TEST(TextUtil, ByteTests) {
     int count;
   } rows[] = {{0, 0}, {127, 0}, {128, 1}, {191, 1}, {192, 2}, {223, 2}, {224, 3},
               {239, 3}, {240, 4}, {247, 4}, {248, 5}, {252, 6}, {254, 7}, {255, 69}};
-  for (const Row& r : rows) EXPECT_EQ(utfcount(tx(std::string(1, static_cast<char>(r.byte))), 0), r.count) << int(r.byte);
-  EXPECT_EQ(utfcount(tx("ab"), 2), -1);
-  EXPECT_EQ(utfcount(tx("ab"), 9), -1);
-  EXPECT_EQ(utfcount(tx("a\xc3"), 1), 2);
-  failline([] { utfcount(tx("ab"), -1); });
+  for (const Row& r : rows) EXPECT_EQ(utfcount(txt(std::string(1, static_cast<char>(r.byte))), 0), r.count) << int(r.byte);
+  EXPECT_EQ(utfcount(txt("ab"), 2), -1);
+  EXPECT_EQ(utfcount(txt("ab"), 9), -1);
+  EXPECT_EQ(utfcount(txt("a\xc3"), 1), 2);
+  failline([] { utfcount(txt("ab"), -1); });
 
-  for (const char* yes : {"\x1br", "\x1bg", "\x1by"}) EXPECT_TRUE(escptest(tx(yes))) << yes;
-  for (const char* no : {"\x1b", "\x1bR", "\x1bry", "r", "\x1b\x1b", ""}) EXPECT_FALSE(escptest(tx(no))) << no;
-  escpcheck(tx("\x1bg"));
-  failline([] { escpcheck(tx("\x1bx")); });
+  for (const char* yes : {"\x1br", "\x1bg", "\x1by"}) EXPECT_TRUE(escptest(txt(yes))) << yes;
+  for (const char* no : {"\x1b", "\x1bR", "\x1bry", "r", "\x1b\x1b", ""}) EXPECT_FALSE(escptest(txt(no))) << no;
+  escpcheck(txt("\x1bg"));
+  failline([] { escpcheck(txt("\x1bx")); });
 
-  EXPECT_TRUE(localtest(tx("a")));
-  EXPECT_TRUE(localtest(tx("z")));
-  for (const char* no : {"", "A", "_", "ab", "{", "`"}) EXPECT_FALSE(localtest(tx(no))) << no;
+  EXPECT_TRUE(localtest(txt("a")));
+  EXPECT_TRUE(localtest(txt("z")));
+  for (const char* no : {"", "A", "_", "ab", "{", "`"}) EXPECT_FALSE(localtest(txt(no))) << no;
 }
 
 TEST(TextUtil, OperatorBytesAreExactlyTheTwentyTwo) {
@@ -114,7 +113,7 @@ TEST(TextUtil, Replace) {
       {"C:\\a\\b", "\\", "/", "C:/a/b"},
       {std::string("a\0b\0", 4), std::string("\0", 1), "0", "a0b0"},
   };
-  for (const Row& r : rows) EXPECT_EQ(st(textrepl(tx(r.t), tx(r.pattern), tx(r.replacement))), r.result) << r.t;
+  for (const Row& r : rows) EXPECT_EQ(str(textrepl(txt(r.t), txt(r.pattern), txt(r.replacement))), r.result) << r.t;
 }
 
 TEST(TextUtil, RepeatAndZeros) {
@@ -125,16 +124,16 @@ TEST(TextUtil, RepeatAndZeros) {
   for (const Row& r : rows) {
     std::string want;
     for (int64_t i = 0; i < r.n; ++i) want += r.t;
-    EXPECT_EQ(st(textreps(tx(r.t), r.n)), want) << r.t << " x " << r.n;
+    EXPECT_EQ(str(textreps(txt(r.t), r.n)), want) << r.t << " x " << r.n;
   }
-  Text one = tx("shared");
+  Text one = txt("shared");
   Text same = textreps(one, 1);
   EXPECT_EQ(same.rec, one.rec);
-  failline([] { textreps(tx("a"), -1); });
+  failline([] { textreps(txt("a"), -1); });
 
   for (int64_t n : {0, 1, 2, 3, 8, 1000}) {
     Text z = zerotext(n);
-    EXPECT_EQ(st(z), std::string(static_cast<size_t>(n), '\0'));
+    EXPECT_EQ(str(z), std::string(static_cast<size_t>(n), '\0'));
     EXPECT_EQ(textdata(z)[n], 0);
   }
   failline([] { zerotext(-1); });
@@ -142,22 +141,22 @@ TEST(TextUtil, RepeatAndZeros) {
 
 TEST(TextUtil, BytesAsANumber) {
   EXPECT_EQ(bytesint(Text()), 0u);
-  EXPECT_EQ(bytesint(tx("\x01")), 1u);
-  EXPECT_EQ(bytesint(tx("\x01\x02")), 0x0201u);
-  EXPECT_EQ(bytesint(tx("\x01\x02\x03\x04\x05\x06\x07\x08\x09")), 0x0807060504030201u);
-  EXPECT_EQ(bytesint(tx("\xff\xff\xff\xff\xff\xff\xff\xff")), UINT64_MAX);
+  EXPECT_EQ(bytesint(txt("\x01")), 1u);
+  EXPECT_EQ(bytesint(txt("\x01\x02")), 0x0201u);
+  EXPECT_EQ(bytesint(txt("\x01\x02\x03\x04\x05\x06\x07\x08\x09")), 0x0807060504030201u);
+  EXPECT_EQ(bytesint(txt("\xff\xff\xff\xff\xff\xff\xff\xff")), UINT64_MAX);
 }
 
 TEST(TextUtil, Formatting) {
-  EXPECT_EQ(st(inttext(0)), "0");
-  EXPECT_EQ(st(inttext(-42)), "-42");
-  EXPECT_EQ(st(inttext(INT32_MIN)), "-2147483648");
-  EXPECT_EQ(st(longtext(INT64_MAX)), "9223372036854775807");
-  EXPECT_EQ(st(longtext(INT64_MIN)), "-9223372036854775808");
+  EXPECT_EQ(str(inttext(0)), "0");
+  EXPECT_EQ(str(inttext(-42)), "-42");
+  EXPECT_EQ(str(inttext(INT32_MIN)), "-2147483648");
+  EXPECT_EQ(str(longtext(INT64_MAX)), "9223372036854775807");
+  EXPECT_EQ(str(longtext(INT64_MIN)), "-9223372036854775808");
   char want[99];
   int x = 0;
   std::snprintf(want, sizeof want, "%p", static_cast<void*>(&x));
-  EXPECT_EQ(st(ptrtext(&x)), want);
+  EXPECT_EQ(str(ptrtext(&x)), want);
 }
 
 TEST(TextUtil, BitWidth) {
@@ -177,26 +176,26 @@ TEST(TextUtil, PathsByLastComponent) {
       {"/home/user/notes.txt", "notes.txt/user/home"}, {"/a//b", "b//a"},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(st(namefirst(tx(r.path))), r.reversed) << r.path;
-    EXPECT_EQ(st(rootfirst(tx(r.reversed))), r.path) << r.reversed;
+    EXPECT_EQ(str(namefirst(txt(r.path))), r.reversed) << r.path;
+    EXPECT_EQ(str(rootfirst(txt(r.reversed))), r.path) << r.reversed;
   }
-  EXPECT_EQ(st(namefirst(tx("."))), ".");
-  EXPECT_EQ(st(rootfirst(tx("."))), ".");
-  EXPECT_EQ(st(rootfirst(tx(""))), "/");
-  EXPECT_EQ(st(rootfirst(tx("a"))), "/a");
+  EXPECT_EQ(str(namefirst(txt("."))), ".");
+  EXPECT_EQ(str(rootfirst(txt("."))), ".");
+  EXPECT_EQ(str(rootfirst(txt(""))), "/");
+  EXPECT_EQ(str(rootfirst(txt("a"))), "/a");
   // A last component of "." stays "." (as a whole path of "." does).
-  EXPECT_EQ(st(rootfirst(tx("x/."))), "./x");
+  EXPECT_EQ(str(rootfirst(txt("x/."))), "./x");
   std::string empty = failline([] { namefirst(Text()); });
-  std::string relative = failline([] { namefirst(tx("a/b")); });
+  std::string relative = failline([] { namefirst(txt("a/b")); });
   EXPECT_NE(empty, relative);
 }
 
 TEST(TextUtil, DeepPathsNeedNoRecursion) {
   std::string path, reversed;
   for (int i = 0; i < 200000; ++i) path += "/d";
-  Text back = namefirst(tx(path));
+  Text back = namefirst(txt(path));
   ASSERT_EQ(textleng(back), static_cast<int64_t>(path.size()) - 1);
-  EXPECT_EQ(st(rootfirst(back)), path);
+  EXPECT_EQ(str(rootfirst(back)), path);
 }
 
 }  // namespace

@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
-Text bytes(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
 
 std::vector<std::string> items(TextVector& v) {
   std::vector<std::string> all;
@@ -101,7 +100,7 @@ TEST(TextVector, SortAgreesWithStdSortAndBalancesCounts) {
     std::vector<std::string> want;
     for (int i = 0; i < n; ++i) {
       std::string s = std::to_string(rng() % 50);
-      held.push_back(bytes(s));
+      held.push_back(txt(s));
       want.push_back(s);
       listpush(v, held.back());
     }

@@ -14,11 +14,10 @@
 
 #include "foundation/textmaps.h"
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
-Text bytes(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
 
 // Checks the red-black rules, parent links and key order of a whole tree;
 // answers the black height, or -1 after reporting what is broken.
@@ -233,7 +232,7 @@ TEST(TreeMap, TextOrderIsUnsignedBytesWithPrefixFirst) {
   TextSet s = nullptr;
   for (std::string k : {std::string("\xff"), std::string("b"), std::string("ab"), std::string("a"),
                         std::string(""), std::string("a\0", 2)})
-    setstrput(s, bytes(k));
+    setstrput(s, txt(k));
   std::vector<std::string> got;
   for (TextSetNode* x : inorder(s)) got.push_back(str(x->elem));
   EXPECT_EQ(got, (std::vector<std::string>{"", "a", std::string("a\0", 2), "ab", "b", "\xff"}));
@@ -307,7 +306,7 @@ TEST(TreeMap, PositionsStepAndDereference) {
 TEST(TreeMap, CopySharesElementsAndKeepsShapeAndColours) {
   TextSet s = nullptr;
   std::vector<Text> keys;
-  for (int i = 0; i < 40; ++i) keys.push_back(bytes("k" + std::to_string(i)));
+  for (int i = 0; i < 40; ++i) keys.push_back(txt("k" + std::to_string(i)));
   for (const Text& k : keys) setstrput(s, k);
   TextSet c = setstrcopy(s);
   EXPECT_TRUE(treesound<TextOrder>(c, true));
@@ -331,7 +330,7 @@ TEST(TreeMap, CopySharesElementsAndKeepsShapeAndColours) {
 TEST(TreeMap, DestroyOfASubtreeReleasesOnlyThatSubtree) {
   TextSet s = nullptr;
   std::vector<Text> keys;
-  for (int i = 0; i < 20; ++i) keys.push_back(bytes(std::string(1, char('a' + i))));
+  for (int i = 0; i < 20; ++i) keys.push_back(txt(std::string(1, char('a' + i))));
   for (const Text& k : keys) setstrput(s, k);
   TextSetNode* sub = s->left;
   sub->parent->left = nullptr;  // detach it first, as a caller would
@@ -470,7 +469,7 @@ TEST(TreeMapDifferential, MultimapAgainstStdMultimap) {
     size_t size = model.size();
     if (op < (size < target ? 60u : 25u) || size < 2) {
       std::string k = randkey(rng, 3, alphabet);
-      Text key = bytes(k), value = bytes(std::to_string(nextid++));
+      Text key = txt(k), value = txt(std::to_string(nextid++));
       TextMapNode* n = mapstrsput(m, key, value);
       model.insert({k, Held{n, key.rec, value.rec}});  // std::multimap also inserts after equal keys
     } else if (op < 80) {
@@ -489,10 +488,10 @@ TEST(TreeMapDifferential, MultimapAgainstStdMultimap) {
       std::string k = randkey(rng, 3, alphabet);
       auto lo = model.lower_bound(k), hi = model.upper_bound(k);
       TextMapNode* want = lo == model.end() ? nullptr : lo->second.node;
-      ASSERT_EQ(mapabove(m, bytes(k)), want) << "step " << step;
+      ASSERT_EQ(mapabove(m, txt(k)), want) << "step " << step;
       want = hi == model.end() ? nullptr : hi->second.node;
-      ASSERT_EQ(mapbelow(m, bytes(k)), want) << "step " << step;
-      TextMapNode* found = mapfind(m, bytes(k));
+      ASSERT_EQ(mapbelow(m, txt(k)), want) << "step " << step;
+      TextMapNode* found = mapfind(m, txt(k));
       ASSERT_EQ(found == nullptr, lo == hi);
       if (found) {
         ASSERT_EQ(str(found->elem.key), k);
@@ -541,7 +540,7 @@ TEST(TreeMapDifferential, SetAndMapSlotAgainstStdSetAndMap) {
     unsigned op = rng() % 100;
     std::string k = randkey(rng, 5, alphabet);
     if ((op < 50 && grow) || (op < 20) || setmodel.size() < 2) {
-      Text t = bytes(k);
+      Text t = txt(k);
       TextSetNode* n = setstrput(s, t);
       ASSERT_EQ(n->elem.rec, t.rec);  // the given record is the stored one
       auto [it, fresh] = setmodel.insert({k, SetHeld{n, t.rec}});
@@ -563,23 +562,23 @@ TEST(TreeMapDifferential, SetAndMapSlotAgainstStdSetAndMap) {
       setmodel.erase(first, last);
     } else if (op < 65) {
       auto lo = setmodel.lower_bound(k), hi = setmodel.upper_bound(k);
-      ASSERT_EQ(treelowr<TextOrder>(s, bytes(k)), lo == setmodel.end() ? nullptr : lo->second.node);
-      ASSERT_EQ(treeuppr<TextOrder>(s, bytes(k)), hi == setmodel.end() ? nullptr : hi->second.node);
+      ASSERT_EQ(treelowr<TextOrder>(s, txt(k)), lo == setmodel.end() ? nullptr : lo->second.node);
+      ASSERT_EQ(treeuppr<TextOrder>(s, txt(k)), hi == setmodel.end() ? nullptr : hi->second.node);
       auto hit = setmodel.find(k);
-      ASSERT_EQ(setstrfind(s, bytes(k)), hit == setmodel.end() ? nullptr : hit->second.node);
+      ASSERT_EQ(setstrfind(s, txt(k)), hit == setmodel.end() ? nullptr : hit->second.node);
     } else if (op < (growmap ? 92u : 78u) || mapmodel.size() < 2) {
       std::string v = std::to_string(step);
-      Text& slot = mapstrsslot(m, bytes(k));
+      Text& slot = mapstrsslot(m, txt(k));
       auto it = mapmodel.find(k);
       if (it == mapmodel.end()) {
         ASSERT_EQ(textleng(slot), 0);
-        TextMapNode* n = mapfind(m, bytes(k));
+        TextMapNode* n = mapfind(m, txt(k));
         it = mapmodel.insert({k, MapHeld{v, n, n->elem.key.rec, nullptr}}).first;
       } else {
         ASSERT_EQ(str(slot), it->second.value);
         it->second.value = v;
       }
-      slot = bytes(v);
+      slot = txt(v);
       it->second.valrec = slot.rec;
     } else {
       auto it = mapmodel.lower_bound(k);

@@ -10,12 +10,12 @@
 #include "core/running.h"
 #include "core/tables.h"
 #include "values/printer.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
 std::string eval(const std::string& program) {
-  Text shown = evaltext(textmake(program.data(), static_cast<int64_t>(program.size())));
-  return std::string(textchrs(shown), static_cast<size_t>(textleng(shown)));
+  return str(evaltext(txt(program)));
 }
 
 // The text form of a fault with these fields (the fifth stays empty).
@@ -27,8 +27,7 @@ std::string fault(const std::string& message, const std::string& kind, const std
 std::string entry(const char* name) {
   NodeMapNode* d = mapfind(deftable(), textcstr(name));
   if (!d) return "(none)";
-  Text shown = nodeshow(d->elem.value);
-  return std::string(textchrs(shown), static_cast<size_t>(textleng(shown)));
+  return str(nodeshow(d->elem.value));
 }
 
 const std::string layout =
@@ -201,8 +200,7 @@ TEST(Eval, SharedNodesOfAnEarlierProgramAreForgotten) {
 std::string done(Node v) {
   Fault f = progdone(std::move(v));
   if (faultgood(f)) return "value " + entry("");
-  Text t = faulttext(std::move(f));
-  return std::string(textchrs(t), static_cast<size_t>(textleng(t)));
+  return str(faulttext(std::move(f)));
 }
 
 TEST(Eval, FinalValuesThatEndAnEvaluation) {

@@ -23,6 +23,7 @@
 #include "core/running.h"
 #include "core/terms.h"
 #include "values/printer.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ struct Gen {
 // harness's bound. Answers false when the bound was reached first.
 bool boundedroad(const std::string& program, std::string& shown) {
   combload();
-  Fault fault = progload(0, textmake(program.data(), static_cast<int64_t>(program.size())));
+  Fault fault = progload(0, txt(program));
   if (faultgood(fault)) fault = progcheck();
   if (faultgood(fault)) {
     rulesfresh();
@@ -145,8 +146,8 @@ TEST(EvalFuzz, TheBoundedRoadAgreesWithTheRoad) {
   for (const std::string& program : seeds) {
     std::string shown;
     ASSERT_TRUE(boundedroad(program, shown)) << program;
-    Text road = evaltext(textmake(program.data(), static_cast<int64_t>(program.size())));
-    EXPECT_EQ(shown, std::string(textchrs(road), static_cast<size_t>(textleng(road)))) << program;
+    Text road = evaltext(txt(program));
+    EXPECT_EQ(shown, str(road)) << program;
   }
 }
 

@@ -12,12 +12,12 @@
 #include "core/running.h"
 #include "foundation/text.h"
 #include "tests/support/buglines.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
 std::string eval(const std::string& program) {
-  Text shown = evaltext(textmake(program.data(), static_cast<int64_t>(program.size())));
-  return std::string(textchrs(shown), static_cast<size_t>(textleng(shown)));
+  return str(evaltext(txt(program)));
 }
 
 struct Case {

@@ -16,7 +16,7 @@ TEST(Blobs, LengthDigitsInFront) {
     std::string prefix;
   } rows[] = {{0, "()"}, {1, "(a)"}, {2, "(b)"}, {63, "(~)"}, {64, "(a_)"}, {65, "(aa)"}, {4096, "(a__)"}};
   for (const Row& r : rows) {
-    Node b = blobmake(bytes(std::string(r.n, 'x')));
+    Node b = blobmake(txt(std::string(r.n, 'x')));
     std::string p = payload(b);
     EXPECT_EQ(p.substr(0, r.prefix.size()), r.prefix) << r.n;
     EXPECT_EQ(p.size(), r.prefix.size() + r.n);
@@ -28,7 +28,7 @@ TEST(Blobs, LengthDigitsInFront) {
 
 TEST(Blobs, RawBytesStayData) {
   std::string raw("a)\0b)", 5);
-  Node b = blobmake(bytes(raw));
+  Node b = blobmake(txt(raw));
   EXPECT_EQ(str(blobtext(b)), raw);
   EXPECT_EQ(atomsize(b), 8);
 }
@@ -41,15 +41,15 @@ TEST(Blobs, HeadAndTailSplitAtAPowerOfTwo) {
       {"abcdefgh", "abcd", "efgh"}, {"abcdefghi", "abcdefgh", "i"},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(str(blobtext(blobhead(blobmake(bytes(r.in))))), r.head) << r.in;
-    EXPECT_EQ(str(blobtext(blobtail(blobmake(bytes(r.in))))), r.tail) << r.in;
+    EXPECT_EQ(str(blobtext(blobhead(blobmake(txt(r.in))))), r.head) << r.in;
+    EXPECT_EQ(str(blobtext(blobtail(blobmake(txt(r.in))))), r.tail) << r.in;
   }
 }
 
 TEST(Blobs, TreeOfOneByte) {
-  EXPECT_EQ(str(nodeshow(blobtree(blobmake(bytes("\x01"))))), "(V (J JIH JHH) (J JHH JHH))");
-  EXPECT_EQ(str(nodeshow(blobtree(blobmake(bytes("\x80"))))), "(V (J JHH JHH) (J JHH JHI))");
-  EXPECT_EQ(str(nodeshow(blobtree(blobmake(bytes("\x05"))))), "(V (J JIH JIH) (J JHH JHH))");
+  EXPECT_EQ(str(nodeshow(blobtree(blobmake(txt("\x01"))))), "(V (J JIH JHH) (J JHH JHH))");
+  EXPECT_EQ(str(nodeshow(blobtree(blobmake(txt("\x80"))))), "(V (J JHH JHH) (J JHH JHI))");
+  EXPECT_EQ(str(nodeshow(blobtree(blobmake(txt("\x05"))))), "(V (J JIH JIH) (J JHH JHH))");
 }
 
 TEST(Blobs, SplitIntoAText) {
@@ -59,8 +59,8 @@ TEST(Blobs, SplitIntoAText) {
       {"a[b]c", "[a[b]c]"}, {"", "[]"}, {"]", "Z"}, {"[", "Z"}, {"][", "Z"}, {"a\nb", "Z"}, {"[]]", "Z"},
       {std::string("\0[]", 3), std::string("[\0[]]", 5)},
   };
-  for (const Row& r : rows) EXPECT_EQ(payload(blobsplit(blobmake(bytes(r.in)))), r.out) << r.in;
-  EXPECT_EQ(nodeleng(blobsplit(blobmake(bytes("ab"))).rec), 4u);  // a text atom with its size
+  for (const Row& r : rows) EXPECT_EQ(payload(blobsplit(blobmake(txt(r.in)))), r.out) << r.in;
+  EXPECT_EQ(nodeleng(blobsplit(blobmake(txt("ab"))).rec), 4u);  // a text atom with its size
 }
 
 TEST(Blobs, OrderByBytes) {
@@ -72,16 +72,16 @@ TEST(Blobs, OrderByBytes) {
       {"\x80", "\x7f", false}, {std::string("\0", 1), "", false},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(blobcmpr(blobmake(bytes(r.a)), blobmake(bytes(r.b))), r.less) << r.a << "|" << r.b;
-    EXPECT_EQ(blobgteq(blobmake(bytes(r.a)), blobmake(bytes(r.b))), !r.less) << r.a << "|" << r.b;
+    EXPECT_EQ(blobcmpr(blobmake(txt(r.a)), blobmake(txt(r.b))), r.less) << r.a << "|" << r.b;
+    EXPECT_EQ(blobgteq(blobmake(txt(r.a)), blobmake(txt(r.b))), !r.less) << r.a << "|" << r.b;
   }
 }
 
 TEST(Blobs, WrongFormsAreAssertions) {
   const std::function<void()> bad[] = {
       [] { blobsize(atomcstr("[ab]")); },
-      [] { blobtree(blobmake(bytes("ab"))); },
-      [] { blobhead(blobmake(bytes("a"))); },
+      [] { blobtree(blobmake(txt("ab"))); },
+      [] { blobhead(blobmake(txt("a"))); },
   };
   for (auto& body : bad) {
     ChildEnd end = runchild(body);

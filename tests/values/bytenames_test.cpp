@@ -44,7 +44,7 @@ TEST(ByteNames, EveryByteAndItsNameRoundTrip) {
     EXPECT_TRUE(seen.insert(table[i]).second) << i;
     std::string name = str(bytename(static_cast<unsigned char>(table[i])));
     EXPECT_EQ(name, str(numbtree(i + 145))) << "index " << i;
-    EXPECT_EQ(namebyte(bytes(name)), table[i]);
+    EXPECT_EQ(namebyte(txt(name)), table[i]);
     EXPECT_GE(name.size(), 12u);
     EXPECT_LE(name.size(), 24u);
     EXPECT_EQ(name.find_first_not_of("[]"), std::string::npos);
@@ -70,35 +70,35 @@ TEST(ByteNames, NamedExamples) {
   EXPECT_EQ(str(bytename(255)), str(numbtree(240 + 145)));
   EXPECT_EQ(str(bytename('_')), str(numbtree(53 + 145)));
   EXPECT_EQ(str(bytename(223)), str(numbtree(145 + 145)));
-  EXPECT_EQ(mapfind(bytenames(), bytes("[")), nullptr);
-  EXPECT_EQ(mapfind(bytenames(), bytes("]")), nullptr);
-  EXPECT_EQ(mapfind(bytenames(), bytes("[]")), nullptr);
-  EXPECT_EQ(namebyte(bytes("[]")), -1);
-  EXPECT_EQ(namebyte(bytes("a")), -1);
+  EXPECT_EQ(mapfind(bytenames(), txt("[")), nullptr);
+  EXPECT_EQ(mapfind(bytenames(), txt("]")), nullptr);
+  EXPECT_EQ(mapfind(bytenames(), txt("[]")), nullptr);
+  EXPECT_EQ(namebyte(txt("[]")), -1);
+  EXPECT_EQ(namebyte(txt("a")), -1);
 }
 
 TEST(ByteNames, ElementOperations) {
-  EXPECT_EQ(quotestart(bytes("[ab]")), 2);
-  EXPECT_EQ(quotestart(bytes("[ab[cd]]")), 3);
-  EXPECT_EQ(quotestart(bytes("[[x[y]]]")), 1);
-  EXPECT_EQ(str(quotelast(bytes("[ab]"))), str(bytename('b')));
-  EXPECT_EQ(str(quotelast(bytes("[ab[cd]]"))), "[cd]");
-  EXPECT_EQ(str(quotelast(bytes(std::string("[a\0]", 4)))), str(bytename(0)));
-  EXPECT_EQ(str(quotepush(bytes("[ab]"), bytename('c'))), "[abc]");
-  EXPECT_EQ(str(quotepush(bytes("[ab]"), bytes("[cd]"))), "[ab[cd]]");
-  EXPECT_EQ(str(quotepush(bytes("[]"), bytes("[]"))), "[[]]");
+  EXPECT_EQ(quotestart(txt("[ab]")), 2);
+  EXPECT_EQ(quotestart(txt("[ab[cd]]")), 3);
+  EXPECT_EQ(quotestart(txt("[[x[y]]]")), 1);
+  EXPECT_EQ(str(quotelast(txt("[ab]"))), str(bytename('b')));
+  EXPECT_EQ(str(quotelast(txt("[ab[cd]]"))), "[cd]");
+  EXPECT_EQ(str(quotelast(txt(std::string("[a\0]", 4)))), str(bytename(0)));
+  EXPECT_EQ(str(quotepush(txt("[ab]"), bytename('c'))), "[abc]");
+  EXPECT_EQ(str(quotepush(txt("[ab]"), txt("[cd]"))), "[ab[cd]]");
+  EXPECT_EQ(str(quotepush(txt("[]"), txt("[]"))), "[[]]");
   // A one-byte element goes in as its name: it is a key too.
-  EXPECT_EQ(str(quotepush(bytes("[]"), bytes("c"))), "[" + str(bytename('c')) + "]");
+  EXPECT_EQ(str(quotepush(txt("[]"), txt("c"))), "[" + str(bytename('c')) + "]");
 }
 
 TEST(ByteNames, StrayBracketsComeOutAsTheirWrittenForms) {
   // A "]" without its "[" and a "[" without its "]" are elements of one byte.
-  EXPECT_EQ(quotestart(bytes("[a]]")), 2);
-  EXPECT_EQ(str(quotelast(bytes("[a]]"))), "[r]");
-  EXPECT_EQ(quotestart(bytes("[ab[]")), 3);
-  EXPECT_EQ(str(quotelast(bytes("[ab[]"))), "[q]");
-  EXPECT_EQ(quotestart(bytes("[]]")), 1);
-  EXPECT_EQ(str(quotelast(bytes("[[x]"))), str(bytename('x')));  // the "[" before x is stray
+  EXPECT_EQ(quotestart(txt("[a]]")), 2);
+  EXPECT_EQ(str(quotelast(txt("[a]]"))), "[r]");
+  EXPECT_EQ(quotestart(txt("[ab[]")), 3);
+  EXPECT_EQ(str(quotelast(txt("[ab[]"))), "[q]");
+  EXPECT_EQ(quotestart(txt("[]]")), 1);
+  EXPECT_EQ(str(quotelast(txt("[[x]"))), str(bytename('x')));  // the "[" before x is stray
 }
 
 TEST(ByteNames, EmptyTextHasNoLastElement) {

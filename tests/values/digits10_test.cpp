@@ -6,11 +6,10 @@
 #include <string>
 
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
-Text txt(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
 
 // The digit-by-digit rules written out plainly, least significant digit
 // first, as the reference for the exact bytes (high zeros included).

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 std::string payload(const Node& n) { return str(atomtext(n)); }
 
 Node cell(const char* digit, Node rest) { return appltwo(atomcstr("J"), atomcstr(digit), std::move(rest)); }

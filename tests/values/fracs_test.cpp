@@ -15,10 +15,10 @@
 #include "tests/support/buglines.h"
 #include "tests/support/child.h"
 #include "values/numerals.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 std::string payload(const Node& n) { return str(atomtext(n)); }
 
 // A Frac from its sign and the exponents of its digits, written position by

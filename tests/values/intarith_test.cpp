@@ -9,11 +9,11 @@
 #include <string>
 
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
-Node atom(const std::string& s) { return atomfrom(textmake(s.data(), static_cast<int64_t>(s.size()))); }
+Node atom(const std::string& s) { return atomfrom(txt(s)); }
 std::string payload(const Node& n) { return str(atomtext(n)); }
 
 Node cell(const char* digit, Node rest) { return applmake(applmake(atomcstr("J"), atomcstr(digit)), rest); }

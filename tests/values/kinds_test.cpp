@@ -20,7 +20,7 @@ TEST_F(Kinds, EveryForm) {
     char kind;
   } rows[] = {
       {realatom(1.5), 'e'},
-      {blobmake(bytes("ab")), 'a'},
+      {blobmake(txt("ab")), 'a'},
       {craynone(0), 'k'},
       {atomcstr("[]"), 'u'},
       {term("([a] [b])"), 'u'},

@@ -9,12 +9,11 @@
 
 #include "values/nodecells.h"
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
-Text bytes(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
-Node atom(const std::string& s) { return atomfrom(bytes(s)); }
+Node atom(const std::string& s) { return atomfrom(txt(s)); }
 
 // A vector atom: byte 10, then n slot pointers, each holding one reference.
 Node vectorof(std::initializer_list<Node> items) {

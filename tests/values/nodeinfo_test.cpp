@@ -48,9 +48,9 @@ TEST_F(NodeInfo, Atoms) {
 TEST_F(NodeInfo, NamesCountTheirLeadingLambdas) {
   define("foo", 12);
   define("bar", 0);
-  mapnodeput(deftable(), bytes("two")) = appltwo(atomcstr("\\"), atomcstr("x"), atomcstr("I"));
+  mapnodeput(deftable(), txt("two")) = appltwo(atomcstr("\\"), atomcstr("x"), atomcstr("I"));
   // A definition whose second form has a longer backslash atom stops there.
-  mapnodeput(deftable(), bytes("odd")) =
+  mapnodeput(deftable(), txt("odd")) =
       appltwo(atomcstr("\\"), atomcstr("x"), appltwo(atomcstr("\\\\"), atomcstr("y"), atomcstr("y")));
   EXPECT_EQ(nodearity(atomcstr("foo")), 11);
   EXPECT_EQ(nodearity(atomcstr("bar")), 0);

@@ -1,4 +1,5 @@
 #include "values/nodemaps.h"
+#include "tests/support/textstr.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 
 std::vector<std::string> keys(NodeMap m) {
   std::vector<std::string> all;

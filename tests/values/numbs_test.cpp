@@ -17,10 +17,10 @@
 #include "tests/support/child.h"
 #include "values/numerals.h"
 #include "values/reals.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 std::string payload(const Node& n) { return str(atomtext(n)); }
 Node atom(const char* s) { return atomcstr(s); }
 // The list form of a decimal atom.

@@ -10,11 +10,10 @@
 
 #include "tests/support/child.h"
 #include "values/encoders.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
-Text txt(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
 std::string payload(const Node& n) { return str(atomtext(n)); }
 
 Node cell(const char* digit, Node rest) { return appltwo(atomcstr("J"), atomcstr(digit), std::move(rest)); }

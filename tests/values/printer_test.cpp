@@ -45,7 +45,7 @@ std::string showref(const Node& n) {
   std::string l = showref(nodeleft(n)), r = showref(noderght(n));
   if (l[0] == '(' && l[1] != ')') return l.substr(0, l.size() - 1) + " " + r + ")";
   if (r[0] == '[') {
-    int64_t mate = findmate(bytes(r), 0);
+    int64_t mate = findmate(txt(r), 0);
     if (mate > 0 && mate == static_cast<int64_t>(r.size()) - 1) return l + r;
   }
   bool mixed = r.size() >= 2 && cls(r[0]) == 'm';
@@ -67,9 +67,9 @@ TEST(Printer, Atoms) {
       {atomcstr(")x"), "()"},
       {realatom(1.0), "real[1.000000e+00]"},
       {realatom(-0.5), "real[-5.000000e-01]"},
-      {blobmake(bytes("a\n[]")), "cape[a[p][q][r]]"},
-      {blobmake(bytes("")), "cape[]"},
-      {blobmake(bytes(std::string("x\0y)", 4))), std::string("cape[x\0y)]", 10)},
+      {blobmake(txt("a\n[]")), "cape[a[p][q][r]]"},
+      {blobmake(txt("")), "cape[]"},
+      {blobmake(txt(std::string("x\0y)", 4))), std::string("cape[x\0y)]", 10)},
       {atomcstr("[ab]"), "[ab]"},
       {atomcstr("[]"), "[]"},
       {atomcstr("42"), "42"},
@@ -146,7 +146,7 @@ Node randomterm(std::mt19937& rng, int depth) {
   unsigned pick = rng() % 14;
   if (depth > 6 || pick < 4) {
     unsigned k = rng() % (sizeof atoms / sizeof *atoms);
-    if (atoms[k][0] == '(') return blobmake(bytes(std::string("a\n[]]b").substr(0, rng() % 7)));
+    if (atoms[k][0] == '(') return blobmake(txt(std::string("a\n[]]b").substr(0, rng() % 7)));
     return atom(atoms[k]);
   }
   if (pick == 4) return realatom(static_cast<double>(static_cast<int>(rng() % 2000) - 1000) / 8);
@@ -182,7 +182,7 @@ struct Back {
     size_t start = i;
     char c = s[i];
     if (c == '[') {
-      i = static_cast<size_t>(findmate(bytes(s), static_cast<int64_t>(i))) + 1;
+      i = static_cast<size_t>(findmate(txt(s), static_cast<int64_t>(i))) + 1;
     } else if (cls(c) != 'm') {
       while (i < s.size() && cls(s[i]) == cls(c)) ++i;
     } else {
@@ -227,7 +227,7 @@ struct Back {
           out += t[k];
         }
       }
-      return blobmake(bytes(out));
+      return blobmake(txt(out));
     }
     if (pairtest(f) && payload(nodeleft(f)) == "/") return crayplus(noderght(f), std::move(x));
     return ap(std::move(f), std::move(x));
@@ -273,7 +273,7 @@ Node randomdata(std::mt19937& rng, int depth) {
     case 4: {
       std::string raw;
       for (unsigned n = rng() % 8; n-- > 0;) raw += "ab\n[]) "[rng() % 7];
-      return blobmake(bytes(raw));
+      return blobmake(txt(raw));
     }
     case 5:
       return realatom(static_cast<double>(static_cast<int>(rng() % 4000) - 2000) / 16);

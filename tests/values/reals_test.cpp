@@ -9,10 +9,10 @@
 #include <string>
 
 #include "tests/support/child.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 
 double fromPattern(uint64_t b) {
   double d;

@@ -47,7 +47,7 @@ Node nan() { return realatom(std::numeric_limits<double>::quiet_NaN()); }
 TEST_F(Relations, AcrossKindsByLetter) {
   // One value of every kind, in letter order, and two of kind "w".
   std::vector<std::pair<char, Node>> values = {
-      {'a', blobmake(bytes("zz"))}, {'e', realatom(1e300)},   {'i', atomcstr("1")},
+      {'a', blobmake(txt("zz"))}, {'e', realatom(1e300)},   {'i', atomcstr("1")},
       {'k', vec({atomcstr("1")})},  {'o', atomcstr("0012")},  {'u', atomcstr("[]")},
       {'w', atomcstr("K")},         {'w', term("(K I)")},
   };
@@ -122,10 +122,10 @@ TEST_F(Relations, IntegersAndFractionsAreDifferentKinds) {
 }
 
 TEST_F(Relations, ByteStringsAndTexts) {
-  EXPECT_EQ(all4(blobmake(bytes("ab")), blobmake(bytes("abc"))), "KHKH");
-  EXPECT_EQ(all4(blobmake(bytes("b")), blobmake(bytes("abc"))), "HKKH");
-  EXPECT_EQ(all4(blobmake(bytes("")), blobmake(bytes(""))), "HKHK");
-  EXPECT_EQ(all4(blobmake(bytes(std::string("a\0", 2))), blobmake(bytes("a"))), "HKKH");
+  EXPECT_EQ(all4(blobmake(txt("ab")), blobmake(txt("abc"))), "KHKH");
+  EXPECT_EQ(all4(blobmake(txt("b")), blobmake(txt("abc"))), "HKKH");
+  EXPECT_EQ(all4(blobmake(txt("")), blobmake(txt(""))), "HKHK");
+  EXPECT_EQ(all4(blobmake(txt(std::string("a\0", 2))), blobmake(txt("a"))), "HKKH");
   EXPECT_EQ(all4(atomcstr("()"), atomcstr("[]")), "KHKH");
   EXPECT_EQ(all4(atomcstr("[]"), atomcstr("[a]")), "KHKH");
   EXPECT_EQ(all4(atomcstr("[ab]"), atomcstr("[abc]")), "KHKH");
@@ -219,7 +219,7 @@ Node randomvector(std::mt19937& rng, const std::vector<Node>& pool, int depth) {
 
 TEST_F(Relations, VectorsAgreeWithTheRelationsAsWritten) {
   std::vector<Node> pool = {atomcstr("1"), atomcstr("2"), realatom(1.0), nan(), atomcstr("[a]"),
-                            atomcstr("K"), atomcstr("1"), blobmake(bytes("x"))};
+                            atomcstr("K"), atomcstr("1"), blobmake(txt("x"))};
   std::mt19937 rng(5);
   for (int i = 0; i < 4000; ++i) {
     Node a = randomvector(rng, pool, 0);

@@ -26,7 +26,7 @@ bool sameterm(const Node& a, const Node& b) { return nodecmpr(a, b) == 0; }
 // The operations as their definitions say, recursively, on small texts.
 std::string flatref(const Node& t) {
   if (!pairtest(t)) return payload(t);
-  return str(quotepush(bytes(flatref(nodeleft(t))), bytes(flatref(noderght(t)))));
+  return str(quotepush(txt(flatref(nodeleft(t))), txt(flatref(noderght(t)))));
 }
 
 Node listref(const Node& t) {
@@ -170,14 +170,14 @@ TEST_F(Texts, Sizes) {
   EXPECT_EQ(textbytes(named), 4 + static_cast<int64_t>(name('c').size()));
   EXPECT_EQ(flat(named).size(), 5u);
   EXPECT_EQ(str(textbody(atomcstr("[]"))), "");
-  EXPECT_EQ(payload(textwrap(bytes("a]b"))), "[a]b]");
-  EXPECT_EQ(nodeleng(textwrap(bytes("ab")).rec), 4u);
+  EXPECT_EQ(payload(textwrap(txt("a]b"))), "[a]b]");
+  EXPECT_EQ(nodeleng(textwrap(txt("ab")).rec), 4u);
 }
 
 TEST_F(Texts, BytePointers) {
   CPtr t = valucptr(atomcstr("[ab]"));
   EXPECT_EQ(std::memcmp(t.data, "[ab]", 5), 0);
-  CPtr b = valucptr(blobmake(bytes("xy")));
+  CPtr b = valucptr(blobmake(txt("xy")));
   EXPECT_EQ(std::memcmp(b.data, "xy", 3), 0);
   CPtr i = valucptr(atomcstr("4096"));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(i.data), 4096u);

@@ -56,7 +56,7 @@ Node lambdas(int n) {
   return body;
 }
 
-void Prelude::define(const std::string& name, int n) { mapnodeput(deftable(), bytes(name)) = lambdas(n); }
+void Prelude::define(const std::string& name, int n) { mapnodeput(deftable(), txt(name)) = lambdas(n); }
 
 void Prelude::SetUp() {
   const std::pair<const char*, int> defs[] = {

@@ -12,12 +12,11 @@
 #include "foundation/text.h"
 #include "values/deftable.h"
 #include "values/node.h"
+#include "tests/support/textstr.h"
 
 namespace valuekit {
 
-inline std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
-inline Text bytes(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
-inline Node atom(const std::string& s) { return atomfrom(bytes(s)); }
+inline Node atom(const std::string& s) { return atomfrom(txt(s)); }
 inline std::string payload(const Node& n) { return str(atomtext(n)); }
 inline Node ap(Node f, Node x) { return applmake(std::move(f), std::move(x)); }
 
