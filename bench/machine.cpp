@@ -12,6 +12,7 @@
 // The built-ins are the library's own.
 #include <benchmark/benchmark.h>
 
+#include "builtins/registry.h"
 #include "core/loader.h"
 #include "core/machine.h"
 #include "core/prelude.h"
@@ -33,6 +34,7 @@ const char* const listprog =
 const char* const fixprog = "Y (f\\n\\less n 1 0 (plus n (f (dash n 1)))) 100000";
 
 void runprog(benchmark::State& state, const char* program, const char* want) {
+  builtinhook(builtinfill);
   uint64_t rules = 0, nodes = 0;
   for (auto _ : state) {
     state.PauseTiming();

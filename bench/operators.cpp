@@ -9,6 +9,7 @@
 #include <string>
 
 #include "builtins/arithmetic.h"
+#include "builtins/registry.h"
 #include "core/running.h"
 #include "foundation/text.h"
 #include "values/encoders.h"
@@ -23,6 +24,7 @@ const char* sumprogram = "sum 100000 0, sum\\n\\a\\(n<1) a (sum (n-1) (a+n))";
 const char* factprogram = "fact 10000 1, fact\\n\\a\\(n<1) a (fact (n-1) (a*n))";
 
 std::string eval(const char* program) {
+  builtinhook(builtinfill);  // installed by the first call, a no-op after it
   Text shown = evaltext(textcstr(program));
   return std::string(textchrs(shown), static_cast<size_t>(textleng(shown)));
 }

@@ -3,12 +3,13 @@
 // loader gives each name a wrapper definition of that many parameters, the
 // evaluator calls the function when an application of the name is saturated,
 // and the loader refuses a program definition of a registered name.
+#include "builtins/registry.h"
+
 #include <initializer_list>
 
 #include "builtins/arithmetic.h"
 #include "builtins/callargs.h"
 #include "builtins/relations.h"
-#include "core/registry.h"
 
 namespace {
 
@@ -40,21 +41,11 @@ const std::initializer_list<BuiltinLine> builtinlines = {
 };
 // ==== end of the built-ins ===================================================
 
-// Owns the map, so that its names are released at exit.
-struct RegistryHold {
-  BuiltinTable map = nullptr;
-  ~RegistryHold() { builtindrop(map); }
-};
-
 }  // namespace
 
-BuiltinTable& builtintable() {
-  static RegistryHold hold;
-  if (!hold.map) {
-    for (const BuiltinLine& line : builtinlines) {
-      MUST(line.fn != nullptr);
-      builtinput(hold.map, textcstr(line.name)) = BuiltinEntry{line.arity, line.fn};
-    }
+void builtinfill(BuiltinTable& map) {
+  for (const BuiltinLine& line : builtinlines) {
+    MUST(line.fn != nullptr);
+    builtinput(map, textcstr(line.name)) = BuiltinEntry{line.arity, line.fn};
   }
-  return hold.map;
 }

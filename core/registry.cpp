@@ -2,6 +2,39 @@
 
 #include <utility>
 
+#include "foundation/must.h"
+
+namespace {
+
+// Owns the map, so that its names are released at exit.
+struct RegistryHold {
+  BuiltinTable map = nullptr;
+  BuiltinFill fill = nullptr;
+  ~RegistryHold() { builtindrop(map); }
+};
+
+RegistryHold& registry() {
+  static RegistryHold hold;
+  return hold;
+}
+
+}  // namespace
+
+BuiltinTable& builtintable() {
+  RegistryHold& hold = registry();
+  MUST(hold.fill != nullptr);
+  if (!hold.map) hold.fill(hold.map);
+  return hold.map;
+}
+
+void builtinhook(BuiltinFill fill) {
+  RegistryHold& hold = registry();
+  if (hold.fill == fill) return;
+  hold.fill = fill;
+  builtindrop(hold.map);
+  hold.map = nullptr;
+}
+
 BuiltinNode* builtinfind(BuiltinTable map, Text key) { return treefind<TextOrder>(map, key); }
 
 BuiltinEntry& builtinput(BuiltinTable& map, Text key) {

@@ -24,9 +24,19 @@ struct BuiltinEntry {
 using BuiltinNode = TreeNode<TreePair<Text, BuiltinEntry>>;
 using BuiltinTable = BuiltinNode*;
 
-// The registry itself, filled whenever it is found empty. The built-in
-// library defines it.
+// What fills an empty registry: the built-in library's builtinfill
+// (builtins/registry.h), or a test's stand-in. The core never names the
+// library above it; each program that evaluates installs the fill once,
+// before its first evaluation.
+using BuiltinFill = void (*)(BuiltinTable& map);
+
+// The registry itself, filled with the installed fill whenever it is found
+// empty. Asking for it before any fill is installed is a broken invariant.
 BuiltinTable& builtintable();
+// Installs the fill. A registry filled by another fill is emptied, so that
+// its next use fills it with this one; installing the same fill again
+// changes nothing.
+void builtinhook(BuiltinFill fill);
 
 // The entry's node, or null; the key is taken over.
 BuiltinNode* builtinfind(BuiltinTable map, Text key);

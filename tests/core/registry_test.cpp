@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child.h"
+#include "tests/support/textstr.h"
+
 namespace {
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
 
 Node& unitfn(Node& out, Node& app) {
   app = nodenone();
@@ -44,6 +46,44 @@ TEST(Registry, MapSlotStartsEmptyAndKeepsWhatIsSet) {
   builtinput(t, name);
   builtindrop(t);
   EXPECT_EQ(name.rec->count, 1u);
+}
+
+void fillone(BuiltinTable& map) { builtinput(map, textcstr("rank")) = BuiltinEntry{1, unitfn}; }
+
+void filltwo(BuiltinTable& map) {
+  builtinput(map, textcstr("cmpr")) = BuiltinEntry{2, unitfn};
+  builtinput(map, textcstr("look")) = BuiltinEntry{2, unitfn};
+}
+
+std::string names(BuiltinTable map) {
+  std::string all;
+  for (BuiltinNode* x = treefrst(map); x; x = treesucc(x)) all += str(x->elem.key) + " ";
+  return all;
+}
+
+TEST(Registry, TheInstalledFillFillsTheRegistryWhenEmpty) {
+  // The hook is the process's own: changed in a child only.
+  ChildEnd end = runchild([] {
+    std::string seen;
+    builtinhook(fillone);
+    BuiltinTable* map = &builtintable();
+    seen += names(*map) + "| ";
+    builtinput(*map, textcstr("more")) = BuiltinEntry{0, unitfn};
+    builtinhook(fillone);  // the same fill: the registry stays as it is
+    seen += names(builtintable()) + "| ";
+    builtinhook(filltwo);  // another fill: emptied at once, refilled on use
+    seen += *map == nullptr ? "emptied " : "kept ";
+    seen += names(builtintable()) + "| ";
+    while (*map) builtinunlink(*map, treefrst(*map));
+    seen += names(builtintable());
+    fputs(seen.c_str(), stdout);
+    fflush(stdout);
+    builtinhook(nullptr);
+    builtintable();  // no fill installed: a broken invariant
+  });
+  EXPECT_EQ(end.out, "rank | more rank | emptied cmpr look | cmpr look ");
+  EXPECT_TRUE(end.aborted);
+  EXPECT_TRUE(assertline(end.err, "core/registry.cpp")) << end.err;
 }
 
 }  // namespace

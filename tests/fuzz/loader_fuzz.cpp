@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "builtins/registry.h"
 #include "core/prelude.h"
 #include "tests/core/frontcheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  builtinhook(builtinfill);
   static int runs = 0;
   if (runs++ % 64 == 0) combload();  // keep the tables small
   std::string text(reinterpret_cast<const char*>(data), size);
