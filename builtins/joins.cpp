@@ -51,7 +51,7 @@ Text partbytes(const Node& v) {
     case 'a':
       return blobtext(v);
     case 'u':
-      return textbody(v);
+      return brakbody(v);
     case 'e':
       return realtext(v);
     default:
@@ -119,7 +119,7 @@ int64_t zitsleng(const Node& t) {
     if (elem <= namelimit()) {
       // A short element may be the name of a byte, which is written as the
       // byte itself.
-      Node part = textflat(nodehold(const_cast<NodeRec*>(right)));
+      Node part = brakflat(nodehold(const_cast<NodeRec*>(right)));
       if (namebyte(atomtext(part)) >= 0) elem = 1;
     }
     size[r] = capadd(lt->second, elem);
@@ -139,7 +139,7 @@ Node zitsplus(const Node& x, const Node& y) {
   if (capadd(partleng(x), partleng(y)) > joinlimit) return wrong();
   Text a = partbytes(x), b = partbytes(y);
   if (textleng(a) + textleng(b) > joinlimit) return wrong();
-  return textwrap(textjoin(a, std::move(b)));
+  return brakwrap(textjoin(a, std::move(b)));
 }
 
 Node vectplus(const Node& x, const Node& y) {
@@ -177,7 +177,7 @@ Node bytemult(const Text& bytes, const Count& n, bool post) {
   if ((n.fits && n.value == 0) || leng == 0) return atomcstr(post ? "()" : "[]");
   if (!n.fits || n.value > joinlimit / leng) return wrong();
   Text r = byterepeat(bytes, static_cast<uint64_t>(n.value));
-  return post ? blobmake(std::move(r)) : textwrap(std::move(r));
+  return post ? blobmake(std::move(r)) : brakwrap(std::move(r));
 }
 
 }  // namespace
@@ -194,9 +194,9 @@ Node zitsdash(const Node& x, const Node& n) {
   // longer than any text a join may make cannot be written out at all.
   if (!atomtest(x.rec) && zitsleng(x) > joinlimit) return wrong();
   bool ok;
-  Text r = bytecut(textbody(x), countread(n), ok);
+  Text r = bytecut(brakbody(x), countread(n), ok);
   if (!ok) return wrong();
-  return textwrap(std::move(r));
+  return brakwrap(std::move(r));
 }
 
 Node vectdash(const Node& x, const Node& n) {
@@ -222,7 +222,7 @@ Node zitsmult(const Node& x, const Node& n) {
     int64_t leng = zitsleng(x);
     if (leng > 0 && c.value > joinlimit / leng) return wrong();
   }
-  return bytemult(textbody(x), c, false);
+  return bytemult(brakbody(x), c, false);
 }
 
 Node vectmult(const Node& x, const Node& n) {

@@ -6,7 +6,6 @@
 #include "foundation/must.h"
 #include "foundation/progtext.h"
 #include "foundation/rope.h"
-#include "foundation/textutil.h"
 #include "values/encoders.h"
 
 namespace {

@@ -130,7 +130,7 @@ void prunepass() {
     } else if (BuiltinNode* b = builtinfind(registry, g->elem)) {
       mapnodeput(defs, g->elem) = wrapper(b->elem.value.arity);
     } else if (NodeMapNode* d = mapfind(defs, g->elem)) {
-      maperase(defs, d);
+      mapnodeerase(defs, d);
     }
   }
   setstrfree(gone);
@@ -142,7 +142,7 @@ void prunepass() {
       NodeMapNode* next = treesucc(d);
       if (namesmissing(d->elem.value)) {
         MUST(textleng(d->elem.key) != 0);
-        maperase(defs, d);
+        mapnodeerase(defs, d);
         changed = true;
       }
       d = next;
@@ -202,11 +202,11 @@ Fault quotepass() {
 
 void sharepass() {
   NodeSet& pool = nodepool();
-  while (pool) nodesetdrop(pool, treefrst(pool));
+  while (pool) nodeseterase(pool, treefrst(pool));
   for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) d->elem.value = nodeshare(d->elem.value);
   for (NodeSetNode* s = treefrst(pool); s;) {
     NodeSetNode* next = treesucc(s);
-    if (!nodedone(s->elem)) nodesetdrop(pool, s);
+    if (!nodedone(s->elem)) nodeseterase(pool, s);
     s = next;
   }
 }
@@ -234,7 +234,7 @@ Fault lintpass() {
   // Nodes shared by an earlier program carry classes read from its
   // definitions; nothing of this check may meet them.
   NodeSet& pool = nodepool();
-  while (pool) nodesetdrop(pool, treefrst(pool));
+  while (pool) nodeseterase(pool, treefrst(pool));
   NodeMap& defs = deftable();
   mapnodeput(defs, textcstr("_")) = atomfrom(typetext());
   for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = braceform(d->elem.value);

@@ -47,10 +47,10 @@ NodeRec* decirule(NodeRec* h) {
   return give(pairv(decihead(t), decirest(t)));
 }
 
-NodeRec* textrule(NodeRec* h, NodeRec* a) {
-  if (textnull(nodehold(h))) return give(unfold(a, atomcstr("K")));
-  if (atomtest(a) && atombyts(a)[0] == 'G') return give(pairv(texthead(nodehold(h)), textrest(nodehold(h))));
-  return give(unfold(a, textlist(nodehold(h))));
+NodeRec* brakrule(NodeRec* h, NodeRec* a) {
+  if (braknull(nodehold(h))) return give(unfold(a, atomcstr("K")));
+  if (atomtest(a) && atombyts(a)[0] == 'G') return give(pairv(brakhead(nodehold(h)), brakrest(nodehold(h))));
+  return give(unfold(a, braklist(nodehold(h))));
 }
 
 NodeRec* blobrule(NodeRec* h) {

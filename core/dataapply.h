@@ -22,6 +22,6 @@
 
 NodeRec* crayrule(NodeRec* h, NodeRec* a);
 NodeRec* decirule(NodeRec* h);
-NodeRec* textrule(NodeRec* h, NodeRec* a);
+NodeRec* brakrule(NodeRec* h, NodeRec* a);
 NodeRec* blobrule(NodeRec* h);
 NodeRec* realrule(NodeRec* h, NodeRec* a);

@@ -80,7 +80,7 @@ void numbholes(Node term, IntSet& holes) {
     MUST(holes != nullptr);
     IntSetNode* least = treefrst(holes);
     nodesetleng(r, static_cast<uint64_t>(least->elem));
-    intsettake(holes, least);
+    intseterase(holes, least);
   }
 }
 
@@ -132,13 +132,13 @@ Fault progload(int64_t offset, Text text) {
       rejected(fault, textjoin(cstrjoin("Single lowercase letters (", name), textcstr(") cannot be defined as global variables.")),
                "lower", where, name);
       chainfree(tops);
-      setfreeroot(holes);
+      intsetfree(holes);
       return fault;
     }
     if (textsame(name, textcstr("\\")) || textsame(name, textcstr("{")) || builtinfind(registry, name)) {
       rejected(fault, textjoin(cstrjoin("Built in function [", name), textcstr("] cannot be re-defined.")), "built", where, name);
       chainfree(tops);
-      setfreeroot(holes);
+      intsetfree(holes);
       return fault;
     }
 

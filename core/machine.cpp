@@ -162,15 +162,6 @@ Node& evalterm(Node& out, Node e) {
   return out;
 }
 
-Node& stepterm(Node& out, Node t, void (*step)(NodeRec*& k, NodeRec*& e)) {
-  rulesfresh();
-  NodeRec *k, *e;
-  pairopen(nodegive(t), k, e);
-  step(k, e);
-  out = nodetake(pairnew(k, e));
-  return out;
-}
-
 Node& evalstep(Node& out, Node t) { return stepterm(out, std::move(t), machstep); }
 
 bool headlinear(Node e) {

@@ -40,18 +40,3 @@ bool headlinear(Node e);
 // calls replace; machrun stops at the end of the evaluation.
 void machrun(NodeRec*& k, NodeRec*& e);
 void machstep(NodeRec*& k, NodeRec*& e);
-// The term t = (k e) after one call of step on its parts, stored in out:
-// what evalstep and evalrule share.
-Node& stepterm(Node& out, Node t, void (*step)(NodeRec*& k, NodeRec*& e));
-// Whether the machine counts e as done (its information computed): the
-// data class, a value taking more arguments with no pending work, and a
-// node whose class the header cannot hold (a backquote placeholder not
-// yet rewritten, or an application headed by one), which the machine
-// never takes apart.
-inline bool machdone(const NodeRec* e) {
-  uint64_t head = e->head;
-  uint32_t cls = static_cast<uint32_t>(head >> nodeclassshift) & nodeclassmask;
-  if (cls == 0) return true;
-  if (head & nodeflagbit) return false;
-  return cls >= 53;  // arity at least 1
-}

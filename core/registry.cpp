@@ -41,6 +41,6 @@ BuiltinEntry& builtinput(BuiltinTable& map, Text key) {
   return treeslot<TextOrder>(map, std::move(key), [] { return BuiltinEntry{0, nullptr}; })->elem.value;
 }
 
-void builtinunlink(BuiltinTable& map, BuiltinNode* node) { treeerase(map, node); }
+void builtinerase(BuiltinTable& map, BuiltinNode* node) { treeerase(map, node); }
 
 void builtindrop(BuiltinNode* node) { treekill(node); }

@@ -44,6 +44,6 @@ BuiltinNode* builtinfind(BuiltinTable map, Text key);
 // key already present is released.
 BuiltinEntry& builtinput(BuiltinTable& map, Text key);
 // Erases one node, releasing its key, and stores the new root.
-void builtinunlink(BuiltinTable& map, BuiltinNode* node);
+void builtinerase(BuiltinTable& map, BuiltinNode* node);
 // Destroys a subtree.
 void builtindrop(BuiltinNode* node);

@@ -5,7 +5,6 @@
 
 #include "core/dataapply.h"
 #include "core/frames.h"
-#include "core/machine.h"
 #include "core/pairpool.h"
 #include "core/registry.h"
 #include "core/subst.h"
@@ -259,7 +258,7 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
 
   if (!atomtest(h)) {
     // A joined text at the head.
-    NodeRec* r = textrule(h, args[0]);
+    NodeRec* r = brakrule(h, args[0]);
     termfree(e);
     e = r;
     return;
@@ -275,7 +274,7 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
       r = decirule(h);
       break;
     case '[':
-      r = textrule(h, args[0]);
+      r = brakrule(h, args[0]);
       break;
     case '(':
       r = blobrule(h);
@@ -332,6 +331,15 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
   }
   termfree(e);
   e = r;
+}
+
+Node& stepterm(Node& out, Node t, void (*step)(NodeRec*& k, NodeRec*& e)) {
+  rulesfresh();
+  NodeRec *k, *e;
+  pairopen(nodegive(t), k, e);
+  step(k, e);
+  out = nodetake(pairnew(k, e));
+  return out;
 }
 
 Node& evalrule(Node& out, Node t) { return stepterm(out, std::move(t), rulerec); }

@@ -37,6 +37,11 @@ void rulerec(NodeRec*& k, NodeRec*& e);
 // ((\ a) c) pushed on k.
 void bracepush(NodeRec*& k, NodeRec*& e);
 
+// The term t = (k e) after one call of step on its parts, stored in out:
+// what evalstep and evalrule share. Begins a new evaluation (see
+// rulesfresh).
+Node& stepterm(Node& out, Node t, void (*step)(NodeRec*& k, NodeRec*& e));
+
 // Begins a new evaluation as far as the rules' memory of names goes: called
 // wherever an evaluation starts, since DefTable may have changed in between.
 void rulesfresh();

@@ -53,7 +53,7 @@ void nodeunshare(Node term) {
     if (donerec(e)) continue;
     NodeSetNode* found = nodesetfind(pool, nodehold(e));
     if (!found) continue;
-    nodesetdrop(pool, found);
+    nodeseterase(pool, found);
     if (atomtest(e)) continue;
     work.push(rghtrec(e));
     work.push(leftrec(e));

@@ -37,11 +37,11 @@ NodeSet& nodepool() {
 
 void defsreset() {
   NodeMap& defs = deftable();
-  while (defs) maperase(defs, treefrst(defs));
+  while (defs) mapnodeerase(defs, treefrst(defs));
   TextSet& names = nomemo();
   while (names) setstrerase(names, treefrst(names));
   BuiltinTable& registry = builtintable();
-  while (registry) builtinunlink(registry, treefrst(registry));
+  while (registry) builtinerase(registry, treefrst(registry));
   NodeMap& copy = prelcopy();
-  while (copy) maperase(copy, treefrst(copy));
+  while (copy) mapnodeerase(copy, treefrst(copy));
 }

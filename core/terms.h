@@ -1,4 +1,4 @@
-// Two tests on terms that the evaluator, substitution, the term analysis
+// The tests on terms that the evaluator, substitution, the term analysis
 // and node sharing all ask: is a term in normal form, and which binding
 // form, if any, is it.
 //
@@ -37,4 +37,17 @@ inline unsigned char formrec(const NodeRec* e) {
   const NodeRec* g = leftrec(f);
   if (atomtest(g)) return slashatom(g) ? 'u' : 'o';
   return braceatom(leftrec(g)) ? 'i' : 'o';
+}
+
+// Whether the machine counts e as done (its information computed): the
+// data class, a value taking more arguments with no pending work, and a
+// node whose class the header cannot hold (a backquote placeholder not
+// yet rewritten, or an application headed by one), which the machine
+// never takes apart.
+inline bool machdone(const NodeRec* e) {
+  uint64_t head = e->head;
+  uint32_t cls = static_cast<uint32_t>(head >> nodeclassshift) & nodeclassmask;
+  if (cls == 0) return true;
+  if (head & nodeflagbit) return false;
+  return cls >= 53;  // arity at least 1
 }

@@ -62,11 +62,6 @@ FdStream& writnumb(FdStream& out, int32_t n) {
   return out;
 }
 
-FdStream& writbyte(FdStream& out, unsigned char c) {
-  MUST(writeall(out.fd, &c, 1));
-  return out;
-}
-
 void mustfail(const char* file, int line) {
   // Built by hand: the line must come out even when the failed check was in
   // the writers above, so this path calls nothing that can fail back here.

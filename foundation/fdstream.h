@@ -20,7 +20,6 @@ FdStream& fderr();
 FdStream& writcstr(FdStream& out, const char* s);
 FdStream& writtext(FdStream& out, Text t);
 FdStream& writnumb(FdStream& out, int32_t n);
-FdStream& writbyte(FdStream& out, unsigned char c);
 
 // Writes n bytes from p to descriptor fd, retrying partial writes and EINTR;
 // false on a real error.

@@ -55,3 +55,7 @@ bool namebytes(const unsigned char* b, int64_t n) {
 }
 
 void namemust(Text t) { MUST(nametest(static_cast<Text&&>(t))); }
+
+bool localtest(Text t) { return textleng(t) == 1 && textdata(t)[0] >= 'a' && textdata(t)[0] <= 'z'; }
+
+void wordbyte(unsigned char c) { MUST((c >= 'a' && c <= 'z') || c == ' ' || c == '_'); }

@@ -30,3 +30,9 @@ bool namebytes(const unsigned char* b, int64_t n);
 
 // Checks that t passes nametest.
 void namemust(Text t);
+
+// True when t is one byte from "a" to "z" (a local variable of the language).
+bool localtest(Text t);
+
+// Checks that c is "a" to "z", a blank or "_".
+void wordbyte(unsigned char c);

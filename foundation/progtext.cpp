@@ -1,7 +1,6 @@
 #include "foundation/progtext.h"
 
 #include "foundation/rope.h"
-#include "foundation/textutil.h"
 
 namespace {
 
@@ -78,6 +77,18 @@ Text clipwith(Text t, bool wings) {
 }
 
 }  // namespace
+
+bool operchar(unsigned char c) {
+  switch (c) {
+    case '\n': case ' ': case '#': case '%': case '&': case '\'': case '*':
+    case '+': case ',': case '-': case '.': case '/': case ':': case ';':
+    case '<': case '=': case '>': case '?': case '\\': case '^': case '|':
+    case '@':
+      return true;
+    default:
+      return false;
+  }
+}
 
 Text foldspace(Text t) {
   const unsigned char* s = textdata(t);

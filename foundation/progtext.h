@@ -19,6 +19,10 @@
 #include "foundation/celllist.h"
 #include "foundation/text.h"
 
+// Newline, blank and the 20 operator bytes # % & ' * + , - . / : ; < = > ? \ ^ |
+// and the at sign: the bytes next to which a blank is left out.
+bool operchar(unsigned char c);
+
 // The text with its blanks normalised: trimmed at both ends, every run of
 // blanks folded to one newline (when the run holds one) or one space, and
 // that separator left out next to an operator byte, after "(", "{" or "}"

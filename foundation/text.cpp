@@ -53,16 +53,43 @@ Text textsize(int64_t n) { return n == 0 ? Text() : Text(recmake(n)); }
 
 Text textchar(unsigned char c) { return Text(recfrom(&c, 1)); }
 
+Text textreps(Text t, int64_t n) {
+  MUST(n >= 0);
+  if (n == 0) return Text();
+  if (n == 1) return t;
+  // The result is the same bytes as halving and joining; doubling the filled
+  // part in place gets there with one allocation and no recursion.
+  int64_t unit = t.rec->length, total = 0;
+  if (__builtin_mul_overflow(unit, n, &total)) throw std::bad_alloc();
+  if (total == 0) return Text();
+  TextRec* rec = recmake(total);
+  std::memcpy(rec->bytes, t.rec->bytes, static_cast<size_t>(unit));
+  int64_t filled = unit;
+  while (filled < total) {
+    int64_t more = filled < total - filled ? filled : total - filled;
+    std::memcpy(rec->bytes + filled, rec->bytes, static_cast<size_t>(more));
+    filled += more;
+  }
+  return Text(rec);
+}
+
+Text zerotext(int64_t n) {
+  MUST(n >= 0);
+  if (n == 0) return Text();
+  TextRec* rec = recmake(n);
+  std::memset(rec->bytes, 0, static_cast<size_t>(n));
+  return Text(rec);
+}
+
 unsigned char textpeek(const Text& t, int64_t i) {
   MUST(i >= 0);
   MUST(i <= t.rec->length);
   return t.rec->bytes[i];
 }
 
-unsigned char textelem(const Text& t, int64_t i) {
-  MUST(i >= 0);
-  MUST(i <= t.rec->length);
-  return t.rec->bytes[i];
+unsigned char lastbyte(Text t) {
+  MUST(t.rec->length > 0);
+  return t.rec->bytes[t.rec->length - 1];
 }
 
 int textcmpr(const Text& a, const Text& b) {
@@ -144,6 +171,11 @@ Text cstrjoin(const char* s, const Text& t) {
   std::memcpy(rec->bytes, s, static_cast<size_t>(n));
   std::memcpy(rec->bytes + n, t.rec->bytes, static_cast<size_t>(m));
   return Text(rec);
+}
+
+bool textstarts(Text a, Text b) {
+  int64_t la = a.rec->length, lb = b.rec->length;
+  return lb <= la && std::memcmp(a.rec->bytes, b.rec->bytes, static_cast<size_t>(lb)) == 0;
 }
 
 bool textends(Text a, Text b) {

@@ -52,6 +52,10 @@ Text textcstr(const char* s);
 Text& textfromc(Text& slot, const char* s);
 Text textsize(int64_t n);  // n unset bytes, the caller fills them
 Text textchar(unsigned char c);
+// t repeated n times (n >= 0); n = 1 gives t itself.
+Text textreps(Text t, int64_t n);
+// n bytes of value 0 (n >= 0).
+Text zerotext(int64_t n);
 inline Text textcopy(const Text& a) { return a; }
 
 // Release and assignment.
@@ -62,13 +66,18 @@ inline void textassign(Text& target, const Text& source) { target = source; }
 inline int64_t textleng(const Text& t) { return t.rec->length; }
 inline const unsigned char* textdata(const Text& t) { return t.rec->bytes; }
 inline const char* textchrs(const Text& t) { return reinterpret_cast<const char*>(t.rec->bytes); }
+// The last byte; the Text must not be empty.
+unsigned char lastbyte(Text t);
+// Byte i for 0 <= i <= length (i = length reads the terminating 0).
 unsigned char textpeek(const Text& t, int64_t i);
-unsigned char textelem(const Text& t, int64_t i);
 bool textsame(const Text& a, const Text& b);
 inline bool textdiff(const Text& a, const Text& b) { return !textsame(a, b); }
 bool textless(const Text& a, const Text& b);
 bool textgteq(const Text& a, const Text& b);
-// Three-way byte order: negative when a sorts first, 0 when equal.
+// Three-way byte order: negative when a sorts first, 0 when equal. (The
+// structural order of nodes, nodecmpr in values/node.h, answers the other
+// way round: positive when its first operand sorts first, as the language's
+// built-in "cmpr" shows it.)
 int textcmpr(const Text& a, const Text& b);
 
 // Writing (copy on write when shared).
@@ -83,5 +92,7 @@ Text textpart(const Text& a, int64_t i, int64_t n);
 Text textjoin(const Text& a, Text b);
 Text cstrjoin(const char* s, const Text& t);
 
-// Suffix test, as the bug log needs it: true when b ends a.
+// Prefix and suffix tests: true when b begins or ends a; an empty b begins
+// and ends every Text.
+bool textstarts(Text a, Text b);
 bool textends(Text a, Text b);

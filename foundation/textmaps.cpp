@@ -48,11 +48,11 @@ void mapstrsnode(TextMapNode* node) { delete node; }
 
 IntSetNode* intsetput(IntSet& map, int64_t value) { return treemult<IntOrder>(map, value); }
 
-void intsettake(IntSet& map, IntSetNode* node) { treeerase(map, node); }
+void intseterase(IntSet& map, IntSetNode* node) { treeerase(map, node); }
 
-void setfree(IntSetNode* node) { treekill(node); }
+void intsetdrop(IntSetNode* node) { treekill(node); }
 
-void setfreeroot(IntSet& map) {
+void intsetfree(IntSet& map) {
   treekill(map);
   map = nullptr;
 }
@@ -61,17 +61,17 @@ void setfreeroot(IntSet& map) {
 
 PtrSetNode* ptrsetput(PtrSet& map, void* pointer) { return treeput<AddrOrder>(map, pointer); }
 
-void setfree(PtrSetNode* node) { treekill(node); }
+void ptrsetdrop(PtrSetNode* node) { treekill(node); }
 
-AddrSetNode* intsetadd(AddrSet& map, uint64_t address) { return treeput<WordOrder>(map, address); }
+AddrSetNode* addrsetput(AddrSet& map, uint64_t address) { return treeput<WordOrder>(map, address); }
 
-void setfree(AddrSetNode* node) { treekill(node); }
+void addrsetdrop(AddrSetNode* node) { treekill(node); }
 
 // The edit journal's maps.
 
-void treedrop(PairMapNode* node) { treekill(node); }
+void mappairdrop(PairMapNode* node) { treekill(node); }
 
-void treefree(PairMap& map) {
+void mappairfree(PairMap& map) {
   treekill(map);
   map = nullptr;
 }

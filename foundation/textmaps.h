@@ -3,8 +3,10 @@
 // destroy-only maps of the edit journal, and positions on any instance.
 //
 // Every find, insert and bound takes its key over (a Text passed by value).
-// A "drop" or "free" of a subtree destroys it; a "free" of a root slot also
-// leaves the slot empty.
+// Each instance names its operations alike, after its own prefix: "put"
+// inserts, "erase" unlinks and destroys one node, "cut" a range of nodes,
+// "drop" destroys a subtree, "free" destroys the whole map from its root
+// slot and leaves the slot empty.
 #pragma once
 
 #include <cstddef>
@@ -94,9 +96,9 @@ using IntSet = IntSetNode*;
 
 // Equal values go right, so every insertion adds an entry.
 IntSetNode* intsetput(IntSet& map, int64_t value);
-void intsettake(IntSet& map, IntSetNode* node);
-void setfree(IntSetNode* node);
-void setfreeroot(IntSet& map);
+void intseterase(IntSet& map, IntSetNode* node);
+void intsetdrop(IntSetNode* node);
+void intsetfree(IntSet& map);
 
 // ---- Pointer set, by address ------------------------------------------------
 
@@ -104,15 +106,15 @@ using PtrSetNode = TreeNode<void*>;
 using PtrSet = PtrSetNode*;
 
 PtrSetNode* ptrsetput(PtrSet& map, void* pointer);
-void setfree(PtrSetNode* node);
+void ptrsetdrop(PtrSetNode* node);
 
 // ---- Second pointer set, addresses as unsigned 64-bit words ---------------
 
 using AddrSetNode = TreeNode<uint64_t>;
 using AddrSet = AddrSetNode*;
 
-AddrSetNode* intsetadd(AddrSet& map, uint64_t address);
-void setfree(AddrSetNode* node);
+AddrSetNode* addrsetput(AddrSet& map, uint64_t address);
+void addrsetdrop(AddrSetNode* node);
 
 // ---- The edit journal's destroy-only maps ---------------------------------
 // Their entries are put in by the journal itself with the generic insertion
@@ -121,8 +123,8 @@ void setfree(AddrSetNode* node);
 using PairMapNode = TreeNode<TreePair<uint64_t, uint64_t>>;
 using PairMap = PairMapNode*;
 
-void treedrop(PairMapNode* node);
-void treefree(PairMap& map);
+void mappairdrop(PairMapNode* node);
+void mappairfree(PairMap& map);
 
 using IntTextNode = TreeNode<TreePair<uint64_t, Text>>;
 using IntTextMap = IntTextNode*;

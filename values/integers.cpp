@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "values/declimbs.h"
 #include "values/numerals.h"
 #include "values/reals.h"
 
@@ -36,17 +35,6 @@ void cellmust(const Node& x) {
   MUST(atomtest(head) && atombyts(head)[0] == 'J');
   NodeRec* digit = rghtrec(cell);
   MUST(atomtest(digit) && atombyts(digit)[0] == 'K');
-}
-
-// The end marker position of the numeral of a decimal atom text.
-int64_t textmarker(const Text& t) {
-  const unsigned char* p = textdata(t);
-  if (textleng(t) >= 2 && p[0] == '0' && p[1] == '0') return bitslen(bitsdecimal(t)) - 1;
-  // d and "0" d are 4d + 3 and 4d + 1: two digits below d's own binary
-  // digits, whose leading 1 is the marker.
-  std::vector<uint64_t> bins = tensbins(tensmagn(t));
-  if (bins.empty()) return 1;
-  return 64 * static_cast<int64_t>(bins.size() - 1) + (64 - __builtin_clzll(bins.back())) + 1;
 }
 
 // Magnitude order of two decimal texts, leading zeros ignored, as the
@@ -128,7 +116,9 @@ int64_t numbbitlen(Node x) {
     r = rghtrec(r);
   }
   if (!digitbyte(atombyts(r)[0])) return count;
-  return count + textmarker(atomtext(nodehold(const_cast<NodeRec*>(r))));
+  // The decimal atom's end marker is the last of the binary digits of its
+  // list form.
+  return count + bitslen(bitsdecimal(atomtext(nodehold(const_cast<NodeRec*>(r))))) - 1;
 }
 
 Node numbmagn(Node x) {

@@ -51,7 +51,7 @@ std::unordered_map<const NodeRec*, int64_t>& longsizes() {
 // (a running program can write any bytes into one) keeps every byte it was
 // made with instead of being cut short or read past its end. Any other such
 // atom was built without its length field, a broken invariant.
-int64_t textextent(const NodeRec* r) {
+int64_t brakextent(const NodeRec* r) {
   auto found = longsizes().find(r);
   if (found != longsizes().end()) return found->second;
   const unsigned char* p = atombyts(r);
@@ -191,7 +191,7 @@ int64_t atomsizerec(const NodeRec* r) {
   if (first == 10) return 8 * static_cast<int64_t>(nodeleng(r)) + 1;
   if (isdigit(first) || first == '[') {
     if (uint32_t n = nodeleng(r)) return n;
-    return first == '[' ? textextent(r) : strsize(p);
+    return first == '[' ? brakextent(r) : strsize(p);
   }
   if (first == '(') return blobsize(p);
   return strsize(p);
@@ -208,7 +208,7 @@ Text atomtext(const Node& n) {
   if (first == '(') return textmake(p, blobsize(p));
   if (isdigit(first) || first == '[') {
     if (uint32_t len = nodeleng(r)) return textmake(p, len);
-    if (first == '[') return textmake(p, textextent(r));
+    if (first == '[') return textmake(p, brakextent(r));
     int64_t len = strsize(p);
     MUST(len >= nodelenglimit);
     return textmake(p, len);

@@ -157,7 +157,10 @@ Node noderght(const Node& pair);
 inline unsigned char atomchar(const Node& n) { return atomtest(n.rec) ? atombyts(n.rec)[0] : 0; }
 Text atomtext(const Node& n);
 int64_t atomsize(Node n);
-// Structural order: 1 when a sorts first, -1 when after, 0 when equal.
+// Structural order: 1 when a sorts first, -1 when after, 0 when equal. This
+// is the opposite sign of textcmpr (foundation/text.h) and of the container
+// orders; the built-in "cmpr" shows this sign to programs, so it stays, and
+// NodeOrder (values/nodemaps.h) turns it round.
 int nodecmpr(Node a, Node b);
 
 // The same, on borrowed records, for callers on a hot path.

@@ -6,9 +6,9 @@ Node& mapnodeput(NodeMap& map, Text key) {
   return treeslot<TextOrder>(map, std::move(key), [] { return atomvoid(); })->elem.value;
 }
 
-void maperase(NodeMap& map, NodeMapNode* node) { treeerase(map, node); }
+void mapnodeerase(NodeMap& map, NodeMapNode* node) { treeerase(map, node); }
 
-void mapcut(NodeMap& map, NodeMapNode* first, NodeMapNode* last) { treecut(map, first, last); }
+void mapnodecut(NodeMap& map, NodeMapNode* first, NodeMapNode* last) { treecut(map, first, last); }
 
 void mapnodedrop(NodeMapNode* node) { treekill(node); }
 
@@ -19,7 +19,7 @@ void mapnodefree(NodeMap& map) {
 
 NodeMap mapnodecopy(const NodeMapNode* node) { return treecopy(node); }
 
-void pairfree(TreePair<Text, Node>& elem) {
+void mapnodeclear(TreePair<Text, Node>& elem) {
   elem.value = nodenone();
   elem.key = Text();
 }
@@ -39,7 +39,7 @@ NodeSetNode* nodesetput(NodeSet& map, Node node) {
   return x;
 }
 
-void nodesetdrop(NodeSet& map, NodeSetNode* node) { treeerase(map, node); }
+void nodeseterase(NodeSet& map, NodeSetNode* node) { treeerase(map, node); }
 
 void nodesetfree(NodeSet& map) {
   treekill(map);

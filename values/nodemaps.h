@@ -25,17 +25,15 @@ using NodeMap = NodeMapNode*;
 // Map slot: the value of key, inserting a fresh empty atom when absent; a
 // key already present is released.
 Node& mapnodeput(NodeMap& map, Text key);
-void maperase(NodeMap& map, NodeMapNode* node);
-// The same erasure, under the name the run-time loaders use.
-inline void mapunlink(NodeMap& map, NodeMapNode* node) { maperase(map, node); }
+void mapnodeerase(NodeMap& map, NodeMapNode* node);
 // Erases [first, last); last null means to the end.
-void mapcut(NodeMap& map, NodeMapNode* first, NodeMapNode* last);
+void mapnodecut(NodeMap& map, NodeMapNode* first, NodeMapNode* last);
 void mapnodedrop(NodeMapNode* node);
 void mapnodefree(NodeMap& map);
 NodeMap mapnodecopy(const NodeMapNode* node);
 // Releases an element in place, the Node first, then the Text; the element
 // is left holding no node and the empty Text.
-void pairfree(TreePair<Text, Node>& elem);
+void mapnodeclear(TreePair<Text, Node>& elem);
 
 // ---- NodeSet ------------------------------------------------------------------
 
@@ -45,5 +43,5 @@ using NodeSet = NodeSetNode*;
 NodeSetNode* nodesetfind(NodeSet map, Node key);
 // Set insert: an equal stored node is assigned the given one.
 NodeSetNode* nodesetput(NodeSet& map, Node node);
-void nodesetdrop(NodeSet& map, NodeSetNode* node);
+void nodeseterase(NodeSet& map, NodeSetNode* node);
 void nodesetfree(NodeSet& map);

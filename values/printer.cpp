@@ -289,7 +289,7 @@ enum Step : int64_t {
   // n >= 0: "(/ " n times, the start of a vector of n slots.
 };
 
-Text textwalk(const NodeRec* root, const std::vector<unsigned char>& rules, int64_t len) {
+Text printwalk(const NodeRec* root, const std::vector<unsigned char>& rules, int64_t len) {
   struct Work {
     const NodeRec* r;
     int64_t step;
@@ -364,7 +364,7 @@ Text textwalk(const NodeRec* root, const std::vector<unsigned char>& rules, int6
 Text nodeshow(Node n) {
   std::vector<unsigned char> rules;
   Shape s = shapewalk(n.rec, rules);
-  return textwalk(n.rec, rules, s.len);
+  return printwalk(n.rec, rules, s.len);
 }
 
 Text crayshow(Node v) {

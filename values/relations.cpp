@@ -36,8 +36,8 @@ Answer withinkind(char kind, const NodeRec* ra, const NodeRec* rb, int need) {
   switch (kind) {
     case 'a':
     case 'u': {
-      Text x = kind == 'a' ? blobtext(a) : textbody(a);
-      Text y = kind == 'a' ? blobtext(b) : textbody(b);
+      Text x = kind == 'a' ? blobtext(a) : brakbody(a);
+      Text y = kind == 'a' ? blobtext(b) : brakbody(b);
       int c = textcmpr(x, y);
       ans = {truth(c < 0), truth(c >= 0), truth(c == 0)};
       break;

@@ -16,9 +16,6 @@ namespace {
 // Byte names are 12 to 24 bytes long.
 inline constexpr int64_t namemost = 24;
 
-const unsigned char* textbyts(const NodeRec* r) { return atombyts(r); }
-int64_t textsize(const NodeRec* r) { return atomsizerec(r); }
-
 int bytesnamed(const unsigned char* p, int64_t n) {
   if (n < 12 || n > namemost) return -1;
   return namebyte(textmake(p, n));
@@ -37,7 +34,7 @@ int64_t atomsum(const NodeRec* r, int64_t most) {
     if (nodeleng(x) >= 2) {
       sum += nodeleng(x);
     } else if (atomtest(x)) {
-      sum += textsize(x);
+      sum += atomsizerec(x);
     } else {
       stack.push_back(rghtrec(x));
       stack.push_back(leftrec(x));
@@ -52,8 +49,8 @@ int64_t atomsum(const NodeRec* r, int64_t most) {
 // never a bracket), so its atoms add up to exactly its written size: a text
 // whose atoms are larger is no name, and that is found after looking at a
 // bounded number of nodes.
-int textnamed(const NodeRec* r) {
-  if (atomtest(r)) return bytesnamed(textbyts(r), textsize(r));
+int braknamed(const NodeRec* r) {
+  if (atomtest(r)) return bytesnamed(atombyts(r), atomsizerec(r));
   if (atomsum(r, namemost) < 0) return -1;
   std::string small;
   flatwrite(r, small);
@@ -77,10 +74,10 @@ void flatwrite(const NodeRec* root, std::string& out) {
     } else if (w.kind == Work::back) {
       out.pop_back();
     } else if (atomtest(w.r)) {
-      out.append(reinterpret_cast<const char*>(textbyts(w.r)), static_cast<size_t>(textsize(w.r)));
+      out.append(reinterpret_cast<const char*>(atombyts(w.r)), static_cast<size_t>(atomsizerec(w.r)));
     } else {
       const NodeRec* right = rghtrec(w.r);
-      int named = textnamed(right);
+      int named = braknamed(right);
       stack.push_back({Work::byte, ']', nullptr});
       stack.push_back(named >= 0 ? Work{Work::byte, static_cast<unsigned char>(named), nullptr}
                                  : Work{Work::node, 0, right});
@@ -90,8 +87,8 @@ void flatwrite(const NodeRec* root, std::string& out) {
   }
 }
 
-Text flattext(const NodeRec* r) {
-  if (atomtest(r)) return textmake(textbyts(r), textsize(r));
+Text brakbytes(const NodeRec* r) {
+  if (atomtest(r)) return textmake(atombyts(r), atomsizerec(r));
   std::string out;
   flatwrite(r, out);
   return textmake(out.data(), static_cast<int64_t>(out.size()));
@@ -99,10 +96,10 @@ Text flattext(const NodeRec* r) {
 
 // The bracket text "[" + p[lo..hi] + "]" as a new atom.
 Node wrapped(const unsigned char* p, int64_t lo, int64_t hi) {
-  return textwrap(textmake(p + lo, hi >= lo ? hi - lo + 1 : 0));
+  return brakwrap(textmake(p + lo, hi >= lo ? hi - lo + 1 : 0));
 }
 
-// A text payload taken apart into elements the way texthead and textrest
+// A text payload taken apart into elements the way brakhead and brakrest
 // take it apart from the end: a "]" whose "[" lies within the body closes a
 // group; any other byte, a stray bracket included, is one element. mate[i]
 // is the "[" of the "]" at i, or -1; groups nest properly, so the same table
@@ -154,7 +151,7 @@ const char* straytext(unsigned char c) { return c == '[' ? "[q]" : "[r]"; }
 
 }  // namespace
 
-Node textwrap(Text t) {
+Node brakwrap(Text t) {
   int64_t n = textleng(t);
   Text out = textsize(n + 2);
   unsigned char* w = textwrit(out);
@@ -169,32 +166,32 @@ bool datatest(const Node& n) {
   return infodata(n.rec);
 }
 
-void textinfo(Node n) { MUST(datatest(n)); }
+void brakcheck(Node n) { MUST(datatest(n)); }
 
-Node textflat(Node t) {
-  textinfo(t);
+Node brakflat(Node t) {
+  brakcheck(t);
   if (atomtest(t.rec)) return t;
-  return atomfrom(flattext(t.rec));
+  return atomfrom(brakbytes(t.rec));
 }
 
-Text textbody(Node t) {
-  textinfo(t);
-  Text flat = flattext(t.rec);
+Text brakbody(Node t) {
+  brakcheck(t);
+  Text flat = brakbytes(t.rec);
   int64_t n = textleng(flat);
   return n > 2 ? textpart(flat, 1, n - 2) : Text();
 }
 
 // A text atom with nothing between its brackets is empty: "[]", or an atom
 // whose closing bracket a running program has overwritten.
-bool textnull(Node t) {
-  textinfo(t);
-  return atomtest(t.rec) && textsize(t.rec) <= 2;
+bool braknull(Node t) {
+  brakcheck(t);
+  return atomtest(t.rec) && atomsizerec(t.rec) <= 2;
 }
 
-Node texthead(Node t) {
-  MUST(!textnull(t));
+Node brakhead(Node t) {
+  MUST(!braknull(t));
   if (!atomtest(t.rec)) return nodeleft(t);
-  Text p = flattext(t.rec);
+  Text p = brakbytes(t.rec);
   int64_t s = quotestart(p);
   Text out = textsize(s + 1);
   unsigned char* w = textwrit(out);
@@ -203,19 +200,19 @@ Node texthead(Node t) {
   return atomfrom(std::move(out));
 }
 
-Node textrest(Node t) {
-  MUST(!textnull(t));
+Node brakrest(Node t) {
+  MUST(!braknull(t));
   if (!atomtest(t.rec)) return noderght(t);
-  return atomfrom(quotelast(flattext(t.rec)));
+  return atomfrom(quotelast(brakbytes(t.rec)));
 }
 
-int64_t textbytes(Node t) {
-  textinfo(t);
+int64_t braksize(Node t) {
+  brakcheck(t);
   return atomsum(t.rec, INT64_MAX);
 }
 
-Node textlist(Node t) {
-  textinfo(t);
+Node braklist(Node t) {
+  brakcheck(t);
   struct Task {
     enum : unsigned char { node, range, cell, end, name, keep } kind;
     unsigned char c;
@@ -246,8 +243,8 @@ Node textlist(Node t) {
           tasks.push_back({Task::node, 0, rghtrec(k.r), 0, 0, 0});
           tasks.push_back({Task::node, 0, leftrec(k.r), 0, 0, 0});
         } else {
-          sources.push_back(sourcemake(textbyts(k.r), textsize(k.r), Text()));
-          tasks.push_back({Task::range, 0, nullptr, sources.size() - 1, 1, textsize(k.r) - 2});
+          sources.push_back(sourcemake(atombyts(k.r), atomsizerec(k.r), Text()));
+          tasks.push_back({Task::range, 0, nullptr, sources.size() - 1, 1, atomsizerec(k.r) - 2});
         }
         break;
       case Task::range: {
@@ -299,8 +296,8 @@ Node textlist(Node t) {
   return std::move(vals.back());
 }
 
-Node textlots(Node t) {
-  textinfo(t);
+Node braklots(Node t) {
+  brakcheck(t);
   struct Task {
     enum : unsigned char { node, range, pair } kind;
     const NodeRec* r;  // node: the text; range: the atom itself when whole
@@ -317,17 +314,17 @@ Node textlots(Node t) {
     switch (k.kind) {
       case Task::node:
         if (atomtest(k.r)) {
-          int64_t n = textsize(k.r);
+          int64_t n = atomsizerec(k.r);
           if (n <= 2) {
             vals.push_back(atomcstr("[]"));
           } else {
-            sources.push_back(sourcemake(textbyts(k.r), n, Text()));
+            sources.push_back(sourcemake(atombyts(k.r), n, Text()));
             tasks.push_back({Task::range, k.r, sources.size() - 1, 1, n - 2});
           }
         } else {
-          Text right = flattext(rghtrec(k.r));
+          Text right = brakbytes(rghtrec(k.r));
           if (bytesnamed(textdata(right), textleng(right)) >= 0) {
-            vals.push_back(atomfrom(flattext(k.r)));
+            vals.push_back(atomfrom(brakbytes(k.r)));
           } else {
             keep.push_back(atomfrom(std::move(right)));
             tasks.push_back({Task::pair, nullptr, 0, 0, 0});
@@ -387,7 +384,7 @@ CPtr valucptr(Node v) {
     return {reinterpret_cast<unsigned char*>(address), nodenone()};
   }
   if (kind == 'u') {
-    Node flat = textflat(std::move(v));
+    Node flat = brakflat(std::move(v));
     return {atombyts(flat.rec), std::move(flat)};
   }
   MUST(kind == 'a');

@@ -19,28 +19,28 @@
 #include "values/node.h"
 
 // The text atom "[" + t + "]".
-Node textwrap(Text t);
+Node brakwrap(Text t);
 // The text as one atom: an atom itself, a pair written out.
-Node textflat(Node t);
+Node brakflat(Node t);
 // The bytes between the outer brackets of the written-out text.
-Text textbody(Node t);
+Text brakbody(Node t);
 // True for the empty text "[]" (never for a pair).
-bool textnull(Node t);
+bool braknull(Node t);
 // All but the last element: a new atom, or a pair's left part.
-Node texthead(Node t);
+Node brakhead(Node t);
 // The last element as a text (a byte as its name), or a pair's right part.
-Node textrest(Node t);
-// "K" for the empty text, else ((J textlist(head)) textlist(rest)).
-Node textlist(Node t);
+Node brakrest(Node t);
+// "K" for the empty text, else ((J braklist(head)) braklist(rest)).
+Node braklist(Node t);
 // The text rebuilt as pairs: "[]" for the empty text, the text written out
-// when its last element is a byte, else (textlots(head) textlots(last)).
-Node textlots(Node t);
+// when its last element is a byte, else (braklots(head) braklots(last)).
+Node braklots(Node t);
 // The total size of the atoms the text is made of.
-int64_t textbytes(Node t);
+int64_t braksize(Node t);
 // True when the node is of the data class (borrowed).
 bool datatest(const Node& n);
 // Checks that the node is of the data class.
-void textinfo(Node n);
+void brakcheck(Node n);
 
 // The bytes a C function sees for a value: an integer's value as an
 // address, a text's bracket text, a byte string's bytes, each followed by a

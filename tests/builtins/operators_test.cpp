@@ -287,11 +287,11 @@ TEST_F(Operators, LazyTextJoinAddsOneElement) {
   Node joined = call2(dash, "dash", atom("[a]"), atom("[b]"));
   EXPECT_FALSE(atomtest(joined.rec));
   EXPECT_EQ(valukind(joined), 'u');
-  EXPECT_EQ(str(textbody(joined)), "a[b]");
+  EXPECT_EQ(str(brakbody(joined)), "a[b]");
   EXPECT_EQ(show(valurank(joined)), "4");
   // A byte's name added lazily is written as the byte itself.
   Node named = call2(dash, "dash", atom("[a]"), atomfrom(bytename('b')));
-  EXPECT_EQ(str(textbody(named)), "ab");
+  EXPECT_EQ(str(brakbody(named)), "ab");
   EXPECT_EQ(show(valurank(named)), "2");
   EXPECT_EQ(zitsleng(named), 2);
   // Deep and shared lazy texts are measured without native recursion.

@@ -64,19 +64,19 @@ std::string rule(NodeRec* (*fn)(NodeRec*, NodeRec*), const Node& h, const Node& 
 
 TEST_F(DataApply, Texts) {
   Node g = atomcstr("G"), v = atomcstr("V");
-  EXPECT_EQ(rule(textrule, atomcstr("[]"), g), "((G (X J)) K)");
-  EXPECT_EQ(rule(textrule, atomcstr("[]"), v), "((V (X J)) K)");
+  EXPECT_EQ(rule(brakrule, atomcstr("[]"), g), "((G (X J)) K)");
+  EXPECT_EQ(rule(brakrule, atomcstr("[]"), v), "((V (X J)) K)");
   for (const char* text : {"[ab]", "[a]", "[[x]]"}) {
     Node h = atomcstr(text);
-    EXPECT_EQ(rule(textrule, h, g), "((V " + termdump(texthead(h)) + ") " + termdump(textrest(h)) + ")") << text;
-    EXPECT_EQ(rule(textrule, h, v), "((V (X J)) " + termdump(textlist(h)) + ")") << text;
+    EXPECT_EQ(rule(brakrule, h, g), "((V " + termdump(brakhead(h)) + ") " + termdump(brakrest(h)) + ")") << text;
+    EXPECT_EQ(rule(brakrule, h, v), "((V (X J)) " + termdump(braklist(h)) + ")") << text;
   }
-  EXPECT_EQ(rule(textrule, atomcstr("[a]"), g).substr(0, 8), "((V []) ");
+  EXPECT_EQ(rule(brakrule, atomcstr("[a]"), g).substr(0, 8), "((V []) ");
   Node joined = applmake(atomcstr("[ab]"), atomcstr("[cd]"));
-  EXPECT_EQ(rule(textrule, joined, g), "((V [ab]) [cd])");
+  EXPECT_EQ(rule(brakrule, joined, g), "((V [ab]) [cd])");
   // Through the machine: the unfolded form handed to V is a pair value.
   EXPECT_EQ(apply(atomcstr("[]"), "V"), "((V (X J)) K)");
-  EXPECT_EQ(apply(joined, "x\\y\\y"), termdump(textlist(joined)));
+  EXPECT_EQ(apply(joined, "x\\y\\y"), termdump(braklist(joined)));
 }
 
 TEST_F(DataApply, ByteStrings) {

@@ -10,6 +10,7 @@
 #include "core/reader.h"
 #include "core/registry.h"
 #include "core/tables.h"
+#include "core/terms.h"
 #include "values/intarith.h"
 #include "values/integers.h"
 #include "values/nodeinfo.h"
@@ -58,7 +59,7 @@ Node& buckcall(Node& out, Node& app) {
   Node a = arg2(app);
   app = nodenone();
   Fault f = faultmake();
-  f.message = textbody(a);
+  f.message = brakbody(a);
   f.kind = textcstr("roads");
   out = faultnode(f);
   return out;

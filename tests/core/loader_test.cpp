@@ -214,7 +214,7 @@ TEST(Loader, NumbholesHandsOutTheSmallestFirst) {
   std::vector<int64_t> got;
   for (IntSetNode* x = treefrst(lines); x; x = treesucc(x)) got.push_back(x->elem);
   EXPECT_EQ(got, (std::vector<int64_t>{1, 2, 2, 4}));
-  setfreeroot(lines);
+  intsetfree(lines);
 
   ChildEnd end = runchild([] {
     IntSet none = nullptr;

@@ -41,7 +41,7 @@ TEST(Registry, MapSlotStartsEmptyAndKeepsWhatIsSet) {
   for (BuiltinNode* x = treefrst(t); x; x = treesucc(x)) names.push_back(str(x->elem.key));
   EXPECT_EQ(names, (std::vector<std::string>{"cmpr", "look", "rank"}));
   // The reset erases every entry one by one.
-  while (t) builtinunlink(t, t);
+  while (t) builtinerase(t, t);
   EXPECT_EQ(name.rec->count, 1u);
   builtinput(t, name);
   builtindrop(t);
@@ -74,7 +74,7 @@ TEST(Registry, TheInstalledFillFillsTheRegistryWhenEmpty) {
     builtinhook(filltwo);  // another fill: emptied at once, refilled on use
     seen += *map == nullptr ? "emptied " : "kept ";
     seen += names(builtintable()) + "| ";
-    while (*map) builtinunlink(*map, treefrst(*map));
+    while (*map) builtinerase(*map, treefrst(*map));
     seen += names(builtintable());
     fputs(seen.c_str(), stdout);
     fflush(stdout);

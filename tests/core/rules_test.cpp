@@ -103,7 +103,7 @@ TEST_F(Rules, AnUndefinedNameEndsTheEvaluation) {
   termdefine("gone", "1");
   Node t = termread("V 1 (plus gone 1)");
   nodeinfo(t);
-  maperase(deftable(), mapfind(deftable(), textcstr("gone")));
+  mapnodeerase(deftable(), mapfind(deftable(), textcstr("gone")));
   EXPECT_EQ(evaldump(t), "]gone");
 }
 

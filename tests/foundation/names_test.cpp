@@ -69,4 +69,17 @@ TEST(Names, Normalise) {
   EXPECT_NE(badnorm.err, badmust.err);
 }
 
+TEST(Names, LocalVariables) {
+  EXPECT_TRUE(localtest(txt("a")));
+  EXPECT_TRUE(localtest(txt("z")));
+  for (const char* no : {"", "A", "_", "ab", "{", "`"}) EXPECT_FALSE(localtest(txt(no))) << no;
+}
+
+TEST(Names, WordBytes) {
+  for (unsigned char c : std::string("az_ ")) wordbyte(c);
+  std::string upper = abortline([] { wordbyte('A'); }, "foundation/names.cpp");
+  std::string high = abortline([] { wordbyte(200); }, "foundation/names.cpp");
+  EXPECT_EQ(upper, high);  // one check covers every refused byte
+}
+
 }  // namespace

@@ -89,13 +89,12 @@ TEST(FdStream, WritesInPiecesOfAtMost4096) {
   std::string big(5000, 'x');
   EXPECT_EQ(writesizes([&](FdStream& s) { writcstr(s, big.c_str()); }), (std::vector<size_t>{4096, 904}));
   EXPECT_EQ(writesizes([](FdStream& s) { writnumb(s, -2147483647 - 1); }), std::vector<size_t>{11});
-  EXPECT_EQ(writesizes([](FdStream& s) { writbyte(s, 7); }), std::vector<size_t>{1});
 }
 
 TEST(FdStream, ChainsAndFormats) {
   ChildEnd end = runchild([] {
     writnumb(writcstr(fdout(), "n="), -2147483647 - 1);
-    writbyte(writtext(fdout(), textcstr(" ok")), '\n');
+    writcstr(writtext(fdout(), textcstr(" ok")), "\n");
   });
   EXPECT_EQ(end.out, "n=-2147483648 ok\n");
   EXPECT_EQ(end.status, 0);

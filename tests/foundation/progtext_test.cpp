@@ -315,4 +315,12 @@ TEST(ProgText, RandomUnbalancedBytes) {
   }
 }
 
+TEST(ProgText, OperatorBytesAreExactlyTheTwentyTwo) {
+  const std::string oper = "\n #%&'*+,-./:;<=>?\\^|@";
+  ASSERT_EQ(oper.size(), 22u);
+  for (int c = 0; c < 256; ++c) {
+    EXPECT_EQ(operchar(static_cast<unsigned char>(c)), oper.find(static_cast<char>(c)) != std::string::npos) << c;
+  }
+}
+
 }  // namespace

@@ -33,15 +33,13 @@ TEST(Text, MakersHoldTheirBytesAndAFinalZero) {
 TEST(Text, IndexChecksEachNameTheirOwnLine) {
   Text t = textcstr("abc");
   EXPECT_EQ(textpeek(t, 3), 0);
-  EXPECT_EQ(textelem(t, 2), 'c');
+  EXPECT_EQ(textpeek(t, 2), 'c');
   struct Case {
     const char* what;
     std::function<void()> body;
   } cases[] = {
       {"peek past", [&] { textpeek(t, 4); }},
       {"peek before", [&] { textpeek(t, -1); }},
-      {"elem past", [&] { textelem(t, 4); }},
-      {"elem before", [&] { textelem(t, -1); }},
       {"poke past", [&] { Text u = t; textpoke(u, 4); }},
       {"poke before", [&] { Text u = t; textpoke(u, -1); }},
       {"tail past", [&] { texttail(t, 4); }},
@@ -139,6 +137,51 @@ TEST(Text, EndsWith) {
   EXPECT_TRUE(textends(textcstr("abc"), textempty()));
   EXPECT_FALSE(textends(textcstr("c"), textcstr("bc")));
   EXPECT_FALSE(textends(textcstr("abc"), textcstr("ab")));
+}
+
+TEST(Text, PrefixAndSuffix) {
+  struct Row {
+    std::string a, b;
+    bool starts, ends;
+  } rows[] = {
+      {"abc", "", true, true},   {"", "", true, true},        {"", "a", false, false},
+      {"abc", "ab", true, false}, {"abc", "bc", false, true}, {"abc", "abc", true, true},
+      {"ab", "abc", false, false}, {std::string("a\0b", 3), std::string("a\0", 2), true, false},
+      {"\x80x", "\x80", true, false},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(textstarts(txt(r.a), txt(r.b)), r.starts) << r.a << " / " << r.b;
+    EXPECT_EQ(textends(txt(r.a), txt(r.b)), r.ends) << r.a << " / " << r.b;
+  }
+}
+
+TEST(Text, LastByte) {
+  EXPECT_EQ(lastbyte(txt("ab")), 'b');
+  EXPECT_EQ(lastbyte(txt("\xff")), 255);
+  abortline([] { lastbyte(Text()); }, "foundation/text.cpp");
+}
+
+TEST(Text, RepeatAndZeros) {
+  struct Row {
+    std::string t;
+    int64_t n;
+  } rows[] = {{"ab", 0}, {"ab", 1}, {"ab", 2}, {"ab", 3}, {"xyz", 7}, {"q", 64}, {"q", 65}, {"", 5}};
+  for (const Row& r : rows) {
+    std::string want;
+    for (int64_t i = 0; i < r.n; ++i) want += r.t;
+    EXPECT_EQ(str(textreps(txt(r.t), r.n)), want) << r.t << " x " << r.n;
+  }
+  Text one = txt("shared");
+  Text same = textreps(one, 1);
+  EXPECT_EQ(same.rec, one.rec);
+  abortline([] { textreps(txt("a"), -1); }, "foundation/text.cpp");
+
+  for (int64_t n : {0, 1, 2, 3, 8, 1000}) {
+    Text z = zerotext(n);
+    EXPECT_EQ(str(z), std::string(static_cast<size_t>(n), '\0'));
+    EXPECT_EQ(textdata(z)[n], 0);
+  }
+  abortline([] { zerotext(-1); }, "foundation/text.cpp");
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST(TreeMap, ShapesOfTheFirstInsertions) {
   EXPECT_EQ(three->colour, treered);
   EXPECT_EQ(one->parent, two);
   EXPECT_EQ(three->parent, two);
-  setfreeroot(s);
+  intsetfree(s);
   EXPECT_EQ(s, nullptr);
 }
 
@@ -122,7 +122,7 @@ TEST(TreeMap, RootLeftRedTurnsBlackOnALaterRepair) {
   EXPECT_EQ(s->elem, 2);
   EXPECT_EQ(s->colour, treeblack);
   EXPECT_TRUE(treesound<IntOrder>(s, false));
-  setfreeroot(s);
+  intsetfree(s);
 }
 
 TEST(TreeMap, IntegerMultisetKeepsEqualValuesInInsertionOrder) {
@@ -134,13 +134,13 @@ TEST(TreeMap, IntegerMultisetKeepsEqualValuesInInsertionOrder) {
   std::vector<IntSetNode*> order = inorder(s);
   EXPECT_EQ(order[1], a);
   EXPECT_EQ(order[2], b);
-  intsettake(s, treefrst(s));  // the smallest first
+  intseterase(s, treefrst(s));  // the smallest first
   EXPECT_EQ(ints(s), (std::vector<int64_t>{5, 5}));
   intsetput(s, INT64_MIN);
   intsetput(s, INT64_MAX);
   intsetput(s, -1);
   EXPECT_EQ(ints(s), (std::vector<int64_t>{INT64_MIN, -1, 5, 5, INT64_MAX}));
-  setfreeroot(s);
+  intsetfree(s);
 }
 
 // ---- Erasure --------------------------------------------------------------
@@ -169,7 +169,7 @@ TEST(TreeMap, ErasingANodeWithTwoChildrenMovesItsSuccessorIntoItsPlace) {
   IntSetNode* up = victim->parent;
   IntSetNode* left = victim->left;
   unsigned char colour = victim->colour;
-  intsettake(s, victim);
+  intseterase(s, victim);
   EXPECT_TRUE(treesound<IntOrder>(s, false));
   EXPECT_EQ(succ->parent, up);
   EXPECT_EQ(succ->left, left);
@@ -184,7 +184,7 @@ TEST(TreeMap, ErasingANodeWithTwoChildrenMovesItsSuccessorIntoItsPlace) {
     if (k == gone) continue;
     EXPECT_EQ(after[static_cast<size_t>(i++)]->elem, k);
   }
-  setfreeroot(s);
+  intsetfree(s);
 }
 
 TEST(TreeMap, RangeErase) {
@@ -351,13 +351,13 @@ TEST(TreeMap, PointerSetsHoldEachAddressOnce) {
   std::vector<void*> got;
   for (PtrSetNode* x : inorder(p)) got.push_back(x->elem);
   EXPECT_EQ(got, (std::vector<void*>{&cells[0], &cells[1], &cells[2]}));
-  setfree(p);
+  ptrsetdrop(p);
   AddrSet a = nullptr;
-  for (uint64_t w : {UINT64_MAX, uint64_t{7}, uint64_t{7}, uint64_t{0}}) intsetadd(a, w);
+  for (uint64_t w : {UINT64_MAX, uint64_t{7}, uint64_t{7}, uint64_t{0}}) addrsetput(a, w);
   std::vector<uint64_t> words;
   for (AddrSetNode* x : inorder(a)) words.push_back(x->elem);
   EXPECT_EQ(words, (std::vector<uint64_t>{0, 7, UINT64_MAX}));
-  setfree(a);
+  addrsetdrop(a);
 }
 
 TEST(TreeMap, JournalMapsAreDestroyedWithTheirTexts) {
@@ -371,7 +371,7 @@ TEST(TreeMap, JournalMapsAreDestroyedWithTheirTexts) {
   PairMap p = nullptr;
   for (uint64_t k = 0; k < 10; ++k) treemult<WordOrder>(p, TreePair<uint64_t, uint64_t>{k % 3, k});
   EXPECT_TRUE(treesound<WordOrder>(p, false));
-  treefree(p);
+  mappairfree(p);
   EXPECT_EQ(p, nullptr);
 }
 
@@ -630,10 +630,10 @@ TEST(TreeMapDifferential, HeightStaysLogarithmic) {
   };
   EXPECT_LE(height(s), 2 * 18);
   EXPECT_TRUE(treesound<IntOrder>(s, false));
-  for (size_t i = 0; i < held.size(); i += 2) intsettake(s, held[i]);
+  for (size_t i = 0; i < held.size(); i += 2) intseterase(s, held[i]);
   EXPECT_LE(height(s), 2 * 17);
   EXPECT_TRUE(treesound<IntOrder>(s, false));
-  setfreeroot(s);
+  intsetfree(s);
 }
 
 }  // namespace

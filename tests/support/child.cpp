@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 namespace {
@@ -59,4 +61,11 @@ bool assertline(const std::string& err, const std::string& file) {
   if (line.empty() || line.find_first_not_of("0123456789") != std::string::npos) return false;
   std::string path = err.substr(prefix.size(), colon - prefix.size());
   return path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0;
+}
+
+std::string abortline(const std::function<void()>& body, const std::string& file) {
+  ChildEnd end = runchild(body);
+  EXPECT_TRUE(end.aborted) << file;
+  EXPECT_TRUE(assertline(end.err, file)) << end.err;
+  return end.err;
 }

@@ -18,3 +18,8 @@ ChildEnd runchild(const std::function<void()>& body);
 // True when err is exactly one assertion line: "ASSERTION FAILED:" a path
 // ending in file, ":", a decimal line number and "\n".
 bool assertline(const std::string& err, const std::string& file);
+
+// Runs body in a child that must abort with one assertion line from file
+// (checked as a test expectation); answers the line, so that a caller can
+// tell two checks apart.
+std::string abortline(const std::function<void()>& body, const std::string& file);

@@ -41,7 +41,7 @@ TEST(LongTexts, MeasuredByTheirFullLengthPastAZeroByte) {
   EXPECT_EQ(nodecmpr(a, same), 0);
   same = nodenone();
   EXPECT_EQ(textleng(nodeshow(a)), longsize + 2);
-  EXPECT_EQ(textleng(textbody(a)), longsize);
+  EXPECT_EQ(textleng(brakbody(a)), longsize);
 }
 
 TEST(LongTexts, UnbalancedKeepsEveryByte) {

@@ -54,8 +54,8 @@ TEST(NodeMap, CopySharesKeysAndValues) {
   EXPECT_EQ(nodecount(value.rec), 6u);
   // The empty name comes first in key order.
   EXPECT_EQ(treefrst(c), mapfind(c, textempty()));
-  maperase(c, mapfind(c, textcstr("b")));
-  mapcut(c, mapfind(c, textcstr("c")), nullptr);
+  mapnodeerase(c, mapfind(c, textcstr("b")));
+  mapnodecut(c, mapfind(c, textcstr("c")), nullptr);
   EXPECT_EQ(keys(c), (std::vector<std::string>{"", "a"}));
   EXPECT_EQ(nodecount(value.rec), 3u);
   mapnodedrop(c);
@@ -66,7 +66,7 @@ TEST(NodeMap, PairFreeReleasesTheElementInPlace) {
   Node value = atomcstr("v");
   Text key = textcstr("k");
   TreePair<Text, Node> elem{key, value};
-  pairfree(elem);
+  mapnodeclear(elem);
   EXPECT_EQ(nodecount(value.rec), 1u);
   EXPECT_EQ(key.rec->count, 1u);
   EXPECT_EQ(elem.value.rec, nullptr);
@@ -94,7 +94,7 @@ TEST(NodeSet, EqualNodesAreOneEntryHoldingTheLatestGivenNode) {
   EXPECT_TRUE(atomtest(order[0]->elem.rec));
   EXPECT_EQ(order[1], n);
   for (size_t i = 0; i + 1 < order.size(); ++i) EXPECT_EQ(nodeorder(order[i]->elem.rec, order[i + 1]->elem.rec), 1);
-  nodesetdrop(s, n);
+  nodeseterase(s, n);
   EXPECT_EQ(nodecount(second.rec), 1u);
   EXPECT_EQ(nodesetfind(s, second), nullptr);
   nodesetfree(s);

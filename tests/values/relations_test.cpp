@@ -246,7 +246,7 @@ TEST_F(Relations, DeepValues) {
   Node t = atomcstr("[]");
   Node x = atom(str(bytename('x')));
   for (int i = 0; i < 1000000; ++i) t = ap(std::move(t), x);
-  Node flat = textflat(t);
+  Node flat = brakflat(t);
   EXPECT_EQ(all4(t, flat), "HKHK");
   EXPECT_EQ(all4(t, atomcstr("[y]")), "KHKH");
   t = nodenone();

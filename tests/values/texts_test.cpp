@@ -18,7 +18,7 @@ namespace {
 
 class Texts : public Prelude {};
 
-std::string flat(const Node& t) { return payload(textflat(t)); }
+std::string flat(const Node& t) { return payload(brakflat(t)); }
 std::string name(unsigned char c) { return str(bytename(c)); }
 Node pairof(const char* a, const char* b) { return ap(atomcstr(a), atomcstr(b)); }
 bool sameterm(const Node& a, const Node& b) { return nodecmpr(a, b) == 0; }
@@ -30,15 +30,15 @@ std::string flatref(const Node& t) {
 }
 
 Node listref(const Node& t) {
-  if (textnull(t)) return atomcstr("K");
-  return appltwo(atomcstr("J"), listref(texthead(t)), listref(textrest(t)));
+  if (braknull(t)) return atomcstr("K");
+  return appltwo(atomcstr("J"), listref(brakhead(t)), listref(brakrest(t)));
 }
 
 Node lotsref(const Node& t) {
-  if (textnull(t)) return atomcstr("[]");
-  Node h = texthead(t);
-  Node r = textflat(textrest(t));
-  if (namebyte(atomtext(r)) >= 0) return textflat(t);
+  if (braknull(t)) return atomcstr("[]");
+  Node h = brakhead(t);
+  Node r = brakflat(brakrest(t));
+  if (namebyte(atomtext(r)) >= 0) return brakflat(t);
   return ap(lotsref(h), lotsref(r));
 }
 
@@ -77,7 +77,7 @@ Node randomtext(std::mt19937& rng, int depth, bool strays) {
 
 TEST_F(Texts, Flatten) {
   EXPECT_EQ(flat(pairof("[ab]", "[cd]")), "[ab[cd]]");
-  EXPECT_EQ(flat(ap(atomcstr("[ab]"), textrest(atomcstr("[xc]")))), "[abc]");
+  EXPECT_EQ(flat(ap(atomcstr("[ab]"), brakrest(atomcstr("[xc]")))), "[abc]");
   EXPECT_EQ(flat(pairof("[]", "[]")), "[[]]");
   EXPECT_EQ(flat(ap(pairof("[a]", "[b]"), atomcstr("[c]"))), "[a[b][c]]");
   EXPECT_EQ(flat(ap(atomcstr("[a]"), pairof("[b]", "[c]"))), "[a[b[c]]]");
@@ -85,21 +85,21 @@ TEST_F(Texts, Flatten) {
   Node built = ap(atomcstr("[]"), atom(name('c')));
   EXPECT_EQ(flat(built), "[c]");
   Node atomfirst = atom("[x]");
-  EXPECT_EQ(textflat(atomfirst).rec, atomfirst.rec);  // an atom is its own written form
+  EXPECT_EQ(brakflat(atomfirst).rec, atomfirst.rec);  // an atom is its own written form
 }
 
 TEST_F(Texts, HeadAndRest) {
-  EXPECT_EQ(payload(texthead(atomcstr("[abc]"))), "[ab]");
-  EXPECT_EQ(payload(textrest(atomcstr("[abc]"))), name('c'));
-  EXPECT_EQ(payload(texthead(atomcstr("[a]"))), "[]");
-  EXPECT_EQ(payload(texthead(atomcstr("[ab[cd]]"))), "[ab]");
-  EXPECT_EQ(payload(textrest(atomcstr("[ab[cd]]"))), "[cd]");
+  EXPECT_EQ(payload(brakhead(atomcstr("[abc]"))), "[ab]");
+  EXPECT_EQ(payload(brakrest(atomcstr("[abc]"))), name('c'));
+  EXPECT_EQ(payload(brakhead(atomcstr("[a]"))), "[]");
+  EXPECT_EQ(payload(brakhead(atomcstr("[ab[cd]]"))), "[ab]");
+  EXPECT_EQ(payload(brakrest(atomcstr("[ab[cd]]"))), "[cd]");
   Node p = pairof("[ab]", "[cd]");
-  EXPECT_EQ(texthead(p).rec, nodeleft(p).rec);
-  EXPECT_EQ(textrest(p).rec, noderght(p).rec);
-  EXPECT_TRUE(textnull(atomcstr("[]")));
-  EXPECT_FALSE(textnull(pairof("[]", "[]")));
-  EXPECT_FALSE(textnull(atomcstr("[a]")));
+  EXPECT_EQ(brakhead(p).rec, nodeleft(p).rec);
+  EXPECT_EQ(brakrest(p).rec, noderght(p).rec);
+  EXPECT_TRUE(braknull(atomcstr("[]")));
+  EXPECT_FALSE(braknull(pairof("[]", "[]")));
+  EXPECT_FALSE(braknull(atomcstr("[a]")));
 }
 
 TEST_F(Texts, HeadWithRestFlattensBack) {
@@ -107,8 +107,8 @@ TEST_F(Texts, HeadWithRestFlattensBack) {
   std::mt19937 rng(7);
   for (int i = 0; i < 500; ++i) {
     Node t = atom("[" + randombody(rng, 0, false) + "]");
-    if (textnull(t)) continue;
-    EXPECT_EQ(flat(ap(texthead(t), textrest(t))), payload(t));
+    if (braknull(t)) continue;
+    EXPECT_EQ(flat(ap(brakhead(t), brakrest(t))), payload(t));
   }
 }
 
@@ -118,8 +118,8 @@ TEST_F(Texts, AgreeWithTheirDefinitions) {
     Node t = randomtext(rng, 0, i % 2 == 1);
     SCOPED_TRACE(str(nodeshow(t)));
     EXPECT_EQ(flat(t), flatref(t));
-    EXPECT_TRUE(sameterm(textlist(t), listref(t)));
-    EXPECT_TRUE(sameterm(textlots(t), lotsref(t)));
+    EXPECT_TRUE(sameterm(braklist(t), listref(t)));
+    EXPECT_TRUE(sameterm(braklots(t), lotsref(t)));
     int64_t atoms = 0;
     std::vector<Node> stack{t};
     while (!stack.empty()) {
@@ -132,46 +132,46 @@ TEST_F(Texts, AgreeWithTheirDefinitions) {
         atoms += atomsize(x);
       }
     }
-    EXPECT_EQ(textbytes(t), atoms);
+    EXPECT_EQ(braksize(t), atoms);
     std::string whole = flat(t);
-    EXPECT_EQ(str(textbody(t)), whole.substr(1, whole.size() - 2));
+    EXPECT_EQ(str(brakbody(t)), whole.substr(1, whole.size() - 2));
   }
 }
 
 TEST_F(Texts, Lists) {
-  EXPECT_EQ(payload(textlist(atomcstr("[]"))), "K");
-  Node a = textlist(atomcstr("[a]"));
-  EXPECT_TRUE(sameterm(a, appltwo(atomcstr("J"), atomcstr("K"), textlist(atom(name('a'))))));
+  EXPECT_EQ(payload(braklist(atomcstr("[]"))), "K");
+  Node a = braklist(atomcstr("[a]"));
+  EXPECT_TRUE(sameterm(a, appltwo(atomcstr("J"), atomcstr("K"), braklist(atom(name('a'))))));
   // Groups and names give trees of J cells with K at their ends.
-  Node g = textlist(atomcstr("[x[y]]"));
-  EXPECT_TRUE(sameterm(noderght(g), textlist(atomcstr("[y]"))));
-  std::string shown = str(nodeshow(textlist(atom(name('a')))));
+  Node g = braklist(atomcstr("[x[y]]"));
+  EXPECT_TRUE(sameterm(noderght(g), braklist(atomcstr("[y]"))));
+  std::string shown = str(nodeshow(braklist(atom(name('a')))));
   EXPECT_EQ(shown.find_first_not_of("JK() "), std::string::npos) << shown;
 }
 
 TEST_F(Texts, Lots) {
   Node ab = atomcstr("[ab]");
-  EXPECT_EQ(textlots(ab).rec, ab.rec);
-  EXPECT_EQ(payload(textlots(atomcstr("[]"))), "[]");
-  EXPECT_EQ(str(nodeshow(textlots(atomcstr("[ab[cd]]")))), "[ab][cd]");
-  EXPECT_EQ(str(nodeshow(textlots(atomcstr("[[a][b]]")))), "[][a][b]");
-  EXPECT_EQ(str(nodeshow(textlots(atomcstr("[x[[a]b]]")))), "[x][[a]b]");
-  EXPECT_EQ(str(nodeshow(textlots(pairof("[ab]", "[cd]")))), "[ab][cd]");
-  EXPECT_EQ(payload(textlots(ap(atomcstr("[ab]"), atom(name('c'))))), "[abc]");
+  EXPECT_EQ(braklots(ab).rec, ab.rec);
+  EXPECT_EQ(payload(braklots(atomcstr("[]"))), "[]");
+  EXPECT_EQ(str(nodeshow(braklots(atomcstr("[ab[cd]]")))), "[ab][cd]");
+  EXPECT_EQ(str(nodeshow(braklots(atomcstr("[[a][b]]")))), "[][a][b]");
+  EXPECT_EQ(str(nodeshow(braklots(atomcstr("[x[[a]b]]")))), "[x][[a]b]");
+  EXPECT_EQ(str(nodeshow(braklots(pairof("[ab]", "[cd]")))), "[ab][cd]");
+  EXPECT_EQ(payload(braklots(ap(atomcstr("[ab]"), atom(name('c'))))), "[abc]");
   // A last group that is a byte's name counts as that byte.
   std::string named = "[a" + name('b') + "]";
-  EXPECT_EQ(payload(textlots(atom(named))), named);
+  EXPECT_EQ(payload(braklots(atom(named))), named);
 }
 
 TEST_F(Texts, Sizes) {
-  EXPECT_EQ(textbytes(atomcstr("[ab]")), 4);
-  EXPECT_EQ(textbytes(pairof("[ab]", "[cd]")), 8);
+  EXPECT_EQ(braksize(atomcstr("[ab]")), 4);
+  EXPECT_EQ(braksize(pairof("[ab]", "[cd]")), 8);
   Node named = ap(atomcstr("[ab]"), atom(name('c')));
-  EXPECT_EQ(textbytes(named), 4 + static_cast<int64_t>(name('c').size()));
+  EXPECT_EQ(braksize(named), 4 + static_cast<int64_t>(name('c').size()));
   EXPECT_EQ(flat(named).size(), 5u);
-  EXPECT_EQ(str(textbody(atomcstr("[]"))), "");
-  EXPECT_EQ(payload(textwrap(txt("a]b"))), "[a]b]");
-  EXPECT_EQ(nodeleng(textwrap(txt("ab")).rec), 4u);
+  EXPECT_EQ(str(brakbody(atomcstr("[]"))), "");
+  EXPECT_EQ(payload(brakwrap(txt("a]b"))), "[a]b]");
+  EXPECT_EQ(nodeleng(brakwrap(txt("ab")).rec), 4u);
 }
 
 TEST_F(Texts, BytePointers) {
@@ -193,11 +193,11 @@ TEST_F(Texts, BytePointers) {
 
 TEST_F(Texts, Assertions) {
   const std::function<void()> bad[] = {
-      [] { texthead(atomcstr("[]")); },
-      [] { textrest(atomcstr("[]")); },
-      [] { textflat(atomcstr("42")); },
-      [] { textbytes(pairof("[a]", "1")); },
-      [] { textnull(atomcstr("K")); },
+      [] { brakhead(atomcstr("[]")); },
+      [] { brakrest(atomcstr("[]")); },
+      [] { brakflat(atomcstr("42")); },
+      [] { braksize(pairof("[a]", "1")); },
+      [] { braknull(atomcstr("K")); },
   };
   for (auto& body : bad) {
     ChildEnd end = runchild(body);
@@ -209,16 +209,16 @@ TEST_F(Texts, Assertions) {
 TEST_F(Texts, StrayBracketsGiveDefinedResults) {
   // A running program can write stray brackets into a text; every operation
   // still answers.
-  EXPECT_EQ(payload(texthead(atomcstr("[a]]"))), "[a]");
-  EXPECT_EQ(payload(textrest(atomcstr("[a]]"))), "[r]");
-  EXPECT_EQ(payload(texthead(atomcstr("[ab[]"))), "[ab]");
-  EXPECT_EQ(payload(textrest(atomcstr("[ab[]"))), "[q]");
-  EXPECT_EQ(str(nodeshow(textlots(atomcstr("[a]]")))), "[a][r]");
-  EXPECT_TRUE(sameterm(textlist(atomcstr("[]]")), listref(atomcstr("[]]"))));
+  EXPECT_EQ(payload(brakhead(atomcstr("[a]]"))), "[a]");
+  EXPECT_EQ(payload(brakrest(atomcstr("[a]]"))), "[r]");
+  EXPECT_EQ(payload(brakhead(atomcstr("[ab[]"))), "[ab]");
+  EXPECT_EQ(payload(brakrest(atomcstr("[ab[]"))), "[q]");
+  EXPECT_EQ(str(nodeshow(braklots(atomcstr("[a]]")))), "[a][r]");
+  EXPECT_TRUE(sameterm(braklist(atomcstr("[]]")), listref(atomcstr("[]]"))));
   EXPECT_EQ(flat(pairof("[a[", "[b]")), "[a[b]]");
   // An atom whose closing bracket was overwritten holds no elements.
-  EXPECT_TRUE(textnull(atomcstr("[x")));
-  EXPECT_EQ(str(textbody(atomcstr("[x"))), "");
+  EXPECT_TRUE(braknull(atomcstr("[x")));
+  EXPECT_EQ(str(brakbody(atomcstr("[x"))), "");
 }
 
 TEST_F(Texts, JoinedAMillionTimes) {
@@ -227,21 +227,21 @@ TEST_F(Texts, JoinedAMillionTimes) {
   Node t = atomcstr("[]");
   Node c = atom(name('c'));
   for (int i = 0; i < n; ++i) t = ap(std::move(t), c);
-  EXPECT_EQ(textbytes(t), 2 + int64_t{n} * static_cast<int64_t>(name('c').size()));
-  Text body = textbody(t);
+  EXPECT_EQ(braksize(t), 2 + int64_t{n} * static_cast<int64_t>(name('c').size()));
+  Text body = brakbody(t);
   EXPECT_EQ(textleng(body), n);
   EXPECT_EQ(std::string(textchrs(body), 3), "ccc");
-  EXPECT_EQ(textleng(atomtext(textlots(t))), n + 2);
+  EXPECT_EQ(textleng(atomtext(braklots(t))), n + 2);
   EXPECT_EQ(textleng(nodeshow(t)), 2 + int64_t{n} * static_cast<int64_t>(name('c').size()));
   // Nesting one group in another: a right spine whose written form is a
   // million brackets deep, then taken apart again.
   Node deep = atomcstr("[]");
   for (int i = 0; i < n; ++i) deep = ap(atomcstr("[]"), std::move(deep));
-  Node flatdeep = textflat(deep);
+  Node flatdeep = brakflat(deep);
   EXPECT_EQ(atomsize(flatdeep), 2 * int64_t{n} + 2);
-  Node list = textlist(flatdeep);
+  Node list = braklist(flatdeep);
   EXPECT_EQ(payload(noderght(nodeleft(list))), "K");
-  EXPECT_EQ(nodecmpr(textlots(flatdeep), deep), 0);  // the same nesting of pairs again
+  EXPECT_EQ(nodecmpr(braklots(flatdeep), deep), 0);  // the same nesting of pairs again
 }
 
 }  // namespace
