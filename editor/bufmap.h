@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
+#include "editor/piecetree.h"
 #include "foundation/text.h"
 #include "foundation/treemap.h"
-
-// A node of a buffer's piece tree; the text buffer code defines it.
-struct SpanNode;
 
 // One file buffer's state. It is passed by value; copies share the piece
 // tree, which the map never frees.

@@ -16,6 +16,11 @@
 // Positions are node pointers. Erasure trades whole nodes with the successor
 // instead of moving elements between nodes, so a position on any surviving
 // node stays valid and keeps its element; range erase relies on that.
+//
+// A tree whose nodes keep a summary of their subtree (the piece tree's byte
+// counts) says so through TreeSummary; the red-black code below then mends
+// the summaries wherever the shape under a node changes, so every tree
+// shares one repair logic.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +85,23 @@ struct AddrOrder {
     return x < y ? -1 : x > y ? 1 : 0;
   }
 };
+
+// ---- Subtree summaries ---------------------------------------------------
+
+// The default: no summary. An element type that keeps one specialises this
+// with on = true and a mend(node) that recomputes the node's summary from
+// its own element and its children's summaries.
+template <class Elem>
+struct TreeSummary {
+  static constexpr bool on = false;
+};
+
+// Recomputes the summaries from x up to the root.
+template <class Elem>
+inline void treemendup(TreeNode<Elem>* x) {
+  if constexpr (TreeSummary<Elem>::on)
+    for (; x; x = x->parent) TreeSummary<Elem>::mend(x);
+}
 
 // ---- Shape helpers ----------------------------------------------------
 
@@ -154,6 +176,11 @@ void treerotate(TreeNode<Elem>* x, int d) {
       up->right = y;
   }
   x->parent = y;
+  // The subtree holds what it held; only x and y see new children.
+  if constexpr (TreeSummary<Elem>::on) {
+    TreeSummary<Elem>::mend(x);
+    TreeSummary<Elem>::mend(y);
+  }
 }
 
 // ---- Search -------------------------------------------------------------
@@ -199,6 +226,7 @@ void treefixins(TreeNode<Elem>* p, int side, TreeNode<Elem>* x) {
   x->parent = p;
   x->colour = treered;
   treekid(p, side) = x;
+  treemendup(x);
   while (p->colour != treeblack) {
     TreeNode<Elem>* g = p->parent;
     if (!g) {
@@ -234,6 +262,7 @@ template <class Elem>
 void treelink(TreeNode<Elem>*& root, TreeNode<Elem>* parent, int side, TreeNode<Elem>* x) {
   if (!parent) {
     root = x;
+    treemendup(x);
     return;
   }
   treefixins(parent, side, x);
@@ -341,6 +370,7 @@ void treefixdel(TreeNode<Elem>* n) {
   int d = treeisright(n);
   N* p = n->parent;
   treekid(p, d) = nullptr;
+  treemendup(p);
   N* s = treekid(p, 1 - d);
   N* nearkid = treekid(s, d);
   N* farkid = treekid(s, 1 - d);
@@ -405,16 +435,21 @@ void treeerase(TreeNode<Elem>*& root, TreeNode<Elem>* n) {
   N* keep = n->parent ? n->parent : n->left ? n->left : n->right;
   if (n->left && n->right) treeswap(n, treefrst(n->right));
   N* child = n->left ? n->left : n->right;
+  // Summaries travel with their nodes through the swap; every node whose
+  // subtree lost n lies on the path from n's parent up.
   if (!child) {
-    if (n->colour == treered)
+    if (n->colour == treered) {
       treekid(n->parent, treeisright(n)) = nullptr;
-    else
+      treemendup(n->parent);
+    } else {
       treefixdel(n);
+    }
   } else {
     N* up = n->parent;
     child->parent = up;
     if (up) treekid(up, treeisright(n)) = child;
     child->colour = treeblack;
+    treemendup(up);
   }
   // The old root, when it survives, is never rotated far below the new one.
   N* from = root != n ? root : keep;

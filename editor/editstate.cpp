@@ -1,0 +1,73 @@
+#include "editor/editstate.h"
+
+#include "foundation/fdstream.h"
+
+int64_t termcols = 0;
+int64_t termrows = 0;
+DrawHook drawhook = nullptr;
+uint8_t drawmute = 0;
+uint8_t killgap = 0;
+int64_t markspot = -1;
+
+Text& filename() {
+  static Text name;
+  return name;
+}
+
+Text& homepath() {
+  static Text path;
+  return path;
+}
+
+Text& workpath() {
+  static Text path;
+  return path;
+}
+
+Text& bootname() {
+  static Text name;
+  return name;
+}
+
+Text& keysheld() {
+  static Text keys;
+  return keys;
+}
+
+namespace {
+
+// The map and, through it, every buffer's piece tree: the map's own nodes
+// release only names and originals.
+struct BufMapOwner {
+  BufMap map = nullptr;
+  BufMapOwner() = default;
+  BufMapOwner(const BufMapOwner&) = delete;
+  BufMapOwner& operator=(const BufMapOwner&) = delete;
+  ~BufMapOwner() {
+    for (BufNode* x = treefrst(map); x; x = treesucc(x)) {
+      spanfree(x->elem.value.root);
+      x->elem.value.root = nullptr;
+    }
+    slotdrop(map);
+  }
+};
+
+}  // namespace
+
+BufMap& filebufs() {
+  static BufMapOwner owner;
+  return owner.map;
+}
+
+TextBuf& bufsthis() {
+  const Text& name = filename();
+  BufNode* x = treefind<TextOrder>(filebufs(), name);
+  MUST(x != nullptr);
+  return x->elem.value;
+}
+
+void drawcall() {
+  if (!drawmute && drawhook) drawhook();
+}
+
+void ringbell() { writcstr(fdout(), "\a"); }

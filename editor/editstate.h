@@ -1,0 +1,52 @@
+// The editor's shared state: the long-lived texts every command may read or
+// replace, the buffer map and the lookup of the current buffer, and the
+// scalar settings several commands share.
+//
+// The texts and the buffer map are function-local statics, made on first
+// use and released at exit; each accessor answers a reference to the handle
+// itself, so that storing a new value releases the old one.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/bufmap.h"
+#include "foundation/text.h"
+
+// The current buffer's name: its key in the buffer map ("." for the start
+// buffer).
+Text& filename();
+// The home directory, absolute and ending in "/".
+Text& homepath();
+// The current directory at start, absolute and ending in "/".
+Text& workpath();
+// The start buffer's name, ".".
+Text& bootname();
+// Key bytes read and not yet consumed by a command.
+Text& keysheld();
+
+// Every open buffer by file name. The map owns the piece trees behind its
+// buffers and frees them at exit.
+BufMap& filebufs();
+// The current buffer's slot; its name must have an entry. Commands copy the
+// buffer out, change the copy and store it back before reading it again.
+TextBuf& bufsthis();
+
+// The screen's columns and rows: 0 until the terminal is opened.
+extern int64_t termcols;
+extern int64_t termrows;
+// The screen a command redraws at its end, unless drawmute is set. The
+// screen code installs its default screen here; while it is null a redraw
+// draws nothing (headless runs and tests).
+using DrawHook = void (*)();
+extern DrawHook drawhook;
+extern uint8_t drawmute;
+// 1 after any command but a kill, so that the next kill starts a fresh cut
+// text.
+extern uint8_t killgap;
+// The mark's offset, -1 for none.
+extern int64_t markspot;
+
+// Calls drawhook unless drawmute is set.
+void drawcall();
+// The bell: the single byte 7 on the terminal's output (fdout).
+void ringbell();
