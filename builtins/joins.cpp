@@ -143,7 +143,7 @@ Node zitsplus(const Node& x, const Node& y) {
 }
 
 Node vectplus(const Node& x, const Node& y) {
-  if (craysize(x.rec) + craysize(y.rec) > vectlimit) return wrong();
+  if (craysize(x.rec) + craysize(y.rec) > craymost) return wrong();
   return crayjoin(x, y);
 }
 
@@ -158,25 +158,13 @@ Text bytecut(const Text& bytes, const Count& n, bool& ok) {
   return textpart(bytes, 0, leng + n.value);
 }
 
-// n copies of bytes, by doubling: about 2 log2(n) joins.
-Text byterepeat(const Text& bytes, uint64_t n) {
-  int top = 63;
-  while (!((n >> top) & 1)) --top;
-  Text r = bytes;
-  for (int i = top - 1; i >= 0; --i) {
-    r = textjoin(r, r);
-    if ((n >> i) & 1) r = textjoin(r, bytes);
-  }
-  return r;
-}
-
 // The repetition shared by byte strings and texts; empty is "()" or "[]".
 Node bytemult(const Text& bytes, const Count& n, bool post) {
   if (n.nega) return wrong();
   int64_t leng = textleng(bytes);
   if ((n.fits && n.value == 0) || leng == 0) return atomcstr(post ? "()" : "[]");
   if (!n.fits || n.value > joinlimit / leng) return wrong();
-  Text r = byterepeat(bytes, static_cast<uint64_t>(n.value));
+  Text r = textreps(bytes, n.value);
   return post ? blobmake(std::move(r)) : brakwrap(std::move(r));
 }
 
@@ -230,7 +218,7 @@ Node vectmult(const Node& x, const Node& n) {
   if (c.nega) return wrong();
   int64_t slots = craysize(x.rec);
   if (slots == 0 || (c.fits && c.value == 0)) return craynone(0);
-  if (!c.fits || c.value > vectlimit / slots) return wrong();
+  if (!c.fits || c.value > craymost / slots) return wrong();
   int64_t total = slots * c.value;
   Node r = craynone(total);
   for (int64_t i = 0; i < total; ++i) slotput(r.rec, i, crayraw(x.rec, i % slots));
@@ -238,11 +226,11 @@ Node vectmult(const Node& x, const Node& n) {
 }
 
 Node vectover(const Node& x, const Node& y) {
-  if (craysize(x.rec) >= vectlimit) return wrong();
+  if (craysize(x.rec) >= craymost) return wrong();
   return crayplus(x, y);
 }
 
 Node vectcent(const Node& x, const Node& y) {
-  if (craysize(y.rec) >= vectlimit) return wrong();
+  if (craysize(y.rec) >= craymost) return wrong();
   return crayadds(x, y);
 }

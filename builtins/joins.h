@@ -14,8 +14,6 @@
 // The most bytes a byte string or a text made by a join or a repetition may
 // hold; a larger result answers "Z" before anything is built.
 inline constexpr int64_t joinlimit = int64_t{1} << 31;
-// The most slots a vector may hold.
-inline constexpr int64_t vectlimit = (int64_t{1} << 26) - 1;
 
 // "+": x's part followed by y's part, a byte string when either side is one,
 // else a text. Parts: a byte string's bytes, a text's body, a real's "%e"

@@ -11,9 +11,6 @@
 
 namespace {
 
-// The largest slot count a vector can hold.
-constexpr uint64_t craymost = (uint64_t{1} << 26) - 1;
-
 NodeRec* give(Node n) { return nodegive(n); }
 
 Node pairv(Node x, Node y) { return appltwo(atomcstr("V"), std::move(x), std::move(y)); }
@@ -31,7 +28,7 @@ NodeRec* crayrule(NodeRec* h, NodeRec* a) {
   if (n == 0) {
     if (natltest(nodehold(a))) {
       uint64_t size = numbuint(nodehold(a));
-      if (size <= craymost) return give(craynone(static_cast<int64_t>(size)));
+      if (size <= static_cast<uint64_t>(craymost)) return give(craynone(static_cast<int64_t>(size)));
     }
     return give(atomcstr("Z"));
   }

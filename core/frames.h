@@ -24,18 +24,18 @@ extern NodeRec* const frameatomt;
 extern NodeRec* const frameatomi;
 // A new reference on the root atom "I".
 inline NodeRec* rootmake() {
-  countup(frameatomi);
+  noderaise(frameatomi);
   return frameatomi;
 }
 
 // ((B k) h).
 inline NodeRec* framemake(NodeRec* k, NodeRec* h) {
-  countup(frameatomb);
+  noderaise(frameatomb);
   return pairnew(pairnew(frameatomb, k), h);
 }
 // (T y) with the machine's "T".
 inline NodeRec* argsmake(NodeRec* y) {
-  countup(frameatomt);
+  noderaise(frameatomt);
   return pairnew(frameatomt, y);
 }
 // Whether h is an argument frame built by the machine (borrowed).

@@ -10,8 +10,6 @@
 
 namespace {
 
-inline int arityof(const NodeRec* r) { return static_cast<int>(nodeclass(r)) - 52; }
-
 // The first payload byte minus "&" selects a bit of this mask: & A B C D E F
 // H I J K L N Q R T U V X Z. "|" lies outside the range and is tested apart.
 constexpr uint64_t linearmask = 0x15D97DF8000001;
@@ -60,7 +58,7 @@ bool argsready(const NodeRec* k, int n) {
 
 // The focus e is not done.
 void stepwork(NodeRec*& k, NodeRec*& e) {
-  int arity = arityof(e);
+  int arity = classarity(e);
   NodeRec *f, *y;
   if (arity < 0) {
     // e = (g y) holds more arguments than its head takes: the function part

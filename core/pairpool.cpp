@@ -13,8 +13,8 @@ void termwalk(NodeRec* r) {
     recfree(r);
     r = left;
     for (;;) {
-      if (!lastref(r)) {
-        countdown(r);
+      if (!nodelast(r)) {
+        nodelower(r);
       } else if (atomtest(r)) {
         nodefree(r);
       } else {
@@ -37,15 +37,15 @@ void termdeep(NodeRec* r, int depth) {
   NodeRec* left = leftrec(r);
   NodeRec* right = rghtrec(r);
   recfree(r);
-  if (!lastref(left)) {
-    countdown(left);
+  if (!nodelast(left)) {
+    nodelower(left);
   } else if (atomtest(left)) {
     nodefree(left);
   } else {
     termdeep(left, depth - 1);
   }
-  if (!lastref(right)) {
-    countdown(right);
+  if (!nodelast(right)) {
+    nodelower(right);
   } else if (atomtest(right)) {
     nodefree(right);
   } else {

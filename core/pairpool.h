@@ -12,16 +12,6 @@
 #include "values/node.h"
 #include "values/recstore.h"
 
-inline bool lastref(const NodeRec* r) { return (r->head & nodecountmask) == 1; }
-// Raises the count by one, as noderaise does, inline for the hot path.
-inline void countup(NodeRec* r) {
-  uint64_t count = (r->head + 1) & nodecountmask;
-  MUST(count != 0);  // the count overflowed its 30 bits
-  r->head = (r->head & ~nodecountmask) | count;
-}
-// Lowers a count known to stay above 0.
-inline void countdown(NodeRec* r) { r->head = (r->head & ~nodecountmask) | ((r->head - 1) & nodecountmask); }
-
 // A new pair (l r) with one reference; the references on l and r are taken
 // over.
 inline NodeRec* pairnew(NodeRec* l, NodeRec* r) {
@@ -37,13 +27,13 @@ inline NodeRec* pairnew(NodeRec* l, NodeRec* r) {
 inline void pairopen(NodeRec* p, NodeRec*& l, NodeRec*& r) {
   l = leftrec(p);
   r = rghtrec(p);
-  if (lastref(p)) {
+  if (nodelast(p)) {
     recfree(p);  // the children's references pass to the caller
     return;
   }
-  countup(l);
-  countup(r);
-  countdown(p);
+  noderaise(l);
+  noderaise(r);
+  nodelower(p);
 }
 
 // The release of a whole term whose top has lost its last reference.
@@ -52,8 +42,8 @@ void termfreeall(NodeRec* r);
 // Releases one reference on r as nodefree does. Null is ignored.
 inline void termfree(NodeRec* r) {
   if (!r) return;
-  if (!lastref(r)) {
-    countdown(r);
+  if (!nodelast(r)) {
+    nodelower(r);
     return;
   }
   if (atomtest(r)) {

@@ -24,8 +24,6 @@ uint64_t namegen = 1;
 // saturated).
 constexpr int argsmost = 16;
 
-inline int arityof(const NodeRec* r) { return static_cast<int>(nodeclass(r)) - 52; }
-
 // shutrec, with the common case of a pair not of the data class answered
 // here: its length field holds its free-name mask.
 inline bool shutnow(const NodeRec* e) {
@@ -66,7 +64,7 @@ void callbuiltin(BuiltinFn fn, bool loads, NodeRec*& k, NodeRec*& e, NodeRec* co
   // call until after it returns: an argument nothing else holds is seen by
   // the built-in with the count 3 (the application's pair, this one and the
   // built-in's own), which its in-place updates rely on.
-  for (int i = 0; i < n; ++i) countup(args[i]);
+  for (int i = 0; i < n; ++i) noderaise(args[i]);
   NodeRec* r;
   {
     Node app = nodetake(e);  // the built-in takes this reference over
@@ -242,7 +240,7 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
   ++contractions;
   infonow(e);
   MUST(!infodata(e));
-  MUST(arityof(e) == 0);
+  MUST(classarity(e) == 0);
   MUST(shutnow(e));
 
   NodeRec* spine[argsmost];
@@ -276,9 +274,6 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
     case '[':
       r = brakrule(h, args[0]);
       break;
-    case '(':
-      r = blobrule(h);
-      break;
     case ' ':
       r = realrule(h, args[0]);
       break;
@@ -292,6 +287,15 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
       endwith(k, e, markatom(']', textdata(t), static_cast<size_t>(textleng(t))));
       return;
     }
+    case '(':
+      if (blobspan(h).size >= 0) {
+        r = blobrule(h);
+        break;
+      }
+      // A header a program has broken: no byte string, just an atom, and
+      // one that names nothing ("(" begins no name).
+      expandname(k, e, h, nullptr, args, n);
+      return;
     default: {
       if (p[1] == 0 && p[0] == '{') {
         // ("{" a b c): b bound to the letter a in c once b is done.

@@ -40,7 +40,7 @@ struct Frame {
 // a pair holding an occurrence.
 inline NodeRec* quick(NodeRec* const* vals, NodeRec* c, uint32_t live) {
   if (!(maskof(c) & live)) {
-    countup(c);
+    noderaise(c);
     return c;
   }
   if (!atomtest(c)) return nullptr;
@@ -48,7 +48,7 @@ inline NodeRec* quick(NodeRec* const* vals, NodeRec* c, uint32_t live) {
   // line number, not a name, in its length field.
   const unsigned char* p = atombyts(c);
   NodeRec* put = p[1] == 0 && (letterbit(p[0]) & live) ? vals[p[0] - 'a'] : c;
-  countup(put);
+  noderaise(put);
   return put;
 }
 
@@ -89,12 +89,12 @@ inline NodeRec* rebuilt(NodeRec* n, unsigned char form, NodeRec* kid0, NodeRec* 
   switch (form) {
     case 'u': {
       NodeRec* head = leftrec(n);
-      countup(head);
+      noderaise(head);
       return pairmade(head, kid0);
     }
     case 'i': {
       NodeRec* bind = leftrec(leftrec(n));
-      countup(bind);
+      noderaise(bind);
       return pairmade(pairmade(bind, kid0), kid1);
     }
     default:

@@ -6,7 +6,7 @@ bool donerec(NodeRec* e) {
   inforec(e);
   if (infodata(e)) return true;
   if (nodeflag(e)) return false;
-  return static_cast<int>(nodeclass(e)) - 52 >= 1;
+  return classarity(e) >= 1;
 }
 
 bool nodedone(Node e) { return donerec(e.rec); }

@@ -49,5 +49,5 @@ inline bool machdone(const NodeRec* e) {
   uint32_t cls = static_cast<uint32_t>(head >> nodeclassshift) & nodeclassmask;
   if (cls == 0) return true;
   if (head & nodeflagbit) return false;
-  return cls >= 53;  // arity at least 1
+  return static_cast<int>(cls) - nodeclassbias >= 1;  // arity at least 1
 }

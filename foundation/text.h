@@ -23,10 +23,15 @@ class Text {
  public:
   Text() noexcept;  // the empty Text
   explicit Text(TextRec* adopt) noexcept : rec(adopt) {}
-  Text(const Text& other) noexcept : rec(other.rec) { ++rec->count; }
+  // A handle that a Text was move-constructed from holds nothing: copying it
+  // gives another such handle (as Node does); assigning to it and destroying
+  // it are the uses that mean something.
+  Text(const Text& other) noexcept : rec(other.rec) {
+    if (rec) ++rec->count;
+  }
   Text(Text&& other) noexcept : rec(other.rec) { other.rec = nullptr; }
   Text& operator=(const Text& other) noexcept {
-    ++other.rec->count;  // first, so that self-assignment is harmless
+    if (other.rec) ++other.rec->count;  // first, so that self-assignment is harmless
     TextRec* old = rec;
     rec = other.rec;
     if (old) textfree(old);
@@ -42,7 +47,7 @@ class Text {
     if (rec) textfree(rec);
   }
 
-  TextRec* rec;  // never null while the handle is live
+  TextRec* rec;  // null only in a moved-from handle
 };
 
 // Construction.

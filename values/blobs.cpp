@@ -6,29 +6,26 @@
 
 namespace {
 
-struct Span {
-  int64_t open;  // index of the ")" after the digits
-  int64_t size;  // number of bytes
-};
-
-Span blobspan(const Node& b) {
-  const unsigned char* p = atombyts(b.rec);
-  int64_t i = 1, n = 0;
-  while (p[i] != ')') n = n * 64 + digitval(p[i++]);
-  return {i, n};
+// The header of a byte string, which must be well formed: the built-ins
+// hand only values of the byte-string kind (values/kinds.h) here.
+BlobSpan spanof(const Node& b) {
+  BlobSpan s = blobspan(b.rec);
+  MUST(s.size >= 0);
+  return s;
 }
 
 // The bytes [from, from + n) of the string as a new byte string.
-Node blobpart(const Node& b, int64_t from, int64_t n) {
-  Span s = blobspan(b);
+Node blobpart(const Node& b, const BlobSpan& s, int64_t from, int64_t n) {
   return blobmake(textmake(atombyts(b.rec) + s.open + 1 + from, n));
 }
 
-Node blobsplits(const Node& b) {
-  MUST(blobsize(b) >= 2);
-  int64_t n = blobsize(b), p = 1;
-  while (p * 2 < n) p *= 2;
-  return blobpart(b, 0, p);
+// The length of the first part of blobhead and blobtail: the largest power
+// of two below the length, which is at least 2.
+int64_t headsize(const BlobSpan& s) {
+  MUST(s.size >= 2);
+  int64_t p = 1;
+  while (p * 2 < s.size) p *= 2;
+  return p;
 }
 
 }  // namespace
@@ -47,44 +44,32 @@ Node blobmake(Text t) {
   return nodehold(r);
 }
 
-void blobcheck(Node b) { MUST(atomtest(b.rec) && atombyts(b.rec)[0] == '('); }
+void blobcheck(Node b) { spanof(b); }
 
-int64_t blobopen(Node b) {
-  blobcheck(b);
-  return blobspan(b).open;
-}
+int64_t blobopen(Node b) { return spanof(b).open; }
 
-int64_t blobbody(Node b) {
-  blobcheck(b);
-  return blobspan(b).open + 1;
-}
+int64_t blobbody(Node b) { return spanof(b).open + 1; }
 
-int64_t blobsize(Node b) {
-  blobcheck(b);
-  return blobspan(b).size;
-}
+int64_t blobsize(Node b) { return spanof(b).size; }
 
 Text blobtext(Node b) {
-  blobcheck(b);
-  Span s = blobspan(b);
+  BlobSpan s = spanof(b);
   return textmake(atombyts(b.rec) + s.open + 1, s.size);
 }
 
 Node blobhead(Node b) {
-  blobcheck(b);
-  return blobsplits(b);
+  BlobSpan s = spanof(b);
+  return blobpart(b, s, 0, headsize(s));
 }
 
 Node blobtail(Node b) {
-  blobcheck(b);
-  int64_t n = blobspan(b).size;
-  int64_t p = blobsize(blobsplits(b));
-  return blobpart(b, p, n - p);
+  BlobSpan s = spanof(b);
+  int64_t p = headsize(s);
+  return blobpart(b, s, p, s.size - p);
 }
 
 Node blobtree(Node b) {
-  blobcheck(b);
-  Span s = blobspan(b);
+  BlobSpan s = spanof(b);
   MUST(s.size == 1);
   unsigned char c = atombyts(b.rec)[s.open + 1];
   auto bit = [c](int k) { return atomcstr(c >> k & 1 ? "I" : "H"); };
@@ -97,8 +82,7 @@ Node blobtree(Node b) {
 }
 
 Node blobsplit(Node b) {
-  blobcheck(b);
-  Span s = blobspan(b);
+  BlobSpan s = spanof(b);
   const unsigned char* p = atombyts(b.rec) + s.open + 1;
   int64_t depth = 0;
   for (int64_t i = 0; i < s.size; ++i) {

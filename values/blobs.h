@@ -14,7 +14,7 @@
 
 // A new byte string of t's bytes.
 Node blobmake(Text t);
-// Checks that the node is an atom beginning "(".
+// Checks that the node is a well-formed byte string (blobspan, values/node.h).
 void blobcheck(Node b);
 // The index of the ")" that ends the length digits, and of the first byte.
 int64_t blobopen(Node b);

@@ -7,7 +7,7 @@ char valukind(Node x) {
   if (atomtest(r)) {
     unsigned char c = atombyts(r)[0];
     if (c == ' ') return 'e';
-    if (c == '(') return 'a';
+    if (c == '(' && blobspan(r).size >= 0) return 'a';
     if (c == 10) return 'k';
   }
   inforec(x.rec);

@@ -11,13 +11,6 @@
 
 namespace {
 
-// Lowers the count; true when it reached 0.
-inline bool nodelower(NodeRec* r) {
-  uint64_t head = r->head;
-  r->head = (head & ~nodecountmask) | ((head - 1) & nodecountmask);
-  return (head & nodecountmask) == 1;
-}
-
 bool isdigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // The length field an atom of this payload gets when it is built.
@@ -26,14 +19,21 @@ void atomsetleng(NodeRec* r, size_t n) {
   if ((isdigit(first) || first == '[') && n < static_cast<size_t>(nodelenglimit)) nodesetleng(r, n);
 }
 
-// Size of a "(" atom: "(", base-64 digits, ")", then that many bytes.
-int64_t blobsize(const unsigned char* p) {
-  int64_t i = 1, count = 0;
-  while (p[i] != ')') count = count * 64 + digitval(p[i++]);
-  return i + 1 + count;
-}
-
 int64_t strsize(const unsigned char* p) { return static_cast<int64_t>(std::strlen(reinterpret_cast<const char*>(p))); }
+
+// The payload bytes the record's memory holds in front of the atom's final
+// 0 (for a record from a size class, as many as the block leaves room for).
+int64_t atomroom(const NodeRec* r) { return static_cast<int64_t>(recroom(r) - sizeof(NodeRec) - 1); }
+
+// Size of a "(" atom: the whole byte string, or, for a header that is not
+// one, the bytes up to the first 0 within the record.
+int64_t blobextent(const NodeRec* r) {
+  BlobSpan s = blobspan(r);
+  if (s.size >= 0) return s.open + 1 + s.size;
+  int64_t room = atomroom(r) + 1;
+  const void* end = std::memchr(atombyts(r), 0, static_cast<size_t>(room));
+  return end ? static_cast<const unsigned char*>(end) - atombyts(r) : room;
+}
 
 // Payload sizes of atoms too long for the 26-bit length field. A text of that
 // size may hold 0 bytes and stray brackets, and a running program can write
@@ -193,7 +193,7 @@ int64_t atomsizerec(const NodeRec* r) {
     if (uint32_t n = nodeleng(r)) return n;
     return first == '[' ? brakextent(r) : strsize(p);
   }
-  if (first == '(') return blobsize(p);
+  if (first == '(') return blobextent(r);
   return strsize(p);
 }
 
@@ -205,7 +205,7 @@ Text atomtext(const Node& n) {
   const unsigned char* p = atombyts(r);
   unsigned char first = p[0];
   if (first == ' ') return textmake(p, 9);
-  if (first == '(') return textmake(p, blobsize(p));
+  if (first == '(') return textmake(p, blobextent(r));
   if (isdigit(first) || first == '[') {
     if (uint32_t len = nodeleng(r)) return textmake(p, len);
     if (first == '[') return textmake(p, brakextent(r));
@@ -214,6 +214,23 @@ Text atomtext(const Node& n) {
     return textmake(p, len);
   }
   return textmake(p, strsize(p));
+}
+
+BlobSpan blobspan(const NodeRec* r) {
+  constexpr BlobSpan none{0, -1};
+  if (!atomtest(r)) return none;
+  const unsigned char* p = atombyts(r);
+  if (p[0] != '(') return none;
+  int64_t room = atomroom(r), i = 1, count = 0;
+  // A count above room / 64 would pass room at the next digit: stopping
+  // there also keeps the count from overflowing.
+  for (; i < room && p[i] != ')'; ++i) {
+    int d = digittry(p[i]);
+    if (d < 0 || count > room / 64) return none;
+    count = count * 64 + d;
+  }
+  if (i >= room || count > room - (i + 1)) return none;
+  return {i, count};
 }
 
 int nodeorder(const NodeRec* a, const NodeRec* b) {

@@ -40,6 +40,9 @@ inline constexpr uint64_t nodeclassmask = 63;
 inline constexpr uint64_t nodeflagbit = uint64_t{1} << 62;
 inline constexpr uint64_t nodeatombit = uint64_t{1} << 63;
 inline constexpr int64_t nodelenglimit = int64_t{1} << 26;
+// The class number of a computed class is its arity plus this bias, so that
+// every arity from -52 up fits the six bits and 0 stays "not computed".
+inline constexpr int nodeclassbias = 52;
 
 // Header fields of a record (borrowed).
 inline bool atomtest(const NodeRec* r) { return r->head & nodeatombit; }
@@ -52,6 +55,9 @@ inline uint32_t nodeclass(const NodeRec* r) { return static_cast<uint32_t>((r->h
 inline void nodesetclass(NodeRec* r, uint32_t c) {
   r->head = (r->head & ~(nodeclassmask << nodeclassshift)) | ((uint64_t{c} & nodeclassmask) << nodeclassshift);
 }
+// The arity the class number stands for: class - 52 (-52 for "not computed"
+// and for the data class, whose class number is 0).
+inline int classarity(const NodeRec* r) { return static_cast<int>(nodeclass(r)) - nodeclassbias; }
 inline bool nodeflag(const NodeRec* r) { return r->head & nodeflagbit; }
 inline void nodesetflag(NodeRec* r, bool on) { r->head = on ? r->head | nodeflagbit : r->head & ~nodeflagbit; }
 
@@ -63,6 +69,10 @@ inline const unsigned char* atombyts(const NodeRec* r) {
 inline NodeRec* leftrec(const NodeRec* r) { return reinterpret_cast<const PairRec*>(r)->left; }
 inline NodeRec* rghtrec(const NodeRec* r) { return reinterpret_cast<const PairRec*>(r)->right; }
 
+// The reference-count steps; every count change in the system goes through
+// these.
+// Whether the caller's reference is the only one.
+inline bool nodelast(const NodeRec* r) { return (r->head & nodecountmask) == 1; }
 // Raises the count by one; overflowing the 30 bits is an assertion failure.
 inline void noderaise(NodeRec* r) {
   uint64_t head = r->head;
@@ -70,16 +80,21 @@ inline void noderaise(NodeRec* r) {
   MUST(count != 0);
   r->head = (head & ~nodecountmask) | count;
 }
+// Lowers the count by one; true when that was the last reference, and the
+// record must then go with nodegone. A caller that knows the count stays
+// above 0 ignores the answer.
+inline bool nodelower(NodeRec* r) {
+  uint64_t head = r->head;
+  r->head = (head & ~nodecountmask) | ((head - 1) & nodecountmask);
+  return (head & nodecountmask) == 1;
+}
 // Releases a record whose last reference has just gone, with its children
 // or slots, without native recursion.
 void nodegone(NodeRec* r);
 // Releases one reference; at zero the record and its children or slots go
 // too. Null is ignored.
 inline void nodefree(NodeRec* r) {
-  if (!r) return;
-  uint64_t head = r->head;
-  r->head = (head & ~nodecountmask) | ((head - 1) & nodecountmask);
-  if ((head & nodecountmask) == 1) nodegone(r);
+  if (r && nodelower(r)) nodegone(r);
 }
 
 class Node {
@@ -157,6 +172,20 @@ Node noderght(const Node& pair);
 inline unsigned char atomchar(const Node& n) { return atomtest(n.rec) ? atombyts(n.rec)[0] : 0; }
 Text atomtext(const Node& n);
 int64_t atomsize(Node n);
+// A byte string's atom: "(", its length in base-64 digits (most significant
+// first, none for 0), ")", then that many bytes (foundation/digits.h).
+struct BlobSpan {
+  int64_t open;  // index of the ")" after the digits
+  int64_t size;  // number of bytes; -1: not a well-formed byte string
+};
+// The one reader of that header (borrowed). Programs can write any bytes
+// into an atom, so the header is not trusted: a record that is no atom or
+// does not begin "(", a byte other than a digit before the ")", or a length
+// whose bytes would pass the end of the record's memory (an overflowing one
+// included) make it no byte string, size -1; nothing beyond the record is
+// read.
+BlobSpan blobspan(const NodeRec* r);
+
 // Structural order: 1 when a sorts first, -1 when after, 0 when equal. This
 // is the opposite sign of textcmpr (foundation/text.h) and of the container
 // orders; the built-in "cmpr" shows this sign to programs, so it stays, and

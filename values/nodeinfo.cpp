@@ -9,11 +9,11 @@
 
 namespace {
 
-inline constexpr int classbias = 52;
-
 inline bool infoset(const NodeRec* r) { return r->head & ((nodeclassmask << nodeclassshift) | nodeflagbit); }
 
-int arityof(const NodeRec* r) { return infodata(r) ? 1 : static_cast<int>(nodeclass(r)) - classbias; }
+// The arity a node shows as a function part or an argument: the data class
+// counts as taking one argument.
+int infoarity(const NodeRec* r) { return infodata(r) ? 1 : classarity(r); }
 
 bool atomstarts(const NodeRec* r, unsigned char c) { return atomtest(r) && atombyts(r)[0] == c; }
 
@@ -100,7 +100,7 @@ void pairinfo(NodeRec* r) {
     if (lf >= 2 && lx >= 2 && lf + lx < static_cast<uint64_t>(nodelenglimit)) lengput(r, static_cast<int64_t>(lf + lx));
     return;
   }
-  int af = arityof(f);
+  int af = infoarity(f);
   arityput(r, fdata ? 0 : af == arityfull || af <= aritylow ? af : af - 1);
   if (!atomtest(f) && atomstarts(leftrec(f), '\\')) {
     // A lambda form: its binder is not free in it, and nothing in its body
@@ -108,7 +108,7 @@ void pairinfo(NodeRec* r) {
     lengput(r, static_cast<int64_t>(~childmask(f) & childmask(x) & nodelengmask));
     return;
   }
-  bool pending = (!fdata && nodeflag(f)) || (!xdata && nodeflag(x)) || arityof(x) < 1;
+  bool pending = (!fdata && nodeflag(f)) || (!xdata && nodeflag(x)) || infoarity(x) < 1;
   nodesetflag(r, pending);
   uint64_t mask;
   if (atomtest(f)) {
@@ -129,8 +129,8 @@ void pairinfo(NodeRec* r) {
 
 void arityput(NodeRec* r, int arity) {
   MUST(arity <= arityfull);
-  MUST(arity >= -classbias);
-  nodesetclass(r, static_cast<uint32_t>(arity + classbias));
+  MUST(arity >= -nodeclassbias);
+  nodesetclass(r, static_cast<uint32_t>(arity + nodeclassbias));
 }
 
 void lengput(NodeRec* r, int64_t value) {
@@ -227,7 +227,7 @@ void nodeinfo(Node n) { inforec(n.rec); }
 
 int nodearity(Node n) {
   inforec(n.rec);
-  return arityof(n.rec);
+  return infoarity(n.rec);
 }
 
 bool shuttest(Node n) {

@@ -4,8 +4,9 @@
 // these once per node and keeps them in the header word:
 //   class number 0, flag 0   not yet computed (placeholder atoms stay so)
 //   class number 0, flag 1   the data class: a text atom or a pair of texts
-//   class number c > 0       arity c - 52 (-51..11); beside it, the flag
-//                            marks a pair with pending work inside
+//   class number c > 0       arity classarity (values/node.h), -51..11;
+//                            beside it, the flag marks a pair with
+//                            pending work inside
 // The length field of a pair holds its free-name mask (bit i for the letter
 // "a" + i), or, for a data-class pair, its text size when known.
 //
@@ -23,14 +24,15 @@ inline constexpr int aritylow = -51;    // the bottom, not counted further
 // Computes the information of the node and of everything below it that is
 // not computed yet, children first, without native recursion.
 void nodeinfo(Node n);
-// 1 for the data class, else the class number - 52 (-52 for a placeholder).
+// 1 for the data class, else classarity (-52 for a placeholder).
 int nodearity(Node n);
 // True when the node is closed: an atom beginning with a digit, "[" or byte
 // 10, a data-class pair, or any other node whose length field is 0.
 bool shuttest(Node n);
 // shuttest, which must hold.
 void shutmust(Node n);
-// Writes the class number of arity (-52..11), keeping the flags.
+// Writes the class number of arity (-52..11, see nodeclassbias), keeping
+// the flags.
 void arityput(NodeRec* r, int arity);
 // Writes the length field (below 2^26), keeping every other bit.
 void lengput(NodeRec* r, int64_t value);

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/digits.h"
 #include "foundation/rope.h"
 #include "values/reals.h"
 #include "values/vectors.h"
@@ -130,11 +129,10 @@ struct AtomView {
   Text hold;  // bytes made for the view, when the payload is not shown as is
 };
 
-Text capetext(const NodeRec* r) {
-  const unsigned char* p = atombyts(r);
-  int64_t i = 1, n = 0;
-  while (p[i] != ')') n = n * 64 + digitval(p[i++]);
-  const unsigned char* body = p + i + 1;
+// The byte string r, whose header is s, as "cape[...]".
+Text capetext(const NodeRec* r, const BlobSpan& s) {
+  int64_t n = s.size;
+  const unsigned char* body = atombyts(r) + s.open + 1;
   int64_t escapes = 0;
   for (int64_t k = 0; k < n; ++k) escapes += body[k] == 10 || body[k] == '[' || body[k] == ']';
   Text out = textsize(6 + n + 2 * escapes);
@@ -162,8 +160,8 @@ AtomView atomview(const NodeRec* r) {
   if (p[0] == ' ') {
     made = textjoin(textcstr("real["), realtext(nodehold(const_cast<NodeRec*>(r))));
     textpush(made, ']');
-  } else if (p[0] == '(') {
-    made = capetext(r);
+  } else if (BlobSpan s = blobspan(r); s.size >= 0) {
+    made = capetext(r, s);
   } else {
     return {p, size, Text()};
   }

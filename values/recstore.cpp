@@ -55,9 +55,17 @@ void reserve() {
     if (reservespan(reserved)) return;
 }
 
-void* mallocked(size_t bytes) {
-  void* p = std::malloc(bytes);
-  if (!p) throw std::bad_alloc();
+// Room in front of a malloc block for its size word, keeping the record
+// as aligned as malloc's own blocks.
+constexpr size_t sizeroom = 16;
+
+// A block from malloc (or calloc, zeroed) with its size in front.
+void* mallocked(size_t bytes, bool zeroed = false) {
+  if (bytes > SIZE_MAX - sizeroom) throw std::bad_alloc();
+  void* block = zeroed ? std::calloc(1, bytes + sizeroom) : std::malloc(bytes + sizeroom);
+  if (!block) throw std::bad_alloc();
+  char* p = static_cast<char*>(block) + sizeroom;
+  reinterpret_cast<size_t*>(p)[-1] = bytes;
   ++recstore.made;
   return p;
 }
@@ -133,11 +141,6 @@ void recaside(RecClass& k, uintptr_t index, void* p) {
 
 void* recbig(size_t bytes) { return mallocked(bytes); }
 
-void* recbigzero(size_t bytes) {
-  void* p = std::calloc(1, bytes);
-  if (!p) throw std::bad_alloc();
-  ++recstore.made;
-  return p;
-}
+void* recbigzero(size_t bytes) { return mallocked(bytes, true); }
 
-void recmall(void* p) { std::free(p); }
+void recmall(void* p) { std::free(static_cast<char*>(p) - sizeroom); }

@@ -16,6 +16,11 @@
 //
 // Under AddressSanitizer every record comes from malloc, so that a read of
 // a released record is still caught.
+//
+// A block from malloc carries its size in a word in front of it, so that
+// the extent of any record's memory can be told (recroom): programs can
+// write any bytes into an atom, and a reader of a length the atom itself
+// states checks it against that extent instead of trusting it.
 #pragma once
 
 #include <cstddef>
@@ -103,6 +108,14 @@ inline void recfree(void* p) {
     return;
   }
   recaside(k, page, p);
+}
+
+// The bytes of memory that the record at p may use: its class's block size,
+// or the size malloc was asked for.
+inline size_t recroom(const void* p) {
+  uintptr_t off = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(recstore.base);
+  if (off >= 2 * recstore.span) return static_cast<const size_t*>(p)[-1];
+  return off >= recstore.span ? recwide : recsmall;
 }
 
 // The number of records handed out so far.

@@ -388,8 +388,5 @@ CPtr valucptr(Node v) {
     return {atombyts(flat.rec), std::move(flat)};
   }
   MUST(kind == 'a');
-  const unsigned char* p = atombyts(v.rec);
-  int64_t i = 1;
-  while (p[i] != ')') ++i;
-  return {atombyts(v.rec) + i + 1, std::move(v)};
+  return {atombyts(v.rec) + blobspan(v.rec).open + 1, std::move(v)};
 }

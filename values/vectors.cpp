@@ -10,7 +10,10 @@ unsigned char* slotat(NodeRec* v, int64_t i) { return atombyts(v) + 1 + 8 * i; }
 void slotset(NodeRec* v, int64_t i, NodeRec* x) { std::memcpy(slotat(v, i), &x, sizeof x); }
 
 // A new vector record of n slots, all empty, held by the returned handle.
+// A count beyond the length field would be cut short there, leaving slots
+// that no one releases or reads: it is refused as a broken invariant.
 Node craynew(int64_t n) {
+  MUST(n >= 0 && n <= craymost);
   NodeRec* r = atomraw(1 + 8 * static_cast<size_t>(n));
   atombyts(r)[0] = 10;
   nodesetleng(r, static_cast<uint64_t>(n));
@@ -47,10 +50,7 @@ NodeRec* crayraw(const NodeRec* v, int64_t i) {
 
 void craycheck(Node v) { MUST(atomtest(v.rec) && atombyts(v.rec)[0] == 10); }
 
-Node craynone(int64_t n) {
-  MUST(n >= 0 && n < nodelenglimit);
-  return craynew(n);
-}
+Node craynone(int64_t n) { return craynew(n); }
 
 Node crayplus(Node v, Node x) {
   craycheck(v);

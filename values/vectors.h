@@ -5,15 +5,20 @@
 // reading an empty slot gives a new atom "Z".
 //
 // Vectors are values: the one operation that writes into a vector, crayput,
-// is for a vector its caller holds alone or a fresh copy. Makers never test
-// the 2^26 - 1 slot limit; their callers do.
+// is for a vector its caller holds alone or a fresh copy. Every maker
+// checks the slot limit as an invariant; the built-ins test it first and
+// answer "Z" for a vector that would not fit.
 #pragma once
 
 #include <cstdint>
 
 #include "values/node.h"
 
-// A new vector of n empty slots, 0 <= n < 2^26.
+// The most slots a vector holds: the slot count lives in the header's
+// length field.
+inline constexpr int64_t craymost = nodelenglimit - 1;
+
+// A new vector of n empty slots, 0 <= n <= craymost.
 Node craynone(int64_t n);
 
 // New vectors: v's slots then x; x then v's slots; a's slots then b's.

@@ -326,8 +326,8 @@ TEST_F(Operators, VectorAppendsAndJoins) {
   EXPECT_EQ(run(opover, two, atom("f")), "Z");
 
   // The slot limit, on vectors that share one value in every slot.
-  Node full = call2(mult, "mult", vect({atom("1")}), atom(std::to_string(vectlimit)));
-  ASSERT_EQ(craysize(full.rec), vectlimit);
+  Node full = call2(mult, "mult", vect({atom("1")}), atom(std::to_string(craymost)));
+  ASSERT_EQ(craysize(full.rec), craymost);
   EXPECT_EQ(run(opover, full, atom("1")), "Z");
   EXPECT_EQ(run(opcent, atom("1"), full), "Z");
   EXPECT_EQ(run(opplus, full, vect({atom("1")})), "Z");

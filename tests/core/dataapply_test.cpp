@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/machine.h"
 #include "tests/core/evalkit.h"
+#include "tests/support/textstr.h"
 #include "values/blobs.h"
 #include "values/reals.h"
 #include "values/texts.h"
@@ -83,6 +86,14 @@ TEST_F(DataApply, ByteStrings) {
   EXPECT_EQ(apply(blobmake(textcstr("")), "K"), "Z");
   EXPECT_EQ(apply(blobmake(textcstr("abc")), "K"), "((V (b)ab) (a)c)");
   EXPECT_EQ(apply(blobmake(textcstr("a")), "K"), termdump(blobtree(blobmake(textcstr("a")))));
+  // A header that claims more bytes than the atom holds (as a program that
+  // writes into atoms can leave it) is no byte string: the atom is applied
+  // as any other atom that names nothing, and ends the evaluation so.
+  NodeRec* broken = atomraw(4);
+  std::memcpy(atombyts(broken), "(D)a", 4);
+  Node out = nodenone();
+  evalterm(out, applmake(nodehold(broken), atomcstr("K")));
+  EXPECT_EQ(str(atomtext(out)), "](D)a");
 }
 
 TEST_F(DataApply, RealsApplyTheirBitTree) {

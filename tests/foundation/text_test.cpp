@@ -184,4 +184,31 @@ TEST(Text, RepeatAndZeros) {
   abortline([] { zerotext(-1); }, "foundation/text.cpp");
 }
 
+TEST(Text, AMovedFromHandleIsSafeToCopyAndReuse) {
+  // Each use of a handle a Text was moved out of: the handle and every copy
+  // of it hold nothing, and no reference is gained or lost on the way.
+  struct Case {
+    const char* what;
+    std::function<void(Text& gone, Text& live)> use;
+  } cases[] = {
+      {"copied", [](Text& gone, Text&) { Text copy = gone; EXPECT_EQ(copy.rec, nullptr); }},
+      {"copied over a live one", [](Text& gone, Text& live) { live = gone; EXPECT_EQ(live.rec, nullptr); }},
+      {"copied over itself", [](Text& gone, Text&) { gone = static_cast<const Text&>(gone); }},
+      {"given a live one", [](Text& gone, Text& live) { gone = live; EXPECT_EQ(str(gone), "kept"); }},
+      {"moved on", [](Text& gone, Text&) { Text next(std::move(gone)); EXPECT_EQ(next.rec, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    Text held = textcstr("kept");
+    Text live = held;
+    Text gone = textcstr("moved");
+    Text taken(std::move(gone));
+    c.use(gone, live);
+    EXPECT_EQ(str(taken), "moved") << c.what;
+    EXPECT_EQ(taken.rec->count, 1u) << c.what;
+    // held, plus live and gone when they still hold it.
+    uint64_t want = 1 + (live.rec == held.rec) + (gone.rec == held.rec);
+    EXPECT_EQ(held.rec->count, want) << c.what;
+  }
+}
+
 }  // namespace

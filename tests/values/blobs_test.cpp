@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/support/child.h"
 #include "tests/values/valuekit.h"
+#include "values/kinds.h"
 #include "values/printer.h"
 
 using namespace valuekit;
@@ -88,9 +91,55 @@ TEST(Blobs, WrongFormsAreAssertions) {
     EXPECT_TRUE(end.aborted);
     EXPECT_TRUE(assertline(end.err, "values/blobs.cpp")) << end.err;
   }
-  ChildEnd digit = runchild([] { blobsize(atomcstr("(!)")); });
-  EXPECT_TRUE(digit.aborted);
-  EXPECT_TRUE(assertline(digit.err, "foundation/digits.cpp")) << digit.err;
+  // A broken header never reaches the byte-string operations through the
+  // built-ins (it is of no byte-string kind); handed one directly, they
+  // stop on their own check.
+  abortline([] { blobsize(atomcstr("(!)")); }, "values/blobs.cpp");
+}
+
+// An atom whose memory holds exactly these payload bytes and the final 0:
+// what a program that writes into an atom's header can leave behind.
+Node rawatom(const std::string& payload) {
+  NodeRec* r = atomraw(payload.size());
+  std::memcpy(atombyts(r), payload.data(), payload.size());
+  return nodehold(r);
+}
+
+TEST(Blobs, HeadersAProgramBrokeAreNoByteStrings) {
+  const std::string tail40(40, 'x');  // long enough for memory of its own
+  struct Row {
+    const char* what;
+    std::string payload;
+    int64_t size;        // blobspan's answer, -1 for no byte string
+    int64_t open;        // where the ")" is, for a byte string
+    std::string shown;   // the printer's text
+  } rows[] = {
+      {"well formed", "(c)abc", 3, 2, "cape[abc]"},
+      {"empty", "()", 0, 1, "cape[]"},
+      {"well formed, long", "(D)" + tail40, 40, 2, "cape[" + tail40 + "]"},
+      {"a byte that is no digit", "(!)abc", -1, 0, "(!)abc"},
+      {"no closing bracket before the end", "(ccc", -1, 0, "(ccc"},
+      {"one byte more than the atom holds", "(E)" + tail40, -1, 0, "(E)" + tail40},
+      {"far more than the atom holds", "(D)abc", -1, 0, "(D)abc"},
+      {"a length that overflows", "(~~~~~~~~~~~~)" + tail40, -1, 0, "(~~~~~~~~~~~~)" + tail40},
+      {"a length that wraps to a small one", "(a______________)x", -1, 0, "(a______________)x"},
+  };
+  for (const Row& r : rows) {
+    Node b = rawatom(r.payload);
+    BlobSpan s = blobspan(b.rec);
+    EXPECT_EQ(s.size, r.size) << r.what;
+    bool blob = r.size >= 0;
+    if (blob) {
+      EXPECT_EQ(s.open, r.open) << r.what;
+    }
+    EXPECT_EQ(valukind(b) == 'a', blob) << r.what;
+    // No byte string: the atom is its bytes up to its final 0.
+    EXPECT_EQ(atomsize(b), static_cast<int64_t>(r.payload.size())) << r.what;
+    EXPECT_EQ(payload(b), r.payload) << r.what;
+    EXPECT_EQ(str(nodeshow(b)), r.shown) << r.what;
+  }
+  EXPECT_EQ(blobspan(atomcstr("[ab]").rec).size, -1);
+  EXPECT_EQ(blobspan(applmake(atomcstr("(a)x"), atomcstr("y")).rec).size, -1);
 }
 
 }  // namespace

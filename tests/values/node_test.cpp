@@ -141,7 +141,6 @@ TEST(Node, ChecksEachNameTheirOwnLine) {
         a.rec->head |= nodecountmask;  // as if 2^30 - 1 references were held
         Node one_more = a;
       },
-      [] { atomsize(atomcstr("(!)")); },
   };
   std::set<std::string> lines;
   for (auto& body : cases) {

@@ -102,6 +102,29 @@ TEST(Vectors, NoneMakesEmptySlots) {
   EXPECT_EQ(shown(v), "(/ (/ (/ cray Z) Z) Z)");
 }
 
+TEST(Vectors, NoMakerGoesPastTheSlotLimit) {
+  // The length field holds craymost at the most: a vector that long is made
+  // and read back whole, and every maker refuses one slot more instead of
+  // cutting the count short.
+  abortline([] { craynone(-1); }, "values/vectors.cpp");
+  abortline([] { craynone(craymost + 1); }, "values/vectors.cpp");
+  const std::function<Node(Node)> onemore[] = {
+      [](Node full) { return crayplus(std::move(full), atomcstr("x")); },
+      [](Node full) { return crayadds(atomcstr("x"), std::move(full)); },
+      [](Node full) { return crayjoin(std::move(full), craynone(1)); },
+      [](Node full) { return crayjoin(craynone(1), std::move(full)); },
+  };
+  for (auto& make : onemore) {
+    abortline(
+        [&] {
+          Node full = craynone(craymost);
+          MUST(craysize(full.rec) == craymost);
+          make(std::move(full));
+        },
+        "values/vectors.cpp");
+  }
+}
+
 TEST(Vectors, ChecksAndIndicesAreAssertions) {
   const std::function<void()> bad[] = {
       [] { craycheck(atomcstr("x")); },
