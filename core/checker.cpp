@@ -182,7 +182,7 @@ Fault aritypass() {
   return faultmake();
 }
 
-Fault quotepass() {
+Fault quotepass(int64_t* steps) {
   NodeMap& defs = deftable();
   Node mark = quotemark();
   for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = quotmark(d->elem.key, d->elem.value, mark);
@@ -192,7 +192,7 @@ Fault quotepass() {
   // again by its name after its evaluations.
   for (NodeMapNode* d = treefrst(defs); d && faultgood(fault);) {
     Text name = d->elem.key;
-    Node body = quoteval(d->elem.value, mark, fault);
+    Node body = quoteval(d->elem.value, mark, fault, steps);
     if (!faultgood(fault)) break;
     if (NodeMapNode* again = mapfind(defs, name)) again->elem.value = std::move(body);
     d = mapbelow(defs, name);
@@ -230,7 +230,7 @@ Fault localpass() {
 
 }  // namespace
 
-Fault lintpass() {
+Fault lintpass(int64_t* steps) {
   // Nodes shared by an earlier program carry classes read from its
   // definitions; nothing of this check may meet them.
   NodeSet& pool = nodepool();
@@ -247,7 +247,7 @@ Fault lintpass() {
   if (!faultgood(fault)) return fault;
   fault = aritypass();
   if (!faultgood(fault)) return fault;
-  fault = quotepass();
+  fault = quotepass(steps);
   if (!faultgood(fault)) return fault;
   sharepass();
   fault = localpass();

@@ -22,5 +22,7 @@
 
 #include "core/fault.h"
 
-// Runs the passes; kind "check" when all of them succeed.
-Fault lintpass();
+// Runs the passes; kind "check" when all of them succeed. The evaluations of
+// pass 7 run to the end, or within the budget of machine steps that steps
+// points to (core/quoting.h).
+Fault lintpass(int64_t* steps = nullptr);

@@ -12,6 +12,13 @@ Fault faultmake() {
   return f;
 }
 
+Fault faultbound() {
+  Fault f;
+  f.message = textcstr("Step bound reached.");
+  f.kind = textcstr("bound");
+  return f;
+}
+
 Fault faultdupe(const Fault& source) { return source; }
 
 void faultcopy(Fault& target, const Fault& source) {

@@ -28,6 +28,10 @@ struct Fault {
 
 // Five empty texts, then the kind "check".
 Fault faultmake();
+// The fault of an evaluation stopped when its budget of machine steps ran
+// out: kind "bound". Only evaluations given a budget make it (the fuzzing
+// harnesses); the Eval command's evaluations have none.
+Fault faultbound();
 // A new Fault sharing the source's texts.
 Fault faultdupe(const Fault& source);
 // Assigns field by field, message first; onto itself it changes nothing.

@@ -117,6 +117,26 @@ void stepwork(NodeRec*& k, NodeRec*& e) {
   }
 }
 
+// The machine loop. Bounded, it counts the steps it takes down from steps
+// and answers false, before a step, once none is left.
+template <bool bounded>
+bool machloop(NodeRec*& k, NodeRec*& e, int64_t& steps) {
+  for (;;) {
+    infonow(e);
+    bool done = machdone(e);
+    if (done && rootdone(k)) return true;
+    if constexpr (bounded) {
+      if (steps <= 0) return false;
+      --steps;
+    }
+    if (done) {
+      framepop(k, e);
+    } else {
+      stepwork(k, e);
+    }
+  }
+}
+
 }  // namespace
 
 void machstep(NodeRec*& k, NodeRec*& e) {
@@ -129,15 +149,8 @@ void machstep(NodeRec*& k, NodeRec*& e) {
 }
 
 void machrun(NodeRec*& k, NodeRec*& e) {
-  for (;;) {
-    infonow(e);
-    if (machdone(e)) {
-      if (rootdone(k)) return;
-      framepop(k, e);
-    } else {
-      stepwork(k, e);
-    }
-  }
+  int64_t unused = 0;
+  machloop<false>(k, e, unused);
 }
 
 Node& evalloop(Node& out, Node t) {
@@ -158,6 +171,21 @@ Node& evalterm(Node& out, Node e) {
   termfree(k);
   out = nodetake(f);
   return out;
+}
+
+bool evalsome(Node& out, Node e, int64_t& steps) {
+  rulesfresh();
+  NodeRec* k = rootmake();
+  NodeRec* f = nodegive(e);
+  bool ended = machloop<true>(k, f, steps);
+  termfree(k);
+  if (!ended) {
+    termfree(f);
+    out = nodenone();
+    return false;
+  }
+  out = nodetake(f);
+  return true;
 }
 
 Node& evalstep(Node& out, Node t) { return stepterm(out, std::move(t), machstep); }

@@ -27,6 +27,9 @@
 // Evaluates the closed expression e to the end and stores the final value
 // in out.
 Node& evalterm(Node& out, Node e);
+// The same within a budget of machine steps, which it counts down: false,
+// with out set to none, when the budget runs out before the end.
+bool evalsome(Node& out, Node e, int64_t& steps);
 // Runs the machine on the term t = (k e) until its continuation is the root
 // "I" and its focus is done; stores that focus in out.
 Node& evalloop(Node& out, Node t);

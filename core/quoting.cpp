@@ -110,13 +110,18 @@ Node quotmark(Text name, Node term, const Node& mark) {
   });
 }
 
-Node quoteval(Node term, const Node& mark, Fault& fault) {
+Node quoteval(Node term, const Node& mark, Fault& fault, int64_t* steps) {
   Node given = term;
   Node out = rebuild(std::move(term), false, [&](const NodeRec* orig, Node pair) -> Node {
     // The mark itself is rebuilt like any pair: it is known by the original.
     if (!faultgood(fault) || leftrec(orig) != mark.rec) return pair;
     Node v = nodenone();
-    evalterm(v, noderght(pair));
+    if (!steps) {
+      evalterm(v, noderght(pair));
+    } else if (!evalsome(v, noderght(pair), *steps)) {
+      fault = faultbound();
+      return pair;
+    }
     Fault said = valufault(v);
     if (!faultgood(said)) {
       fault = std::move(said);

@@ -39,8 +39,10 @@ Node quotmark(Text name, Node term, const Node& mark);
 // Every (mark y) of term, innermost first, replaced by the value of y. An
 // evaluation that ends in a cycle or a fault value stops the walk: fault is
 // then set ("cycle", or the fault the value carries) and the term comes back
-// as it was given.
-Node quoteval(Node term, const Node& mark, Fault& fault);
+// as it was given. With a budget of machine steps (steps not null) the
+// evaluations share it, and one that runs out of it stops the walk the same
+// way with kind "bound"; without one they run to the end.
+Node quoteval(Node term, const Node& mark, Fault& fault, int64_t* steps = nullptr);
 // Both steps on one body.
 Node quotform(Text name, Node term, Fault& fault);
 

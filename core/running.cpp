@@ -10,10 +10,10 @@
 #include "core/tables.h"
 #include "values/printer.h"
 
-Fault progcheck() {
+Fault progcheck(int64_t* steps) {
   NodeMap& defs = deftable();
   if (NodeMapNode* under = mapfind(defs, textcstr("_"))) mapnodeput(defs, textempty()) = under->elem.value;
-  return lintpass();
+  return lintpass(steps);
 }
 
 Fault progdone(Node v) {
@@ -22,11 +22,15 @@ Fault progdone(Node v) {
   return fault;
 }
 
-Fault progeval() {
-  Fault fault = progcheck();
+Fault progeval(int64_t* steps) {
+  Fault fault = progcheck(steps);
   if (!faultgood(fault)) return fault;
   Node v = nodenone();
-  evalterm(v, blankdef());
+  if (!steps) {
+    evalterm(v, blankdef());
+  } else if (!evalsome(v, blankdef(), *steps)) {
+    return faultbound();
+  }
   return progdone(std::move(v));
 }
 

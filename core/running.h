@@ -8,7 +8,9 @@
 //   blankdef                 the normal form, printed with nodeshow
 //
 // The evaluation has no step limit: a program without a normal form does not
-// return.
+// return. The fuzzing harnesses give progeval and progcheck a budget of
+// machine steps, which every evaluation of the road counts down; one that
+// runs out of it ends the road with kind "bound".
 #pragma once
 
 #include "core/fault.h"
@@ -18,12 +20,12 @@
 // Checks the program and reduces its main expression to normal form, which
 // then stands under the empty name. Kind "check" on success; otherwise the
 // checker's first error, "cycle" for a constant that needs its own value, the
-// fault a built-in ended the evaluation with, or "alive" for a name reached
-// while not defined.
-Fault progeval();
+// fault a built-in ended the evaluation with, "alive" for a name reached
+// while not defined, or "bound" when a budget ran out.
+Fault progeval(int64_t* steps = nullptr);
 // The first half of progeval: a program's "_" definition replaces the main
 // expression, then the checker runs.
-Fault progcheck();
+Fault progcheck(int64_t* steps = nullptr);
 // The second half: what the final value v (taken over) of the main
 // expression means. Any value that reports no error is stored under the
 // empty name.

@@ -35,6 +35,33 @@ TEST_F(Machine, DoneExpressionsNeedNoStep) {
   }
 }
 
+TEST_F(Machine, ABudgetStopsTheLoopExactlyWhenItRunsOut) {
+  // The steps evalstep would take, counted by the trace.
+  const char* text = "two (next 4) (f 1)";
+  int64_t need = static_cast<int64_t>(evaltrace(root(termread(text)), 1000).size()) - 1;
+  ASSERT_GT(need, 3);
+  Node full = nodenone();
+  evalterm(full, termread(text));
+  for (int64_t budget : {need, need + 5}) {
+    int64_t steps = budget;
+    Node out = nodenone();
+    EXPECT_TRUE(evalsome(out, termread(text), steps)) << budget;
+    EXPECT_EQ(termdump(out), termdump(full));
+    EXPECT_EQ(steps, budget - need);
+  }
+  for (int64_t budget : {int64_t{0}, need - 1}) {
+    int64_t steps = budget;
+    Node out = atomcstr("kept?");
+    EXPECT_FALSE(evalsome(out, termread(text), steps)) << budget;
+    EXPECT_EQ(out.rec, nullptr);
+    EXPECT_EQ(steps, 0);
+  }
+  // A done expression needs no step, so no budget at all.
+  int64_t none = 0;
+  Node out = nodenone();
+  EXPECT_TRUE(evalsome(out, termread("5"), none));
+}
+
 TEST_F(Machine, ArgumentsOfADefinitionAreFocusedUnderAFunctionFrame) {
   std::vector<std::string> trace = evaltrace(root(termread("f(I 5)")), 4);
   std::vector<std::string> want = {"(I (f (I 5)))", "(((B I) f) (I 5))", "(((B I) f) 5)", "(I (f 5))",

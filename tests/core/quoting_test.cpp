@@ -7,8 +7,9 @@
 #include "core/quoting.h"
 #include "core/reader.h"
 #include "core/tables.h"
-#include "values/printer.h"
+#include "tests/core/evalkit.h"
 #include "tests/support/textstr.h"
+#include "values/printer.h"
 
 namespace {
 
@@ -71,6 +72,26 @@ TEST(Quotform, AnEvaluationEndingInACycleIsAFault) {
   EXPECT_EQ(std::string(textchrs(fault.message)), "Cycle detected on function cc.");
   // The cycle atom (printed "()") is not stored in the term.
   EXPECT_EQ(shown(got).find("()"), std::string::npos) << shown(got);
+}
+
+TEST(Quotform, AnEvaluationOutOfItsBudgetIsAFault) {
+  combload();
+  termdefine("loop", "x\\loop x");
+  Fault fault = faultmake();
+  int64_t steps = 500;
+  Node given = term("K(`(loop 1))");
+  Node mark = quotemark();
+  Node got = quoteval(quotmark(textcstr("g"), given, mark), mark, fault, &steps);
+  EXPECT_EQ(str(fault.kind), "bound");
+  EXPECT_EQ(steps, 0);
+  // A budget large enough: the value, and the steps it took are gone.
+  fault = faultmake();
+  steps = 500;
+  got = quoteval(quotmark(textcstr("g"), term("`(K 1 2)"), mark), mark, fault, &steps);
+  EXPECT_TRUE(faultgood(fault));
+  EXPECT_EQ(shown(got), "1");
+  EXPECT_LT(steps, 500);
+  EXPECT_GT(steps, 0);
 }
 
 TEST(Quotform, TermsWithoutBackquotesComeBackRebuilt) {

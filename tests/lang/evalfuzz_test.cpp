@@ -3,26 +3,18 @@
 // Fault, or the harness's own step limit; never in an abort or a sanitizer
 // report.
 //
-// The machine has no step limit of its own, so the harness runs the main
-// expression step by step and gives up after a bound. Backquotes are taken
-// out of the texts: the checker evaluates closed backquoted subterms itself,
-// outside any bound the harness can set. "^" is taken out as well, since one
-// step of a power of random numbers can take longer than any bound.
+// The machine has no step limit of its own, so every evaluation runs under
+// a budget of steps (tests/lang/boundroad.h). "^" is taken out of the
+// texts, since one step of a power of random numbers can take longer than
+// any budget.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/frames.h"
-#include "core/loader.h"
-#include "core/machine.h"
-#include "core/pairpool.h"
-#include "core/prelude.h"
-#include "core/rules.h"
 #include "core/running.h"
-#include "core/terms.h"
-#include "values/printer.h"
+#include "tests/lang/boundroad.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -55,6 +47,8 @@ const std::vector<std::string> seeds = {
     "_,_\\V 1 [x]",
     "1+2*3-4/5%6",
     "[abc] K",
+    "ff`(K 1 2),ff\\x\\x",
+    "gg 3,gg\\n\\`(n+1)",
 };
 
 struct Gen {
@@ -90,39 +84,9 @@ struct Gen {
   }
 };
 
-// The road of the Eval command with the main expression run under the
-// harness's bound. Answers false when the bound was reached first.
-bool boundedroad(const std::string& program, std::string& shown) {
-  combload();
-  Fault fault = progload(0, txt(program));
-  if (faultgood(fault)) fault = progcheck();
-  if (faultgood(fault)) {
-    rulesfresh();
-    NodeRec* k = rootmake();
-    Node main = blankdef();
-    NodeRec* e = nodegive(main);
-    int steps = 0;
-    for (;; ++steps) {
-      infonow(e);
-      if (machdone(e) && atomtest(k) && atombyts(k)[0] == 'I') break;
-      if (steps == steplimit) {
-        termfree(k);
-        termfree(e);
-        return false;
-      }
-      machstep(k, e);
-    }
-    termfree(k);
-    fault = progdone(nodetake(e));
-  }
-  Text text = faultgood(fault) ? nodeshow(blankdef()) : faulttext(std::move(fault));
-  shown.assign(textchrs(text), static_cast<size_t>(textleng(text)));
-  return true;
-}
-
 std::string cleaned(std::string s) {
   for (char& c : s)
-    if (c == '`' || c == '^') c = ' ';
+    if (c == '^') c = ' ';
   return s;
 }
 
@@ -132,7 +96,7 @@ TEST(EvalFuzz, EveryTextEndsInAValueAFaultOrTheBound) {
   for (int i = 0; i < fuzzruns; ++i) {
     std::string text = cleaned(i % 2 ? g.randomtext() : g.mutated());
     std::string shown;
-    if (!boundedroad(text, shown)) continue;
+    if (!boundroad(text, steplimit, shown)) continue;
     ++ended;
     ASSERT_FALSE(shown.empty()) << text;
     if (shown.compare(0, 3, "['[") != 0) ++values;
@@ -145,10 +109,21 @@ TEST(EvalFuzz, EveryTextEndsInAValueAFaultOrTheBound) {
 TEST(EvalFuzz, TheBoundedRoadAgreesWithTheRoad) {
   for (const std::string& program : seeds) {
     std::string shown;
-    ASSERT_TRUE(boundedroad(program, shown)) << program;
+    ASSERT_TRUE(boundroad(program, steplimit, shown)) << program;
     Text road = evaltext(txt(program));
     EXPECT_EQ(shown, str(road)) << program;
   }
+}
+
+TEST(EvalFuzz, TheBudgetCoversTheCheckersOwnEvaluations) {
+  // The checker evaluates a closed backquoted term before the main
+  // expression runs: a loop there, even in a definition the main expression
+  // never uses, runs out of the budget as one in the main expression does.
+  std::string shown;
+  EXPECT_FALSE(boundroad("1,aa\\`(ff 1),ff\\x\\ff x", steplimit, shown));
+  EXPECT_FALSE(boundroad("ff 1,ff\\x\\ff x", steplimit, shown));
+  ASSERT_TRUE(boundroad("1,aa\\`(K 1 2)", steplimit, shown));
+  EXPECT_EQ(shown, "1");
 }
 
 }  // namespace
