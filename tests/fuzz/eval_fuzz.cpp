@@ -1,0 +1,38 @@
+// libFuzzer target for the whole road of an evaluation: load, check, then
+// run the main expression, with every evaluation on the road (the checker's
+// of closed backquoted terms too) under one budget of machine steps. Every
+// input must end in a printed value, a fault's text form, or the budget;
+// anything else aborts or is a sanitizer report.
+//
+// "^" is taken out of the input: one step of a power of large numbers can
+// take longer than any budget. Other arithmetic can still grow numbers past
+// the fuzzer's time or memory limits within the budget; such inputs are
+// slow programs, not faults.
+//
+// Run as: eval_fuzz tests/fuzz/corpus/eval
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "builtins/registry.h"
+#include "tests/lang/boundroad.h"
+
+namespace {
+
+constexpr int64_t budget = 20000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  builtinhook(builtinfill);
+  std::string text(reinterpret_cast<const char*>(data), size);
+  for (char& c : text)
+    if (c == '^') c = ' ';
+  std::string shown;
+  if (boundroad(text, budget, shown) && shown.empty()) {
+    std::fprintf(stderr, "evaluation: nothing to show\n");
+    std::abort();
+  }
+  return 0;
+}
