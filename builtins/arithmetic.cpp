@@ -8,6 +8,7 @@
 #include "builtins/callargs.h"
 #include "builtins/joins.h"
 #include "values/bits.h"
+#include "values/declimbs.h"
 #include "values/encoders.h"
 #include "values/fracs.h"
 #include "values/intarith.h"
@@ -24,11 +25,7 @@ Node wrong() { return atomcstr("Z"); }
 
 bool digitsonly(const NodeRec* r) {
   int64_t n = atomsizerec(r);
-  if (n == 0) return false;
-  const unsigned char* p = atombyts(r);
-  for (int64_t i = 0; i < n; ++i)
-    if (p[i] < '0' || p[i] > '9') return false;
-  return true;
+  return n > 0 && tenspure(atombyts(r), n);
 }
 
 bool number(char k) { return k == 'i' || k == 'o'; }
@@ -119,9 +116,13 @@ Node hintpowa(const Node& x, const Node& y) {
   return powahint(x, y);
 }
 
-// The numbers rule shared by the operators on two numbers of one kind.
+// The numbers rule shared by the operators on two numbers of one kind. The
+// integer drivers test a decimal atom's bytes as they read them, so two
+// such atoms skip the separate test, except under a power, whose size check
+// reads them first.
 Node samenumbers(Oper op, const Node& x, const Node& y, char k) {
-  if (!sound(x, k) || !sound(y, k)) return wrong();
+  bool tested = k == 'i' && op != Oper::powa && atomtest(x.rec) && atomtest(y.rec);
+  if (!tested && (!sound(x, k) || !sound(y, k))) return wrong();
   if (k == 'e') return realsdo(op, x, k, y, k);
   if (k == 'i') {
     switch (op) {

@@ -1,7 +1,6 @@
 #include "values/declimbs.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -24,11 +23,12 @@ inline uint64_t divbase(uint64_t hi, uint64_t lo, uint64_t& rem) {
   uint64_t q1 = static_cast<uint64_t>(q >> 64) + 1;
   uint64_t q0 = static_cast<uint64_t>(q);
   uint64_t r = lo - q1 * base;
-  if (r > q0) {
-    --q1;
-    r += base;
-  }
-  if (r >= base) {
+  // This step is taken about as often as not, so a mask does it rather than
+  // a branch that would be mispredicted; the next one is rare.
+  uint64_t back = 0 - static_cast<uint64_t>(r > q0);
+  q1 += back;
+  r += back & base;
+  if (r >= base) [[unlikely]] {
     ++q1;
     r -= base;
   }
@@ -46,11 +46,6 @@ inline uint64_t addlimb(uint64_t a, uint64_t b, uint64_t& carry) {
   return c ? s - base : s;
 }
 
-inline uint64_t digval(unsigned char c) {
-  unsigned d = static_cast<unsigned>(c) - '0';
-  return d <= 9 ? d : 0;
-}
-
 void trim(DecLimbs& a) {
   size_t n = a.size();
   while (n > 0 && a[n - 1] == 0) --n;
@@ -60,23 +55,6 @@ void trim(DecLimbs& a) {
 size_t trimmed(const uint64_t* a, size_t n) {
   while (n > 0 && a[n - 1] == 0) --n;
   return n;
-}
-
-int limbwidth(uint64_t v) {
-  int w = 0;
-  while (v) {
-    v /= 10;
-    ++w;
-  }
-  return w;
-}
-
-// Writes the w low decimal digits of v, most significant first, at p.
-void writelimb(unsigned char* p, uint64_t v, int w) {
-  for (int i = w - 1; i >= 0; --i) {
-    p[i] = static_cast<unsigned char>('0' + v % 10);
-    v /= 10;
-  }
 }
 
 // r[0, nr) += a[0, na), na <= nr; the sum must fit in nr limbs.
@@ -244,14 +222,20 @@ uint64_t divsmall(uint64_t* a, size_t n, uint64_t d) {
   return r;
 }
 
-// a[0, n) times one limb d into r[0, n + 1).
+// a[0, n) times one limb d into r[0, n + 1). Each limb's product is split
+// into limb and carry on its own, so the splits do not wait on each other;
+// only the one-word additions of the carries run in sequence.
 void mulsmall(uint64_t* r, const uint64_t* a, size_t n, uint64_t d) {
   uint64_t c = 0;
   for (size_t i = 0; i < n; ++i) {
-    u128 p = u128{a[i]} * d + c;
+    u128 p = u128{a[i]} * d;
     uint64_t lo;
-    c = divbase(static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p), lo);
-    r[i] = lo;
+    uint64_t hi = divbase(static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p), lo);
+    // lo + c can pass 2^64 (2 * 10^19 > 2^64): the wrap is a carry too.
+    uint64_t t = lo + c;
+    bool over = t < lo || t >= base;
+    r[i] = over ? t - base : t;
+    c = hi + over;
   }
   r[n] = c;
 }
@@ -432,72 +416,6 @@ void recudivs(const DecLimbs& a, const DecLimbs& b, DecLimbs& quot, DecLimbs& re
 
 }  // namespace
 
-DecLimbs tensread(const unsigned char* p, int64_t n) {
-  DecLimbs a(static_cast<size_t>((n + tensdigits - 1) / tensdigits));
-  int64_t end = n;
-  for (size_t i = 0; i < a.size(); ++i) {
-    int64_t beg = end >= tensdigits ? end - tensdigits : 0;
-    uint64_t v = 0;
-    for (int64_t k = beg; k < end; ++k) v = v * 10 + digval(p[k]);
-    a[i] = v;
-    end = beg;
-  }
-  trim(a);
-  return a;
-}
-
-DecLimbs tensrevs(const Text& digits) {
-  int64_t n = textleng(digits);
-  const unsigned char* p = textdata(digits);
-  DecLimbs a(static_cast<size_t>((n + tensdigits - 1) / tensdigits));
-  for (size_t i = 0; i < a.size(); ++i) {
-    int64_t beg = static_cast<int64_t>(i) * tensdigits;
-    int64_t end = std::min(n, beg + tensdigits);
-    uint64_t v = 0;
-    for (int64_t k = end; k-- > beg;) v = v * 10 + digval(p[k]);
-    a[i] = v;
-  }
-  trim(a);
-  return a;
-}
-
-int64_t tenswide(const DecLimbs& a) {
-  if (a.empty()) return 0;
-  return static_cast<int64_t>(a.size() - 1) * tensdigits + limbwidth(a.back());
-}
-
-Text tensdigs(const DecLimbs& a, int64_t n) {
-  MUST(n >= tenswide(a));
-  Text t = textsize(n);
-  if (n == 0) return t;
-  unsigned char* p = textwrit(t);
-  std::memset(p, '0', static_cast<size_t>(n));
-  for (size_t i = 0; i < a.size(); ++i) {
-    uint64_t v = a[i];
-    for (int64_t k = static_cast<int64_t>(i) * tensdigits; v; ++k) {
-      p[k] = static_cast<unsigned char>('0' + v % 10);
-      v /= 10;
-    }
-  }
-  return t;
-}
-
-Text tenstext(const DecLimbs& a, bool nega) {
-  if (a.empty()) return textcstr("0");
-  int64_t sign = nega ? 1 : 0;
-  int top = limbwidth(a.back());
-  Text t = textsize(sign + tenswide(a));
-  unsigned char* p = textwrit(t);
-  if (nega) *p++ = '0';
-  writelimb(p, a.back(), top);
-  p += top;
-  for (size_t i = a.size() - 1; i-- > 0;) {
-    writelimb(p, a[i], tensdigits);
-    p += tensdigits;
-  }
-  return t;
-}
-
 DecLimbs tenssmall(uint64_t v) {
   DecLimbs a;
   while (v) {
@@ -535,6 +453,9 @@ DecLimbs tenssubs(const DecLimbs& a, const DecLimbs& b) {
 
 DecLimbs tensmult(const DecLimbs& a, const DecLimbs& b) {
   if (a.empty() || b.empty()) return DecLimbs();
+  // One limb: one split into limb and carry per limb, not per column pass.
+  if (b.size() == 1) return tensmuls(a, b[0]);
+  if (a.size() == 1) return tensmuls(b, a[0]);
   DecLimbs r(a.size() + b.size());
   if (a.size() >= b.size())
     mulany(r.data(), a.data(), a.size(), b.data(), b.size());
@@ -604,11 +525,4 @@ DecLimbs tenspowr(const DecLimbs& a, uint64_t e) {
     if ((e >> i) & 1) r = tensmult(r, a);
   }
   return r;
-}
-
-DecLimbs tensmagn(const Text& t) {
-  const unsigned char* p = textdata(t);
-  int64_t n = textleng(t), i = 0;
-  while (i < n && p[i] == '0') ++i;
-  return tensread(p + i, n - i);
 }

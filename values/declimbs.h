@@ -20,9 +20,15 @@ using DecLimbs = std::vector<uint64_t>;
 inline constexpr uint64_t tensbase = 10000000000000000000ull;  // 10^19
 inline constexpr int tensdigits = 19;
 
-// Conversions. Bytes other than "0" to "9" never occur in the system's own
-// number forms; they read as the digit 0.
+// Conversions (values/tensconv.cpp), eight digits a step. Bytes other than
+// "0" to "9" never occur in the system's own number forms; they read as the
+// digit 0.
 DecLimbs tensread(const unsigned char* p, int64_t n);  // decimal digits, most significant first
+// tensread into a, and whether every byte was a digit: a reader that must
+// refuse other bytes needs no pass of its own.
+bool tensscan(const unsigned char* p, int64_t n, DecLimbs& a);
+// Whether every byte of p[0, n) is a digit, sixteen bytes a step.
+bool tenspure(const unsigned char* p, int64_t n);
 // The magnitude of a signed decimal text: its leading "0" bytes (the sign
 // among them) are skipped.
 DecLimbs tensmagn(const Text& t);
@@ -33,6 +39,9 @@ Text tensdigs(const DecLimbs& a, int64_t n);
 // Most significant digit first, without leading zeros; "0" for zero; with a
 // "0" in front when nega is true and the value is not zero.
 Text tenstext(const DecLimbs& a, bool nega);
+// The same bytes written at p, which has room for tenssize(a, nega) of them.
+int64_t tenssize(const DecLimbs& a, bool nega);
+void tensfill(unsigned char* p, const DecLimbs& a, bool nega);
 // Small values.
 DecLimbs tenssmall(uint64_t v);
 bool tensunit(const DecLimbs& a);  // the value 1

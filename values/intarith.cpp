@@ -6,27 +6,41 @@
 #include "values/integers.h"
 #include "values/numerals.h"
 
-// The drivers read each operand's signed decimal text once and compute on
-// its magnitude in machine words; the results are the decimal atoms that the
+// The drivers read each operand's magnitude once into machine words and
+// write the result atom in place; the results are the decimal atoms that the
 // digit-string routines of values/digits10.h would give.
 
 namespace {
 
-// The decimal text of an operand; false for a list that is no numeral.
-bool operand(const Node& x, Text& t) {
+// The magnitude and sign of an operand. A decimal atom is read in place and
+// every byte is tested on the way, so a byte that is not a digit makes the
+// operand no number (false), as does a numeral list that is no numeral
+// throughout. The atom "K" counts as zero.
+bool operand(const Node& x, DecLimbs& magn, bool& nega) {
   hintmust(x);
-  t = hinttext(x);
-  return textleng(t) > 0;
-}
-
-bool notnega(const Text& t) { return !(textleng(t) > 1 && textdata(t)[0] == '0'); }
-
-DecLimbs magnitude(const Text& t) {
-  const unsigned char* p = textdata(t);
-  int64_t n = textleng(t), i = 0;
+  Text listtext;
+  const unsigned char* p;
+  int64_t n;
+  if (atomtest(x.rec)) {
+    p = atombyts(x.rec);
+    n = atomsizerec(x.rec);
+    if (p[0] == 'K') {
+      magn.clear();
+      nega = false;
+      return true;
+    }
+  } else {
+    listtext = numbdeci(x);
+    p = textdata(listtext);
+    n = textleng(listtext);
+    if (n == 0) return false;
+  }
+  nega = n > 1 && p[0] == '0';
+  int64_t i = 0;
   while (i < n && p[i] == '0') ++i;
-  return tensread(p + i, n - i);
+  return tensscan(p + i, n - i, magn) || !atomtest(x.rec);
 }
+
 
 // Floored or ceiled quotient of two magnitudes, b not zero.
 DecLimbs quotient(bool down, const DecLimbs& a, const DecLimbs& b) {
@@ -34,6 +48,22 @@ DecLimbs quotient(bool down, const DecLimbs& a, const DecLimbs& b) {
   tensdivs(a, b, &q, &r);
   if (!down && !r.empty()) q = tensadds(q, tenssmall(1));
   return q;
+}
+
+// A new decimal atom of a signed magnitude, written in place.
+Node tensnode(const DecLimbs& a, bool nega) {
+  int64_t n = tenssize(a, nega);
+  NodeRec* r = atomraw(static_cast<size_t>(n));
+  tensfill(atombyts(r), a, nega);
+  if (n < nodelenglimit) nodesetleng(r, static_cast<uint64_t>(n));
+  return nodehold(r);
+}
+
+// a + b for signed magnitudes; a zero sum is "0".
+Node signedsum(const DecLimbs& a, bool na, const DecLimbs& b, bool nb) {
+  if (na == nb) return tensnode(tensadds(a, b), na);
+  if (tenscmpr(a, b) < 0) return tensnode(tenssubs(b, a), nb);
+  return tensnode(tenssubs(a, b), na);
 }
 
 Node wrong() { return atomcstr("Z"); }
@@ -69,65 +99,61 @@ bool hintword(const NodeRec* r, int64_t& v) {
 Node plushint(Node x, Node y) {
   int64_t a, b;
   if (hintword(x.rec, a) && hintword(y.rec, b)) return longnumb(a + b);
-  Text tx, ty;
-  if (!operand(x, tx) || !operand(y, ty)) return wrong();
-  Text sum = deciplus(tx, ty);
-  decicheck(sum);
-  return atomfrom(sum);
+  DecLimbs ma, mb;
+  bool na, nb;
+  if (!operand(x, ma, na) || !operand(y, mb, nb)) return wrong();
+  return signedsum(ma, na, mb, nb);
 }
 
 Node dashhint(Node x, Node y) {
   int64_t a, b;
   if (hintword(x.rec, a) && hintword(y.rec, b)) return longnumb(a - b);
-  Text tx, ty;
-  if (!operand(x, tx) || !operand(y, ty)) return wrong();
-  Text diff = deciplus(tx, decinega(ty));
-  decicheck(diff);
-  return atomfrom(diff);
+  DecLimbs ma, mb;
+  bool na, nb;
+  if (!operand(x, ma, na) || !operand(y, mb, nb)) return wrong();
+  return signedsum(ma, na, mb, !nb);
 }
 
 Node multhint(Node x, Node y) {
-  Text tx, ty;
-  if (!operand(x, tx) || !operand(y, ty)) return wrong();
-  bool nega = notnega(tx) != notnega(ty);
-  DecLimbs p = tensmult(magnitude(tx), magnitude(ty));
-  return atomfrom(tenstext(p, nega));
+  DecLimbs ma, mb;
+  bool na, nb;
+  if (!operand(x, ma, na) || !operand(y, mb, nb)) return wrong();
+  return tensnode(tensmult(ma, mb), na != nb);
 }
 
 Node overhint(Node x, Node y) {
-  Text tx, ty;
-  if (!operand(x, tx) || !operand(y, ty)) return wrong();
-  DecLimbs b = magnitude(ty);
-  if (b.empty()) return wrong();
-  bool same = notnega(tx) == notnega(ty);
+  DecLimbs ma, mb;
+  bool na, nb;
+  if (!operand(x, ma, na) || !operand(y, mb, nb)) return wrong();
+  if (mb.empty()) return wrong();
+  bool same = na == nb;
   // Signs that differ: the magnitudes' quotient rounded up, then negated.
-  return atomfrom(tenstext(quotient(same, magnitude(tx), b), !same));
+  return tensnode(quotient(same, ma, mb), !same);
 }
 
 Node centhint(Node x, Node y) {
-  Text tx, ty;
-  if (!operand(x, tx) || !operand(y, ty)) return wrong();
-  DecLimbs b = magnitude(ty);
-  if (b.empty()) return wrong();
+  DecLimbs ma, mb;
+  bool na, nb;
+  if (!operand(x, ma, na) || !operand(y, mb, nb)) return wrong();
+  if (mb.empty()) return wrong();
   DecLimbs r;
-  tensdivs(magnitude(tx), b, nullptr, &r);
-  if (notnega(tx) != notnega(ty) && !r.empty()) r = tenssubs(b, r);
-  return atomfrom(tenstext(r, false));
+  tensdivs(ma, mb, nullptr, &r);
+  if (na != nb && !r.empty()) r = tenssubs(mb, r);
+  return tensnode(r, false);
 }
 
 Node powahint(Node x, Node y) {
-  Text tx, ty;
-  if (!operand(x, tx) || !operand(y, ty)) return wrong();
-  if (!notnega(ty)) return atomcstr("0");
-  DecLimbs e = magnitude(ty);
+  DecLimbs a, e;
+  bool nx, ny;
+  if (!operand(x, a, nx) || !operand(y, e, ny)) return wrong();
+  if (ny) return atomcstr("0");
   if (e.empty()) return atomcstr("1");
-  unsigned char last = textdata(ty)[textleng(ty) - 1];
-  bool nega = !notnega(tx) && ((last - '0') & 1);
-  DecLimbs a = magnitude(tx);
+  // 10^19 is even: the lowest limb's parity is the exponent's.
+  bool nega = nx && (e[0] & 1);
   // 0 and 1 stay as they are under any positive exponent, however long.
-  if (a.empty() || tensunit(a)) return atomfrom(tenstext(a, nega));
+  if (a.empty() || tensunit(a)) return tensnode(a, nega);
   std::vector<uint64_t> bits = tensbins(e);
-  if (bits.size() == 1) return atomfrom(tenstext(tenspowr(a, bits[0]), nega));
+  if (bits.size() == 1) return tensnode(tenspowr(a, bits[0]), nega);
   // An exponent of 2^64 or more: the power has more digits than any memory
   // holds, so this runs until memory gives out, as any exact method must.
   DecLimbs p = a;
@@ -138,7 +164,7 @@ Node powahint(Node x, Node y) {
       if ((bits[w] >> i) & 1) p = tensmult(p, a);
     }
   }
-  return atomfrom(tenstext(p, nega));
+  return tensnode(p, nega);
 }
 
 Node hintnega(Node x) {
@@ -158,5 +184,5 @@ Node overstep(bool down, Node a, Node b) {
   natlmust(a);
   natlmust(b);
   if (numbzero(b)) return atomcstr("K");
-  return atomfrom(tenstext(quotient(down, magnitude(hinttext(a)), magnitude(hinttext(b))), false));
+  return tensnode(quotient(down, tensmagn(hinttext(a)), tensmagn(hinttext(b))), false);
 }

@@ -3,7 +3,9 @@
 // Results are new decimal atoms. Division rounds toward minus infinity, the
 // remainder is never negative, a zero divisor answers the atom "Z", a
 // negative exponent gives "0" and a zero exponent "1". A numeral list that
-// is not a numeral throughout makes the answer "Z".
+// is not a numeral throughout makes the answer "Z", and so does, for the six
+// operators, a decimal atom with a byte that is not a digit: they test the
+// bytes as they read them, so their callers need no pass of their own.
 //
 // Every operand is taken over.
 #pragma once

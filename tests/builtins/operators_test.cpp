@@ -375,6 +375,20 @@ TEST_F(Operators, BrokenNumeralsAnswerZ) {
   EXPECT_EQ(run(opdash, ints(2), badtail), "Z");
 }
 
+TEST_F(Operators, DecimalAtomsWithOtherBytesAnswerZ) {
+  // Such atoms only come from raw memory writes; short ones miss the
+  // machine-word path, long ones are refused by the reading itself.
+  const char* spoilt[] = {"1a", "0a", "12:", "123456789012345678901234567890/", "9999999999999999999999999999999999999 "};
+  for (const char* bad : spoilt) {
+    for (const Op* op : {&opplus, &opdash, &opmult, &opover, &opcent, &oppowa}) {
+      EXPECT_EQ(run(*op, bad, "3"), "Z") << op->name << " " << bad;
+      EXPECT_EQ(run(*op, "3", bad), "Z") << op->name << " " << bad;
+      EXPECT_EQ(run(*op, "123456789012345678901234567890", bad), "Z") << op->name << " " << bad;
+      EXPECT_EQ(run(*op, atom(bad), numeral(5)), "Z") << op->name << " " << bad;
+    }
+  }
+}
+
 TEST_F(Operators, FractionSumsWriteTheirBugLines) {
   BugRun got = buglines([] {
     std::string a = show(valuplus(atom("004"), atom("004")));
