@@ -515,6 +515,52 @@ std::vector<uint64_t> tensbins(const DecLimbs& a) {
   return out;
 }
 
+namespace {
+
+// Binary numbers of at most this many words are converted word by word.
+constexpr size_t fromcut = 24;
+
+// acc * 2^32 + add, in place, add below 2^32.
+void shiftin(DecLimbs& acc, uint64_t add) {
+  uint64_t c = add;
+  for (uint64_t& limb : acc) {
+    u128 p = (u128{limb} << 32) + c;
+    c = divbase(static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p), limb);
+  }
+  if (c) acc.push_back(c);
+}
+
+DecLimbs fromwords(const uint64_t* w, size_t n) {
+  DecLimbs acc;
+  for (size_t i = n; i-- > 0;) {
+    shiftin(acc, w[i] >> 32);
+    shiftin(acc, w[i] & 0xFFFFFFFFu);
+  }
+  return acc;
+}
+
+// w[0, n) as the high words times 2^(64h) plus the low h words, h the
+// largest fromcut * 2^k below n, so that both halves and the power are
+// about as long; powers[k] holds 2^(64 fromcut 2^k), squared as needed.
+DecLimbs fromsplit(const uint64_t* w, size_t n, std::vector<DecLimbs>& powers) {
+  while (n > 0 && w[n - 1] == 0) --n;
+  if (n <= fromcut) return fromwords(w, n);
+  size_t k = 0;
+  while ((fromcut << (k + 1)) < n) ++k;
+  while (powers.size() <= k) powers.push_back(tenssqua(powers.back()));
+  size_t h = fromcut << k;
+  return tensadds(tensmult(fromsplit(w + h, n - h, powers), powers[k]), fromsplit(w, h, powers));
+}
+
+}  // namespace
+
+DecLimbs tensfrom(const std::vector<uint64_t>& bins) {
+  std::vector<uint64_t> unit(fromcut + 1, 0);
+  unit[fromcut] = 1;
+  std::vector<DecLimbs> powers{fromwords(unit.data(), unit.size())};
+  return fromsplit(bins.data(), bins.size(), powers);
+}
+
 DecLimbs tenspowr(const DecLimbs& a, uint64_t e) {
   if (e == 0) return tenssmall(1);
   if (a.empty() || tensunit(a)) return a;

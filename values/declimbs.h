@@ -60,5 +60,9 @@ void tensdivs(const DecLimbs& a, const DecLimbs& b, DecLimbs* quot, DecLimbs* re
 // The binary digits of a, as 64-bit words, least significant first (empty
 // for zero).
 std::vector<uint64_t> tensbins(const DecLimbs& a);
+// The value of binary digits given as 64-bit words, least significant first:
+// halves joined by one product with a power of 2^64, so that the time grows
+// as that of a product, not as the square of the length.
+DecLimbs tensfrom(const std::vector<uint64_t>& bins);
 // a to the power e.
 DecLimbs tenspowr(const DecLimbs& a, uint64_t e);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/must.h"
+#include "values/declimbs.h"
 
 namespace {
 
@@ -322,69 +323,18 @@ namespace {
 
 inline constexpr uint64_t tenchunk = 10000000000000000000ull;  // 10^19
 inline constexpr int64_t chunkdigits = 19;
-// Below this many words the digits are peeled off 19 at a time.
+// Below this many limbs' worth of digits a text is read 19 digits at a time.
 inline constexpr size_t splitcut = 40;
-
-// The digits of v, most significant first, without leading zeros.
-void decisimple(Limbs v, std::string& out) {
-  limbtrim(v);
-  std::vector<uint64_t> parts;
-  while (!v.empty()) {
-    uint64_t r = 0;
-    for (size_t i = v.size(); i-- > 0;) v[i] = divword(r, v[i], tenchunk, r);
-    limbtrim(v);
-    parts.push_back(r);
-  }
-  if (parts.empty()) return;
-  out += std::to_string(parts.back());
-  char buf[chunkdigits];
-  for (size_t i = parts.size() - 1; i-- > 0;) {
-    uint64_t p = parts[i];
-    for (int j = chunkdigits - 1; j >= 0; --j) {
-      buf[j] = static_cast<char>('0' + p % 10);
-      p /= 10;
-    }
-    out.append(buf, chunkdigits);
-  }
-}
-
-// The digits of x (x below powers[k] squared) into out, padded with leading
-// zeros to width digits when width is not 0. powers[k] is 10^(19 * 2^k).
-// The recursion halves x at each level, so its depth is logarithmic.
-void decisplit(const Limbs& x, int k, const std::vector<Limbs>& powers, int64_t width, std::string& out) {
-  if (k < 0 || x.size() <= splitcut) {
-    size_t at = out.size();
-    decisimple(x, out);
-    int64_t have = static_cast<int64_t>(out.size() - at);
-    if (width > have) out.insert(at, static_cast<size_t>(width - have), '0');
-    return;
-  }
-  Limbs high;
-  Limbs low = limbdivs(x, powers[static_cast<size_t>(k)], &high);
-  int64_t lowdigits = chunkdigits << k;
-  if (width == 0 && high.empty()) {
-    decisplit(low, k - 1, powers, 0, out);
-    return;
-  }
-  decisplit(high, k - 1, powers, width ? width - lowdigits : 0, out);
-  decisplit(low, k - 1, powers, lowdigits, out);
-}
 
 }  // namespace
 
 std::string limbdeci(const Limbs& a) {
-  Limbs v = a;
-  limbtrim(v);
-  std::string out;
-  if (v.size() <= splitcut) {
-    decisimple(v, out);
-    return out;
-  }
-  // Halve the number by powers 10^(19 * 2^k) down to pieces small enough to
-  // peel: the cost is that of the divisions, not one pass per 19 digits.
-  std::vector<Limbs> powers{Limbs{tenchunk}};
-  while (limbcmpr(powers.back(), v) <= 0) powers.push_back(limbmult(powers.back(), powers.back()));
-  decisplit(v, static_cast<int>(powers.size()) - 2, powers, 0, out);
+  // Through the decimal engine: its conversion of binary words costs about
+  // what a product does, where halving by divisions costs a square.
+  DecLimbs d = tensfrom(a);
+  if (d.empty()) return std::string();
+  std::string out(static_cast<size_t>(tenssize(d, false)), '0');
+  tensfill(reinterpret_cast<unsigned char*>(out.data()), d, false);
   return out;
 }
 
