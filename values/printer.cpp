@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/rope.h"
+#include "foundation/workstack.h"
 #include "values/reals.h"
 #include "values/vectors.h"
 
@@ -43,23 +45,44 @@ Cls byteclass(unsigned char c) {
   return onemark;
 }
 
-Shape shapeof(const unsigned char* p, int64_t n) {
-  Shape s{n, p[0], n >= 2 ? p[1] : static_cast<unsigned char>(0), p[n - 1], byteclass(p[0]), 0, never, never};
-  for (int64_t i = 0; i < n; ++i) {
-    if (i && byteclass(p[i]) != s.cls) s.cls = mixed;
-    s.tot += depthstep(p[i]);
-    if (i < n - 1) s.minbut = std::min(s.minbut, s.tot);
-    s.minall = std::min(s.minall, s.tot);
+// Per byte: 1 << its class, and 8 for a square bracket.
+struct ByteKinds {
+  unsigned char bits[256];
+  constexpr ByteKinds() : bits() {
+    for (int c = 0; c < 256; ++c) {
+      bool lower = c == '_' || (c >= 'a' && c <= 'z'), digit = c >= '0' && c <= '9';
+      bits[c] = static_cast<unsigned char>((lower ? 1 : digit ? 2 : 4) | (c == '[' || c == ']' ? 8 : 0));
+    }
   }
-  if (s.cls == onemark && n >= 2) s.cls = mixed;
-  return s;
+};
+constexpr ByteKinds bytekinds;
+
+// Depths change only at brackets: between two of them every prefix has the
+// depth the last one left, so the least depths are taken at the brackets
+// and at the first byte alone.
+Shape shapeof(const unsigned char* p, int64_t n) {
+  int64_t depth = depthstep(p[0]);
+  int64_t minall = depth, minbut = n >= 2 ? depth : never;
+  unsigned seen = bytekinds.bits[p[0]];
+  for (int64_t i = 1; i < n; ++i) {
+    unsigned kinds = bytekinds.bits[p[i]];
+    seen |= kinds;
+    if (kinds & 8) [[unlikely]] {
+      depth += depthstep(p[i]);
+      minall = std::min(minall, depth);
+      if (i < n - 1) minbut = std::min(minbut, depth);
+    }
+  }
+  unsigned kinds = seen & 7;
+  Cls cls = kinds == 1 ? alllower : kinds == 2 ? alldigit : kinds == 4 && n == 1 ? onemark : mixed;
+  return {n, p[0], n >= 2 ? p[1] : static_cast<unsigned char>(0), p[n - 1], cls, depth, minall, minbut};
 }
 
 Shape shapeof(const char* s) {
   return shapeof(reinterpret_cast<const unsigned char*>(s), static_cast<int64_t>(std::char_traits<char>::length(s)));
 }
 
-Shape concat(const Shape& a, const Shape& b) {
+inline Shape concat(const Shape& a, const Shape& b) {
   Shape s;
   s.len = a.len + b.len;
   s.b0 = a.b0;
@@ -72,21 +95,7 @@ Shape concat(const Shape& a, const Shape& b) {
   return s;
 }
 
-// The text without its last byte (len >= 2), as the left part of a join.
-Shape droplast(const Shape& a) {
-  Shape s = a;
-  s.len = a.len - 1;
-  s.b1 = s.len >= 2 ? a.b1 : 0;
-  s.last = 0;
-  s.cls = mixed;
-  s.tot = a.tot - depthstep(a.last);
-  s.minall = a.minbut;
-  s.minbut = never;
-  return s;
-}
-
 const Shape blankshape = shapeof(" ");
-const Shape openshape = shapeof("(");
 const Shape closeshape = shapeof(")");
 const Shape crayword = shapeof("cray");
 const Shape emptyslot = shapeof("Z");
@@ -109,25 +118,33 @@ Rule rulefor(const Shape& l, const Shape& r) {
   return sidebyside;
 }
 
+// The Shape of a join, worked out once for the two rules that add bytes.
+// Every prefix depth of "(" L " " R ")" is 0, one of L's, or L's total
+// depth plus one of R's; rule 1 is the same without L's last byte and "(".
 Shape joined(Rule rule, const Shape& l, const Shape& r) {
-  switch (rule) {
-    case intogroup:
-      return concat(concat(concat(droplast(l), blankshape), r), closeshape);
-    case sidebyside:
-      return concat(l, r);
-    case wrapboth:
-      break;
+  if (rule == sidebyside) return concat(l, r);
+  Shape s;
+  s.last = ')';
+  s.cls = mixed;
+  if (rule == wrapboth) {
+    s.len = l.len + r.len + 3;
+    s.b0 = '(';
+    s.b1 = l.b0;
+    s.tot = l.tot + r.tot;
+    s.minall = std::min<int64_t>(0, std::min(l.minall, l.tot + r.minall));
+  } else {
+    int64_t lead = l.tot - depthstep(l.last);  // L without its last byte
+    s.len = l.len + r.len + 1;
+    s.b0 = l.b0;
+    s.b1 = l.len >= 3 ? l.b1 : ' ';
+    s.tot = lead + r.tot;
+    s.minall = std::min(l.minbut, lead + r.minall);
   }
-  return concat(concat(concat(concat(openshape, l), blankshape), r), closeshape);
+  s.minbut = s.minall;
+  return s;
 }
 
 // ---- The printed text of an atom -------------------------------------------
-
-struct AtomView {
-  const unsigned char* p;
-  int64_t n;
-  Text hold;  // bytes made for the view, when the payload is not shown as is
-};
 
 // The byte string r, whose header is s, as "cape[...]".
 Text capetext(const NodeRec* r, const BlobSpan& s) {
@@ -152,22 +169,41 @@ Text capetext(const NodeRec* r, const BlobSpan& s) {
   return out;
 }
 
-AtomView atomview(const NodeRec* r) {
+struct AtomView {
+  const unsigned char* p;
+  int64_t n;
+};
+
+// Reals and well-formed byte strings print as bytes made for them.
+bool madeatom(const NodeRec* r) {
+  unsigned char c = atombyts(r)[0];
+  return c == ' ' || (c == '(' && blobspan(r).size >= 0);
+}
+
+Text madetext(const NodeRec* r) {
+  if (atombyts(r)[0] == '(') return capetext(r, blobspan(r));
+  Text made = textjoin(textcstr("real["), realtext(nodehold(const_cast<NodeRec*>(r))));
+  textpush(made, ']');
+  return made;
+}
+
+// Any other atom but a vector prints as its payload, or as "()".
+AtomView plainview(const NodeRec* r) {
   const unsigned char* p = atombyts(r);
-  int64_t size = atomsizerec(r);
-  if (size == 0 || p[0] == ')' || p[0] == ']') return {reinterpret_cast<const unsigned char*>("()"), 2, Text()};
-  Text made;
-  if (p[0] == ' ') {
-    made = textjoin(textcstr("real["), realtext(nodehold(const_cast<NodeRec*>(r))));
-    textpush(made, ']');
-  } else if (BlobSpan s = blobspan(r); s.size >= 0) {
-    made = capetext(r, s);
-  } else {
-    return {p, size, Text()};
+  unsigned char c = p[0];
+  // A payload that begins with its 0 byte is empty.
+  if (c == 0 || c == ')' || c == ']') return {reinterpret_cast<const unsigned char*>("()"), 2};
+  if (p[1] == 0 && c != '[' && c != '(' && (c < '0' || c > '9')) return {p, 1};  // a one-byte name, the commonest atom
+  return {p, atomsizerec(r)};
+}
+
+Shape atomshape(const NodeRec* r) {
+  if (madeatom(r)) {
+    Text made = madetext(r);
+    return shapeof(textdata(made), textleng(made));
   }
-  const unsigned char* q = textdata(made);
-  int64_t n = textleng(made);
-  return {q, n, std::move(made)};
+  AtomView v = plainview(r);
+  return shapeof(v.p, v.n);
 }
 
 // ---- The two passes ----------------------------------------------------------
@@ -177,180 +213,210 @@ bool isvector(const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == 10; }
 // An atom printed as its own bytes or a fixed form, not a vector.
 bool plainatom(const NodeRec* r) { return atomtest(r) && atombyts(r)[0] != 10; }
 
-// Pass one, children before parents: the Shape of every printed node, and the
-// rule of every pair in the order the pairs finish. A frame is a pair or a
-// vector with the number of its parts handed out so far; a vector's text so
-// far waits on a stack of its own.
+// Pass one, children before parents, right before left: the Shape of every
+// printed node, and the rule of every pair in the order the pairs finish.
+// Right first keeps a long list (nested to the right) from piling up the
+// Shapes of its left parts while its tail is measured. A vector's slots go
+// last to first, so its text so far is its tail.
 Shape shapewalk(const NodeRec* root, std::vector<unsigned char>& rules) {
-  struct Frame {
-    const NodeRec* r;
-    int64_t phase;
-  };
-  std::vector<Frame> frames;
-  std::vector<Shape> done, sofar;
-  auto atomshape = [](const NodeRec* r) {
-    AtomView v = atomview(r);
-    return shapeof(v.p, v.n);
-  };
+  // A frame is one word: the record, whose alignment leaves its two low
+  // bits free for the parts of a pair handed out so far, or 3 for a vector,
+  // whose count of slots handed out waits on a stack of its own.
+  constexpr uintptr_t partbits = 3, vectormark = 3;
+  static_assert(alignof(NodeRec) > partbits);
+  WorkStack<uintptr_t> frames;
+  WorkStack<int64_t> slotsdone;
+  WorkStack<Shape> done;
   auto visit = [&](const NodeRec* r) {
     if (!r) {
-      done.push_back(emptyslot);
+      done.push(emptyslot);
     } else if (plainatom(r)) {
-      done.push_back(atomshape(r));
+      done.push(atomshape(r));
     } else if (!atomtest(r) && plainatom(leftrec(r)) && plainatom(rghtrec(r))) {
       // A pair of two atoms, the commonest pair, needs no frame.
       Shape left = atomshape(leftrec(r)), right = atomshape(rghtrec(r));
       Rule rule = rulefor(left, right);
       rules.push_back(rule);
-      done.push_back(joined(rule, left, right));
+      done.push(joined(rule, left, right));
+    } else if (atomtest(r)) {
+      frames.push(reinterpret_cast<uintptr_t>(r) | vectormark);
+      slotsdone.push(0);
     } else {
-      frames.push_back({r, 0});
+      frames.push(reinterpret_cast<uintptr_t>(r));
     }
   };
   visit(root);
   while (!frames.empty()) {
-    Frame& f = frames.back();
-    const NodeRec* r = f.r;
-    if (!atomtest(r)) {
-      if (f.phase < 2) {
-        ++f.phase;
-        visit(f.phase == 1 ? leftrec(r) : rghtrec(r));
+    uintptr_t& f = frames.top();
+    const NodeRec* r = reinterpret_cast<const NodeRec*>(f & ~partbits);
+    uintptr_t part = f & partbits;
+    if (part != vectormark) {
+      if (part < 2) {
+        ++f;
+        visit(part == 0 ? rghtrec(r) : leftrec(r));
         continue;
       }
-      Shape right = done.back();
-      done.pop_back();
-      Rule rule = rulefor(done.back(), right);
+      Shape left = done.pop();
+      Rule rule = rulefor(left, done.top());
       rules.push_back(rule);
-      done.back() = joined(rule, done.back(), right);
-      frames.pop_back();
+      done.top() = joined(rule, left, done.top());
+      frames.pop();
       continue;
     }
     int64_t n = craysize(r);
-    if (f.phase == 0) {
-      sofar.push_back(n ? concat(appendsprefix(n), crayword) : crayword);
-    } else {
-      sofar.back() = concat(concat(concat(sofar.back(), blankshape), done.back()), closeshape);
-      done.pop_back();
+    int64_t& k = slotsdone.top();
+    if (k > 0) {
+      // " " slot ")", before the slots that follow it.
+      Shape piece = concat(concat(blankshape, done.pop()), closeshape);
+      if (k == 1) {
+        done.push(piece);
+      } else {
+        done.top() = concat(piece, done.top());
+      }
     }
-    if (f.phase < n) {
-      int64_t i = f.phase++;
+    if (k < n) {
+      int64_t i = n - 1 - k++;
       visit(crayraw(r, i));
       continue;
     }
-    done.push_back(sofar.back());
-    sofar.pop_back();
-    frames.pop_back();
+    Shape head = n ? concat(appendsprefix(n), crayword) : crayword;
+    if (n) {
+      done.top() = concat(head, done.top());
+    } else {
+      done.push(head);
+    }
+    slotsdone.pop();
+    frames.pop();
   }
-  return done.back();
+  return done.pop();
 }
 
-// Pass two writes the text from its last byte back to its first: in that
-// order every pair is met before its parts and its right part before its
-// left, which is the pass-one order reversed, so the rules are read back
-// from the end.
-class BackWriter {
+// Pass two writes the text from its first byte to its last: in that order
+// every node is met before its parts and its left part before its right,
+// which is the pass-one order reversed, so the rules are read back from the
+// end.
+class Writer {
  public:
-  explicit BackWriter(int64_t n) : out(textsize(n)), w(textwrit(out)), pos(n) {}
+  explicit Writer(int64_t n) : out(textsize(n)), w(textwrit(out)), end(n) {}
   void put(const unsigned char* p, int64_t n) {
-    for (int64_t i = n; i-- > 0;) {
-      if (skip) {
-        --skip;
-      } else {
-        w[--pos] = p[i];
-      }
+    MUST(n <= end - pos);
+    // Most atoms are a few bytes long: a call to memcpy costs more.
+    if (n <= 16) {
+      for (int64_t i = 0; i < n; ++i) w[pos + i] = p[i];
+    } else {
+      std::memcpy(w + pos, p, static_cast<size_t>(n));
     }
+    pos += n;
   }
-  void put(const char* s) { put(reinterpret_cast<const unsigned char*>(s), static_cast<int64_t>(std::char_traits<char>::length(s))); }
-  // Drops the next byte put: the last byte of the left part of rule 1.
-  void dropnext() { ++skip; }
+  void put(unsigned char c) {
+    MUST(pos < end);
+    w[pos++] = c;
+  }
+  void put(const char* s) {
+    for (; *s; ++s) put(static_cast<unsigned char>(*s));
+  }
+  void putmany(unsigned char c, int64_t n) {
+    MUST(n <= end - pos);
+    std::memset(w + pos, c, static_cast<size_t>(n));
+    pos += n;
+  }
+  // Takes back the last byte written: the last byte of the left part of
+  // rule 1.
+  void unput() {
+    MUST(pos > 0);
+    --pos;
+  }
   Text done() {
-    MUST(pos == 0 && skip == 0);
+    MUST(pos == end);
     return std::move(out);
   }
 
  private:
   Text out;
   unsigned char* w;
-  int64_t pos;
-  int64_t skip = 0;
+  int64_t pos = 0, end;
 };
 
-// What is left to write of a node, once its later bytes are written.
-enum Step : int64_t {
-  whole = -1,       // all of node r
-  blankleft = -2,   // " ", then r without its last byte (rule 1)
-  wrapleft = -3,    // " ", r, "(" (rule 3)
-  opening = -4,     // "("
-  crayname = -5,    // "cray"
-  slotted = -6,     // ")", slot r (null: empty), " "
-  blank = -7,       // " "
-  // n >= 0: "(/ " n times, the start of a vector of n slots.
+// What is left to write of a node, once its earlier bytes are written.
+enum Step : unsigned char {
+  whole,      // all of node r (null: an empty slot)
+  blankthen,  // " ", then all of r
+  dropthen,   // the last byte written taken back, " ", then all of r (rule 1)
+  closing,    // ")", count times
 };
 
 Text printwalk(const NodeRec* root, const std::vector<unsigned char>& rules, int64_t len) {
   struct Work {
     const NodeRec* r;
-    int64_t step;
+    Step step;
+    uint32_t count;
   };
-  BackWriter out(len);
+  Writer out(len);
   size_t next = rules.size();
-  std::vector<Work> stack{{root, whole}};
+  WorkStack<Work> stack;
+  // The ")" of a group waits under its right part; the groups of a list
+  // nested to the right wait as one run rather than one entry each.
+  auto closelater = [&stack] {
+    if (!stack.empty() && stack.top().step == closing && stack.top().count < UINT32_MAX) {
+      ++stack.top().count;
+    } else {
+      stack.push({nullptr, closing, 1});
+    }
+  };
+  stack.push({root, whole, 0});
   while (!stack.empty()) {
-    Work k = stack.back();
-    stack.pop_back();
+    Work k = stack.pop();
     const NodeRec* r = k.r;
     switch (k.step) {
       case whole:
         break;
-      case blankleft:
-        out.put(" ");
-        out.dropnext();
-        stack.push_back({r, whole});
-        continue;
-      case wrapleft:
-        out.put(" ");
-        stack.push_back({nullptr, opening});
-        stack.push_back({r, whole});
-        continue;
-      case opening:
-        out.put("(");
-        continue;
-      case crayname:
-        out.put("cray");
-        continue;
-      case slotted:
-        out.put(")");
-        stack.push_back({nullptr, blank});
-        stack.push_back({r, whole});
-        continue;
-      case blank:
-        out.put(" ");
-        continue;
-      default:
-        for (int64_t i = 0; i < k.step; ++i) out.put("(/ ");
+      case dropthen:
+        out.unput();
+        out.put(' ');
+        break;
+      case blankthen:
+        out.put(' ');
+        break;
+      case closing:
+        out.putmany(')', k.count);
         continue;
     }
-    if (!r) {
-      out.put("Z");
-    } else if (!atomtest(r)) {
-      MUST(next > 0);
-      Rule rule = static_cast<Rule>(rules[--next]);
-      if (rule == sidebyside) {
-        stack.push_back({leftrec(r), whole});
-      } else {
-        out.put(")");
-        stack.push_back({leftrec(r), rule == intogroup ? blankleft : wrapleft});
+    // All of r, down its left parts at once; right parts wait on the stack.
+    for (;;) {
+      if (!r) {
+        out.put('Z');
+        break;
       }
-      stack.push_back({rghtrec(r), whole});
-    } else if (isvector(r)) {
-      // Slot by slot from the last, then "cray" and the openings.
-      int64_t n = craysize(r);
-      stack.push_back({nullptr, n});
-      stack.push_back({nullptr, crayname});
-      for (int64_t i = 0; i < n; ++i) stack.push_back({crayraw(r, i), slotted});
-    } else {
-      AtomView v = atomview(r);
-      out.put(v.p, v.n);
+      if (!atomtest(r)) {
+        MUST(next > 0);
+        Rule rule = static_cast<Rule>(rules[--next]);
+        if (rule == sidebyside) {
+          stack.push({rghtrec(r), whole, 0});
+        } else {
+          if (rule == wrapboth) out.put('(');
+          closelater();
+          stack.push({rghtrec(r), rule == intogroup ? dropthen : blankthen, 0});
+        }
+        r = leftrec(r);
+        continue;
+      }
+      if (isvector(r)) {
+        // "(/ " once per slot, "cray", then " " slot ")" for each slot.
+        int64_t n = craysize(r);
+        for (int64_t i = 0; i < n; ++i) out.put("(/ ");
+        out.put("cray");
+        for (int64_t i = n; i-- > 0;) {
+          closelater();
+          stack.push({crayraw(r, i), blankthen, 0});
+        }
+      } else if (madeatom(r)) {
+        Text made = madetext(r);
+        out.put(textdata(made), textleng(made));
+      } else {
+        AtomView v = plainview(r);
+        out.put(v.p, v.n);
+      }
+      break;
     }
   }
   MUST(next == 0);
