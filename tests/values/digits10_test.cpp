@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -109,52 +110,86 @@ TEST(Digits10, Conversions) {
   for (const Back& b : backs) EXPECT_EQ(str(decitext(txt(b.digs))), b.text) << b.digs;
 }
 
+using Unary = Text (*)(Text);
+using Binary = Text (*)(Text, Text);
+
+struct UnaryRow {
+  const char* name;
+  Unary fn;
+  const char *x, *want;
+};
+struct BinaryRow {
+  const char* name;
+  Binary fn;
+  const char *x, *y, *want;
+};
+
+void runrows(std::initializer_list<UnaryRow> rows) {
+  for (const UnaryRow& r : rows) EXPECT_EQ(str(r.fn(txt(r.x))), r.want) << r.name << " " << r.x;
+}
+void runrows(std::initializer_list<BinaryRow> rows) {
+  for (const BinaryRow& r : rows)
+    EXPECT_EQ(str(r.fn(txt(r.x), txt(r.y))), r.want) << r.name << " " << r.x << " " << r.y;
+}
+
 TEST(Digits10, Tests) {
-  EXPECT_TRUE(decizero(txt("")));
-  EXPECT_TRUE(decizero(txt("000")));
-  EXPECT_FALSE(decizero(txt("001")));
-  EXPECT_TRUE(deciunit(txt("100")));
-  EXPECT_FALSE(deciunit(txt("")));
-  EXPECT_FALSE(deciunit(txt("11")));
-  EXPECT_FALSE(deciunit(txt("01")));
-  EXPECT_TRUE(decieven(txt("")));
-  EXPECT_TRUE(decieven(txt("81")));
-  EXPECT_FALSE(decieven(txt("18")));
+  struct {
+    const char* name;
+    bool (*fn)(Text);
+    const char* x;
+    bool want;
+  } const tests[] = {
+      {"zero", decizero, "", true},   {"zero", decizero, "000", true}, {"zero", decizero, "001", false},
+      {"unit", deciunit, "100", true}, {"unit", deciunit, "", false},   {"unit", deciunit, "11", false},
+      {"unit", deciunit, "01", false}, {"even", decieven, "", true},    {"even", decieven, "81", true},
+      {"even", decieven, "18", false},
+  };
+  for (const auto& t : tests) EXPECT_EQ(t.fn(txt(t.x)), t.want) << t.name << " " << t.x;
   // High zeros do not count: 5 against 5.
-  EXPECT_FALSE(decicmpr(txt("5"), txt("50")));
-  EXPECT_TRUE(decigteq(txt("5"), txt("50")));
-  EXPECT_TRUE(decicmpr(txt("9"), txt("01")));
-  EXPECT_FALSE(decigteq(txt("01"), txt("9")));
-  EXPECT_TRUE(decigteq(txt(""), txt("000")));
+  struct {
+    const char *x, *y;
+    bool less, lesseq;
+  } const orders[] = {
+      {"5", "50", false, true},
+      {"9", "01", true, true},
+      {"01", "9", false, false},
+      {"", "000", false, true},
+  };
+  for (const auto& o : orders) {
+    EXPECT_EQ(decicmpr(txt(o.x), txt(o.y)), o.less) << o.x << " < " << o.y;
+    EXPECT_EQ(decigteq(txt(o.x), txt(o.y)), o.lesseq) << o.x << " <= " << o.y;
+  }
 }
 
 TEST(Digits10, ExactBytes) {
   // Each routine's digit count, high zeros included.
-  EXPECT_EQ(str(deciadds(txt("00"), txt("1"))), "10");
-  EXPECT_EQ(str(deciadds(txt("9"), txt("1"))), "01");
-  EXPECT_EQ(str(deciadds(txt("99"), txt("1"))), "001");
-  EXPECT_EQ(str(deciadds(txt(""), txt(""))), "");
-  EXPECT_EQ(str(decisubs(txt("001"), txt("1"))), "990");
-  EXPECT_EQ(str(decisubs(txt("5"), txt("500"))), "0");
-  EXPECT_EQ(str(decidigit(0, txt("12"))), "00");
-  EXPECT_EQ(str(decidigit(9, txt("9"))), "18");
-  EXPECT_EQ(str(decidigit(5, txt(""))), "");
-  EXPECT_EQ(str(decishift(txt("21"), 2)), "0021");
-  EXPECT_EQ(str(decishift(txt("321"), 0)), "321");
-  EXPECT_EQ(str(decishift(txt("321"), -1)), "21");
-  EXPECT_EQ(str(decishift(txt("321"), -3)), "0");
-  EXPECT_EQ(str(decishift(txt("321"), -5)), "0");
-  EXPECT_EQ(str(decimult(txt("00"), txt("00"))), "000");
-  EXPECT_EQ(str(decimult(txt("10"), txt("5"))), "50");
-  EXPECT_EQ(str(decimult(txt("01"), txt("01"))), "001");
-  EXPECT_EQ(str(decimult(txt(""), txt("5"))), "");
-  EXPECT_EQ(str(decimult(txt("5"), txt(""))), "");
-  EXPECT_EQ(str(decimods(txt("1"), txt("3"))), "1");
-  EXPECT_EQ(str(decimods(txt("3"), txt("7"))), "3");
-  EXPECT_EQ(str(decimods(txt("0007"), txt("3"))), "1000");
-  EXPECT_EQ(str(decipowr(txt("10"), txt("2"))), "100");
-  EXPECT_EQ(str(decipowr(txt("10"), txt("3"))), "1000");
-  EXPECT_EQ(str(decipowr(txt("500"), txt("1"))), "500");
+  runrows({
+      {"adds", deciadds, "00", "1", "10"},
+      {"adds", deciadds, "9", "1", "01"},
+      {"adds", deciadds, "99", "1", "001"},
+      {"adds", deciadds, "", "", ""},
+      {"subs", decisubs, "001", "1", "990"},
+      {"subs", decisubs, "5", "500", "0"},
+      {"mult", decimult, "00", "00", "000"},
+      {"mult", decimult, "10", "5", "50"},
+      {"mult", decimult, "01", "01", "001"},
+      {"mult", decimult, "", "5", ""},
+      {"mult", decimult, "5", "", ""},
+      {"mods", decimods, "1", "3", "1"},
+      {"mods", decimods, "3", "7", "3"},
+      {"mods", decimods, "0007", "3", "1000"},
+  });
+  struct {
+    signed char d;
+    const char *x, *want;
+  } const digits[] = {{0, "12", "00"}, {9, "9", "18"}, {5, "", ""}};
+  for (const auto& r : digits) EXPECT_EQ(str(decidigit(r.d, txt(r.x))), r.want) << int{r.d} << " * " << r.x;
+  struct {
+    const char* x;
+    int64_t by;
+    const char* want;
+  } const shifts[] = {{"21", 2, "0021"}, {"321", 0, "321"}, {"321", -1, "21"}, {"321", -3, "0"}, {"321", -5, "0"}};
+  for (const auto& r : shifts) EXPECT_EQ(str(decishift(txt(r.x), r.by)), r.want) << r.x << " by " << r.by;
 }
 
 TEST(Digits10, Division) {
@@ -176,13 +211,18 @@ TEST(Digits10, Division) {
 }
 
 TEST(Digits10, Powers) {
-  EXPECT_EQ(str(decipowr(txt("2"), txt("01"))), "4201");
-  EXPECT_EQ(str(decipowr(txt("0"), txt("0"))), "1");
-  EXPECT_EQ(str(decipowr(txt(""), txt(""))), "1");
-  EXPECT_EQ(str(decipowr(txt("73"), txt("1"))), "73");
-  EXPECT_EQ(str(decipowr(txt(""), txt("5"))), "");
-  EXPECT_EQ(str(decipowr(txt("0"), txt("5"))), "0");
-  EXPECT_EQ(str(decipowr(txt("1"), txt("000000000000000000000000000000001"))), "1");
+  runrows({
+      {"powr", decipowr, "10", "2", "100"},
+      {"powr", decipowr, "10", "3", "1000"},
+      {"powr", decipowr, "500", "1", "500"},
+      {"powr", decipowr, "2", "01", "4201"},
+      {"powr", decipowr, "0", "0", "1"},
+      {"powr", decipowr, "", "", "1"},
+      {"powr", decipowr, "73", "1", "73"},
+      {"powr", decipowr, "", "5", ""},
+      {"powr", decipowr, "0", "5", "0"},
+      {"powr", decipowr, "1", "000000000000000000000000000000001", "1"},
+  });
 }
 
 TEST(Digits10, MatchDigitByDigitRules) {
@@ -224,17 +264,16 @@ TEST(Digits10, SignedTexts) {
       {"0", "0", "0"},  {"0", "07", "07"}, {"99", "1", "100"}, {"0100", "1", "099"},
   };
   for (const Row& r : rows) EXPECT_EQ(str(deciplus(txt(r.t), txt(r.u))), r.sum) << r.t << " + " << r.u;
-  EXPECT_EQ(str(decinega(txt("0"))), "0");
-  EXPECT_EQ(str(decinega(txt("7"))), "07");
-  EXPECT_EQ(str(decinega(txt("07"))), "7");
-  EXPECT_EQ(str(decihalf(txt("07"))), "03");
-  EXPECT_EQ(str(decihalf(txt("01"))), "0");
-  EXPECT_EQ(str(decihalf(txt("6"))), "3");
-  EXPECT_EQ(str(decihalf(txt("0"))), "0");
-  EXPECT_EQ(str(decimake(true, txt("0"))), "0");
-  EXPECT_EQ(str(decimake(false, txt("0"))), "0");
-  EXPECT_EQ(str(decimake(false, txt("12"))), "012");
-  EXPECT_EQ(str(decimake(true, txt("12"))), "12");
+  runrows({
+      {"nega", decinega, "0", "0"},  {"nega", decinega, "7", "07"}, {"nega", decinega, "07", "7"},
+      {"half", decihalf, "07", "03"}, {"half", decihalf, "01", "0"}, {"half", decihalf, "6", "3"},
+      {"half", decihalf, "0", "0"},
+  });
+  struct {
+    bool plus;
+    const char *m, *want;
+  } const makes[] = {{true, "0", "0"}, {false, "0", "0"}, {false, "12", "012"}, {true, "12", "12"}};
+  for (const auto& r : makes) EXPECT_EQ(str(decimake(r.plus, txt(r.m))), r.want) << r.plus << " " << r.m;
   EXPECT_TRUE(decisign(txt("0")));
   EXPECT_FALSE(decisign(txt("012")));
   struct Test {

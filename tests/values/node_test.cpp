@@ -58,13 +58,13 @@ TEST(Node, PayloadsReachAsFarAsTheirFirstByteSays) {
       {"(b)xy", 5, "(b)xy"},
       {"(b)" + inner + "tail", 5, "(b)" + inner},
       {"ab" + inner, 2, "ab"},
-      {"12" + inner, 4, "12"},  // the length field says 4, the text stops at the 0
+      {"12" + inner, 4, "12" + inner},  // a number: its length field (4) reaches past the 0
       {"", 0, ""},
   };
   for (const Row& r : rows) {
     Node a = atom(r.payload);
     EXPECT_EQ(atomsize(a), r.size) << r.payload;
-    EXPECT_EQ(str(atomtext(a)), r.payload == "12" + inner ? "12" + inner : r.text) << r.payload;
+    EXPECT_EQ(str(atomtext(a)), r.text) << r.payload;
   }
   Node v = vectorof({atomcstr("a")});
   EXPECT_EQ(atomsize(v), 9);
