@@ -14,5 +14,7 @@ void buglog(Text message);
 // follows a symbolic link there. The bug log's one writer.
 void bugappend(const char* path, const Text& message);
 
-// The bug log's path.
-inline constexpr const char* bugpath = "/tmp/both.bug";
+// The bug log's path, "/tmp/both.bug". Only tests change it, each to a
+// private file of its own (tests/support/buglines.h), so that tests running
+// at the same time never share one log.
+inline const char* bugpath = "/tmp/both.bug";

@@ -126,24 +126,37 @@ std::string slurp(const char* path) {
 }
 
 TEST(BugLog, AppendsLinesInCallOrder) {
-  BugRun run = buglines([] {
-    buglog(textcstr("first line\n"));
-    buglog(textcstr("second line\n"));
-    return std::string();
-  });
-  EXPECT_EQ(run.lines, "first line\nsecond line\n");
-  // Appending never truncates what the shared log already holds.
-  std::string before = slurp(bugpath);
+  BugFile log;
+  buglog(textcstr("first line\n"));
+  buglog(textcstr("second line\n"));
+  EXPECT_EQ(log.lines(), "first line\nsecond line\n");
   buglog(textcstr("appended\n"));
-  EXPECT_EQ(slurp(bugpath).substr(0, before.size()), before);
+  EXPECT_EQ(log.lines(), "first line\nsecond line\nappended\n");
+}
+
+TEST(BugLog, APrivateLogIsTheTestsAloneAndTheProgramsPathComesBack) {
+  {
+    BugFile log;
+    EXPECT_STRNE(bugpath, "/tmp/both.bug");
+    BugRun run = buglines([] {
+      buglog(textcstr("inner\n"));
+      return std::string("answer");
+    });
+    EXPECT_EQ(run.answer, "answer");
+    EXPECT_EQ(run.lines, "inner\n");
+    EXPECT_EQ(log.lines(), "");  // the inner run had a log of its own
+    buglog(textcstr("outer\n"));
+    EXPECT_EQ(log.lines(), "outer\n");
+  }
+  EXPECT_STREQ(bugpath, "/tmp/both.bug");
 }
 
 TEST(BugLog, AMessageWithoutNewlineIsWrittenThenFails) {
-  std::string before = slurp(bugpath);
+  BugFile log;
   ChildEnd end = runchild([] { buglog(textcstr("unterminated")); });
   EXPECT_TRUE(end.aborted);
   EXPECT_TRUE(assertline(end.err, "foundation/failstop.cpp")) << end.err;
-  EXPECT_NE(slurp(bugpath).find("unterminated", before.size()), std::string::npos);
+  EXPECT_EQ(log.lines(), "unterminated");
 }
 
 TEST(BugLog, DoesNotFollowALinkPlantedUnderItsName) {

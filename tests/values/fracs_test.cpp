@@ -6,12 +6,10 @@
 
 #include <gmp.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "foundation/failstop.h"
 #include "tests/support/buglines.h"
 #include "tests/support/child.h"
 #include "values/numerals.h"
@@ -218,16 +216,9 @@ TEST(Fracs, SignedSumWritesOneLineFirst) {
   }
 }
 
-// The shared log only grows, so its growth bounds what this test appended from below.
-int64_t logsize() {
-  std::error_code ec;
-  auto n = std::filesystem::file_size(bugpath, ec);
-  return ec ? 0 : static_cast<int64_t>(n);
-}
-
 TEST(Fracs, AgainstExactRationals) {
   std::mt19937_64 rng(17);
-  int64_t before = logsize();
+  BugFile log;
   const int rounds = 2500;
   for (int round = 0; round < rounds; ++round) {
     int64_t span = round < 2000 ? 1 + static_cast<int64_t>(rng() % 200) : 2500;
@@ -304,8 +295,8 @@ TEST(Fracs, AgainstExactRationals) {
     Frac back = bitsdivsmall(bitsdecimal(atomtext(fracnode(sum))), 2);
     ASSERT_TRUE(mpq_equal(qread(back).q, qread(sum).q));
   }
-  // One seven-byte line per signed sum.
-  EXPECT_GE(logsize() - before, 7 * rounds);
+  // At least one seven-byte line per signed sum.
+  EXPECT_GE(log.lines().size(), 7u * rounds);
 }
 
 TEST(Fracs, LargeQuotientsFinish) {
