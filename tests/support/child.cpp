@@ -7,48 +7,93 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-std::string slurp(int fd) {
-  std::string all;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    all.append(buf, static_cast<size_t>(n));
+// A temporary file that collects one of the child's outputs; closed and
+// removed when done.
+struct Capture {
+  char name[32] = "/tmp/quon-child-XXXXXX";
+  int fd = ::mkstemp(name);
+  Capture() = default;
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+  ~Capture() {
+    if (fd < 0) return;
+    ::close(fd);
+    ::unlink(name);
   }
-  close(fd);
-  return all;
-}
+  std::string bytes() const {
+    std::string all;
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+      ADD_FAILURE() << "runchild: lseek: " << std::strerror(errno);
+      return all;
+    }
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        ADD_FAILURE() << "runchild: read: " << std::strerror(errno);
+        break;
+      }
+      all.append(buf, static_cast<size_t>(n));
+    }
+    return all;
+  }
+};
+
+// The child's status when it could not redirect its outputs.
+constexpr int noredirect = 126;
 
 }  // namespace
 
 ChildEnd runchild(const std::function<void()>& body) {
-  char outname[] = "/tmp/quon-child-out-XXXXXX";
-  char errname[] = "/tmp/quon-child-err-XXXXXX";
-  int outfd = mkstemp(outname), errfd = mkstemp(errname);
   ChildEnd end;
-  pid_t pid = fork();
+  Capture out, err;
+  if (out.fd < 0 || err.fd < 0) {
+    ADD_FAILURE() << "runchild: mkstemp: " << std::strerror(errno);
+    return end;
+  }
+  // What this process still buffers must not reach the child's outputs.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "runchild: fork: " << std::strerror(errno);
+    return end;
+  }
   if (pid == 0) {
-    dup2(outfd, 1);
-    dup2(errfd, 2);
+    if (::dup2(out.fd, 1) < 0 || ::dup2(err.fd, 2) < 0) {
+      // Said on whatever standard error is left; the status tells the parent.
+      const char line[] = "runchild: dup2 failed\n";
+      ssize_t said = ::write(2, line, sizeof line - 1);
+      (void)said;
+      std::_Exit(noredirect);
+    }
     // Sanitizers report on their own; keep the child's abort quiet and plain.
-    signal(SIGABRT, SIG_DFL);
+    ::signal(SIGABRT, SIG_DFL);
     body();
     std::_Exit(0);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
-  lseek(outfd, 0, SEEK_SET);
-  lseek(errfd, 0, SEEK_SET);
-  end.out = slurp(outfd);
-  end.err = slurp(errfd);
-  unlink(outname);
-  unlink(errname);
+  pid_t ended;
+  do {
+    ended = ::waitpid(pid, &status, 0);
+  } while (ended < 0 && errno == EINTR);
+  if (ended != pid) {
+    ADD_FAILURE() << "runchild: waitpid: " << std::strerror(errno);
+    return end;
+  }
+  end.out = out.bytes();
+  end.err = err.bytes();
   end.aborted = WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
   if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
+  if (end.status == noredirect && end.out.empty() && end.err.empty())
+    ADD_FAILURE() << "runchild: the child could not redirect its outputs";
   return end;
 }
 
