@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/namelist.h"
+#include "core/rebuild.h"
 #include "core/terms.h"
 #include "foundation/workstack.h"
 #include "foundation/names.h"
@@ -80,66 +81,26 @@ Node namesout(Node term) { return binderlist(std::move(term), true); }
 Node namesbind(Node term) { return binderlist(std::move(term), false); }
 
 Node namesfree(Node term) {
-  enum : uint8_t { visit, joinpair, cutlambda, joinbrace };
-  struct Step {
-    NodeRec* n;
-    uint8_t what;
-  };
-  WorkStack<Step> work;
-  WorkStack<NodeRec*> done;  // each a new reference on a NameList
-  work.push({term.rec, visit});
-  while (!work.empty()) {
-    Step s = work.pop();
-    NodeRec* e = s.n;
-    switch (s.what) {
-      case visit: {
-        if (atomtest(e)) {
-          unsigned char c = atombyts(e)[0];
-          bool listed = c != '{' && c != '\\' && nametest(atomtext(nodehold(e)));
-          Node list = listed ? listone(nodehold(e)) : listnull();
-          done.push(nodegive(list));
-          break;
-        }
-        switch (formrec(e)) {
-          case 'u':
-            work.push({e, cutlambda});
-            work.push({rghtrec(e), visit});
-            break;
-          case 'i':
-            work.push({e, joinbrace});
-            work.push({rghtrec(e), visit});
-            work.push({rghtrec(leftrec(e)), visit});
-            break;
-          default:
-            work.push({e, joinpair});
-            work.push({rghtrec(e), visit});
-            work.push({leftrec(e), visit});
-            break;
-        }
-        break;
-      }
-      case joinpair: {
-        Node x = nodetake(done.pop());
-        Node f = nodetake(done.pop());
-        Node both = listmerg(std::move(f), std::move(x));
-        done.push(nodegive(both));
-        break;
-      }
-      case cutlambda: {
-        Node b = nodetake(done.pop());
-        Node cut = listcut(std::move(b), bindname(rghtrec(leftrec(e))));
-        done.push(nodegive(cut));
-        break;
-      }
-      case joinbrace: {
-        Node c = nodetake(done.pop());
-        Node b = nodetake(done.pop());
-        Node inner = listcut(std::move(c), bindname(rghtrec(leftrec(leftrec(e)))));
-        Node both = listmerg(std::move(b), std::move(inner));
-        done.push(nodegive(both));
-        break;
-      }
+  // Each subterm's list: a name atom its own, a pair the merge of its
+  // parts', less what a lambda or a brace binds in its body.
+  auto open = [](NodeRec* e, TermParts& p) -> Node {
+    if (atomtest(e)) {
+      unsigned char c = atombyts(e)[0];
+      bool listed = c != '{' && c != '\\' && nametest(atomtext(nodehold(e)));
+      return listed ? listone(nodehold(e)) : listnull();
     }
-  }
-  return nodetake(done.pop());
+    p = formparts(e);
+    return nodenone();
+  };
+  auto join = [](NodeRec* e, Node first, Node second) -> Node {
+    switch (formrec(e)) {
+      case 'u':
+        return listcut(std::move(first), bindname(rghtrec(leftrec(e))));
+      case 'i':
+        return listmerg(std::move(first), listcut(std::move(second), bindname(rghtrec(leftrec(leftrec(e))))));
+      default:
+        return listmerg(std::move(first), std::move(second));
+    }
+  };
+  return termrebuild(term.rec, open, join);
 }

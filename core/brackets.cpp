@@ -68,7 +68,6 @@ bool brakfault(Text text, int64_t offset, Fault& fault, int64_t& position) {
       faultset(fault, textjoin(textjoin(cstrjoin("Dangling right-", kindword(c)), cstrjoin(" at ", codeshow(offset + i))), textcstr(".")),
                "match", offset + i);
       position = offset + i;
-      chainfree(open);
       return false;
     }
     int64_t top = static_cast<int64_t>(celltail(open));
@@ -93,7 +92,6 @@ bool brakfault(Text text, int64_t offset, Fault& fault, int64_t& position) {
     faultset(fault, ropeflat(r), "match", offset + top);
     fault.name = codename(offset + i);
     position = offset + top;
-    chainfree(open);
     return false;
   }
   if (!cellnone(open)) {
@@ -102,7 +100,6 @@ bool brakfault(Text text, int64_t offset, Fault& fault, int64_t& position) {
              textjoin(textjoin(cstrjoin("Dangling left-", kindword(s[top])), cstrjoin(" at ", codeshow(offset + top))), textcstr(".")),
              "match", offset + top);
     position = offset + top;
-    chainfree(open);
     return false;
   }
 
@@ -134,7 +131,6 @@ bool brakfault(Text text, int64_t offset, Fault& fault, int64_t& position) {
         faultset(fault, textjoin(cstrjoin("Comma at ", codeshow(offset + top)), textcstr(" is not part of a valid call list.")),
                  "comma", offset + top);
         position = offset + top;
-        chainfree(held);
         return false;
       }
       if (s[top] == ',') cellpull(held);

@@ -69,11 +69,11 @@ Fault funkypass() {
 
 Fault alivepass() {
   NodeMap& defs = deftable();
-  TextMap work = nullptr;  // name waiting, to the name that referred to it
-  TextSet seen = nullptr;
+  TextMap work;  // name waiting, to the name that referred to it
+  TextSet seen;
   mapstrsslot(work, textempty()) = textcstr("nowhere");
   Fault fault = faultmake();
-  while (work) {
+  while (work.root) {
     TextMapNode* first = treefrst(work);
     Text n = first->elem.key;
     Text r = first->elem.value;
@@ -90,8 +90,6 @@ Fault alivepass() {
       if (!setstrfind(seen, m)) mapstrsslot(work, m) = n;
     });
   }
-  mapstrsfree(work);
-  setstrfree(seen);
   return fault;
 }
 
@@ -99,31 +97,29 @@ Fault alivepass() {
 // other definitions.
 void prunepass() {
   NodeMap& defs = deftable();
-  TextMap users = nullptr;  // a free name to each definition using it
-  TextSet now = nullptr;    // definitions using an undefined name
+  TextMap users;  // a free name to each definition using it
+  TextSet now;    // definitions using an undefined name
   for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
     listeach(namesfree(d->elem.value), [&](const Text& m) {
       mapstrsput(users, m, d->elem.key);
       if (!mapfind(defs, m)) setstrput(now, d->elem.key);
     });
   }
-  TextSet gone = nullptr;
-  while (now) {
-    TextSet next = nullptr;
+  TextSet gone;
+  while (now.root) {
+    TextSet next;
     for (TextSetNode* u = treefrst(now); u; u = treesucc(u)) setstrput(gone, u->elem);
     for (TextSetNode* u = treefrst(now); u; u = treesucc(u)) {
       TextMapNode* stop = mapbelow(users, u->elem);
       for (TextMapNode* e = mapabove(users, u->elem); e != stop; e = treesucc(e))
         if (!setstrfind(gone, e->elem.value)) setstrput(next, e->elem.value);
     }
-    setstrfree(now);
-    now = next;
+    now = std::move(next);
   }
-  mapstrsfree(users);
   MUST(!setstrfind(gone, textempty()));
 
   BuiltinTable& registry = builtintable();
-  bool restored = gone != nullptr;
+  bool restored = gone.root != nullptr;
   for (TextSetNode* g = treefrst(gone); g; g = treesucc(g)) {
     if (NodeMapNode* prel = mapfind(prelcopy(), g->elem)) {
       mapnodeput(defs, g->elem) = prel->elem.value;
@@ -133,7 +129,6 @@ void prunepass() {
       mapnodeerase(defs, d);
     }
   }
-  setstrfree(gone);
   // A body put back may still name an entry taken away (or one no built-in
   // fills): it goes too, until nothing changes.
   for (bool changed = restored; changed;) {
@@ -202,7 +197,7 @@ Fault quotepass(int64_t* steps) {
 
 void sharepass() {
   NodeSet& pool = nodepool();
-  while (pool) nodeseterase(pool, treefrst(pool));
+  while (pool.root) nodeseterase(pool, treefrst(pool));
   for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) d->elem.value = nodeshare(d->elem.value);
   for (NodeSetNode* s = treefrst(pool); s;) {
     NodeSetNode* next = treesucc(s);
@@ -234,7 +229,7 @@ Fault lintpass(int64_t* steps) {
   // Nodes shared by an earlier program carry classes read from its
   // definitions; nothing of this check may meet them.
   NodeSet& pool = nodepool();
-  while (pool) nodeseterase(pool, treefrst(pool));
+  while (pool.root) nodeseterase(pool, treefrst(pool));
   NodeMap& defs = deftable();
   mapnodeput(defs, textcstr("_")) = atomfrom(typetext());
   for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = braceform(d->elem.value);

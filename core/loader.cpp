@@ -51,7 +51,7 @@ void rejected(Fault& fault, Text message, const char* kind, int64_t where, Text 
 }  // namespace
 
 IntSet holelines(const Text& text) {
-  IntSet holes = nullptr;
+  IntSet holes;
   int64_t depth = 0, line = 1;
   const unsigned char* s = textdata(text);
   for (int64_t i = 0; i < textleng(text); ++i) {
@@ -77,7 +77,7 @@ void numbholes(Node term, IntSet& holes) {
       continue;
     }
     if (atombyts(r)[0] != '`') continue;
-    MUST(holes != nullptr);
+    MUST(holes.root != nullptr);
     IntSetNode* least = treefrst(holes);
     nodesetleng(r, static_cast<uint64_t>(least->elem));
     intseterase(holes, least);
@@ -131,14 +131,10 @@ Fault progload(int64_t offset, Text text) {
     if (textleng(name) == 1 && textdata(name)[0] >= 'a' && textdata(name)[0] <= 'z') {
       rejected(fault, textjoin(cstrjoin("Single lowercase letters (", name), textcstr(") cannot be defined as global variables.")),
                "lower", where, name);
-      chainfree(tops);
-      intsetfree(holes);
       return fault;
     }
     if (textsame(name, textcstr("\\")) || textsame(name, textcstr("{")) || builtinfind(registry, name)) {
       rejected(fault, textjoin(cstrjoin("Built in function [", name), textcstr("] cannot be re-defined.")), "built", where, name);
-      chainfree(tops);
-      intsetfree(holes);
       return fault;
     }
 
@@ -151,6 +147,6 @@ Fault progload(int64_t offset, Text text) {
       if (TextSetNode* old = setstrfind(nomemo(), name)) setstrerase(nomemo(), old);
     }
   }
-  MUST(holes == nullptr);
+  MUST(holes.root == nullptr);
   return fault;
 }

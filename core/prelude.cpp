@@ -42,7 +42,6 @@ BuiltinTable& combload() {
     mapnodeput(defs, namenorm(atomtext(binder))) = noderght(term);
   }
 
-  mapnodefree(copy);
-  copy = mapnodecopy(defs);
+  copy = mapnodecopy(defs.root);
   return registry;
 }

@@ -1,10 +1,9 @@
 #include "core/quoting.h"
 
 #include <utility>
-#include <vector>
 
 #include "core/machine.h"
-#include "foundation/workstack.h"
+#include "core/rebuild.h"
 #include "foundation/names.h"
 #include "foundation/progtext.h"
 #include "values/encoders.h"
@@ -18,40 +17,19 @@ namespace {
 // answer takes its place. rightfirst: the right child is rebuilt before the
 // left one.
 template <class Fix>
-Node rebuild(Node term, bool rightfirst, Fix fix) {
-  struct Item {
-    NodeRec* r;
-    bool open;
+Node rebuild(const Node& term, bool rightfirst, Fix fix) {
+  auto open = [rightfirst](NodeRec* r, TermParts& p) -> Node {
+    if (atomtest(r)) return nodehold(r);
+    p.part[0] = rightfirst ? rghtrec(r) : leftrec(r);
+    p.part[1] = rightfirst ? leftrec(r) : rghtrec(r);
+    p.count = 2;
+    return nodenone();
   };
-  WorkStack<Item> work;
-  std::vector<Node> done;
-  work.push({term.rec, false});
-  while (!work.empty()) {
-    Item it = work.pop();
-    if (atomtest(it.r)) {
-      done.push_back(nodehold(it.r));
-      continue;
-    }
-    if (!it.open) {
-      work.push({it.r, true});
-      if (rightfirst) {
-        work.push({leftrec(it.r), false});
-        work.push({rghtrec(it.r), false});
-      } else {
-        work.push({rghtrec(it.r), false});
-        work.push({leftrec(it.r), false});
-      }
-      continue;
-    }
-    Node second = std::move(done.back());
-    done.pop_back();
-    Node first = std::move(done.back());
-    done.pop_back();
+  auto join = [rightfirst, &fix](NodeRec* r, Node first, Node second) -> Node {
     Node pair = rightfirst ? applmake(std::move(second), std::move(first)) : applmake(std::move(first), std::move(second));
-    done.push_back(fix(it.r, std::move(pair)));
-  }
-  MUST(done.size() == 1);
-  return std::move(done.back());
+    return fix(r, std::move(pair));
+  };
+  return termrebuild(term.rec, open, join);
 }
 
 bool namepair(const NodeRec* r) {
@@ -92,12 +70,12 @@ Node bracketed(Text t) { return atomfrom(textjoin(textcstr("["), textjoin(t, tex
 
 }  // namespace
 
-Node braceform(Node term) { return rebuild(std::move(term), false, braceone); }
+Node braceform(Node term) { return rebuild(term, false, braceone); }
 
 Node quotemark() { return appltwo(atomcstr("\\"), atomcstr("a"), atomcstr("a")); }
 
 Node quotmark(Text name, Node term, const Node& mark) {
-  return rebuild(std::move(term), true, [&](const NodeRec* orig, Node pair) -> Node {
+  return rebuild(term, true, [&](const NodeRec* orig, Node pair) -> Node {
     const NodeRec* f = leftrec(pair.rec);
     if (!backquote(f)) return pair;
     Node y = noderght(pair);
@@ -112,7 +90,7 @@ Node quotmark(Text name, Node term, const Node& mark) {
 
 Node quoteval(Node term, const Node& mark, Fault& fault, int64_t* steps) {
   Node given = term;
-  Node out = rebuild(std::move(term), false, [&](const NodeRec* orig, Node pair) -> Node {
+  Node out = rebuild(term, false, [&](const NodeRec* orig, Node pair) -> Node {
     // The mark itself is rebuilt like any pair: it is known by the original.
     if (!faultgood(fault) || leftrec(orig) != mark.rec) return pair;
     Node v = nodenone();

@@ -6,41 +6,39 @@
 
 namespace {
 
-// Owns the map, so that its names are released at exit.
-struct RegistryHold {
-  BuiltinTable map = nullptr;
+// The map (its names released at exit) and the fill installed for it.
+struct Registry {
+  BuiltinTable map;
   BuiltinFill fill = nullptr;
-  ~RegistryHold() { builtindrop(map); }
 };
 
-RegistryHold& registry() {
-  static RegistryHold hold;
+Registry& registry() {
+  static Registry hold;
   return hold;
 }
 
 }  // namespace
 
 BuiltinTable& builtintable() {
-  RegistryHold& hold = registry();
+  Registry& hold = registry();
   MUST(hold.fill != nullptr);
-  if (!hold.map) hold.fill(hold.map);
+  if (!hold.map.root) hold.fill(hold.map);
   return hold.map;
 }
 
 void builtinhook(BuiltinFill fill) {
-  RegistryHold& hold = registry();
+  Registry& hold = registry();
   if (hold.fill == fill) return;
   hold.fill = fill;
-  builtindrop(hold.map);
-  hold.map = nullptr;
+  treeclear(hold.map);
 }
 
-BuiltinNode* builtinfind(BuiltinTable map, Text key) { return treefind<TextOrder>(map, key); }
+BuiltinNode* builtinfind(const BuiltinTable& map, Text key) { return treefind<TextOrder>(map.root, key); }
 
 BuiltinEntry& builtinput(BuiltinTable& map, Text key) {
-  return treeslot<TextOrder>(map, std::move(key), [] { return BuiltinEntry{0, nullptr}; })->elem.value;
+  return treeslot<TextOrder>(map.root, std::move(key), [] { return BuiltinEntry{0, nullptr}; })->elem.value;
 }
 
-void builtinerase(BuiltinTable& map, BuiltinNode* node) { treeerase(map, node); }
+void builtinerase(BuiltinTable& map, BuiltinNode* node) { treeerase(map.root, node); }
 
 void builtindrop(BuiltinNode* node) { treekill(node); }

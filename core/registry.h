@@ -22,7 +22,7 @@ struct BuiltinEntry {
 };
 
 using BuiltinNode = TreeNode<TreePair<Text, BuiltinEntry>>;
-using BuiltinTable = BuiltinNode*;
+using BuiltinTable = TreeMap<TreePair<Text, BuiltinEntry>>;
 
 // What fills an empty registry: the built-in library's builtinfill
 // (builtins/registry.h), or a test's stand-in. The core never names the
@@ -39,7 +39,7 @@ BuiltinTable& builtintable();
 void builtinhook(BuiltinFill fill);
 
 // The entry's node, or null; the key is taken over.
-BuiltinNode* builtinfind(BuiltinTable map, Text key);
+BuiltinNode* builtinfind(const BuiltinTable& map, Text key);
 // Map slot: the entry of key, a new one holding arity 0 and no function; a
 // key already present is released.
 BuiltinEntry& builtinput(BuiltinTable& map, Text key);

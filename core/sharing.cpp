@@ -2,46 +2,31 @@
 
 #include <utility>
 
+#include "core/rebuild.h"
 #include "core/tables.h"
 #include "core/terms.h"
 #include "foundation/workstack.h"
 
 Node nodeshare(Node term) {
   NodeSet& pool = nodepool();
-  struct Step {
-    NodeRec* n;
-    bool built;  // the children are shared, the pair is to be finished
-  };
-  WorkStack<Step> work;
-  WorkStack<NodeRec*> done;  // each one new reference
-  work.push({term.rec, false});
-  while (!work.empty()) {
-    Step s = work.pop();
-    NodeRec* e = s.n;
-    if (!s.built) {
-      if (NodeSetNode* found = nodesetfind(pool, nodehold(e))) {
-        Node stored = found->elem;
-        done.push(nodegive(stored));
-        continue;
-      }
-      if (atomtest(e)) {
-        nodesetput(pool, nodehold(e));
-        noderaise(e);
-        done.push(e);
-        continue;
-      }
-      work.push({e, true});
-      work.push({rghtrec(e), false});
-      work.push({leftrec(e), false});
-      continue;
+  // A stored node stands for its whole structure; an atom not stored yet is
+  // stored as it is; a pair is built from its children's representatives
+  // (itself when they are its own children) and stored.
+  auto open = [&pool](NodeRec* e, TermParts& p) -> Node {
+    if (NodeSetNode* found = nodesetfind(pool, nodehold(e))) return found->elem;
+    if (atomtest(e)) {
+      nodesetput(pool, nodehold(e));
+      return nodehold(e);
     }
-    Node x = nodetake(done.pop());
-    Node f = nodetake(done.pop());
+    p = {{leftrec(e), rghtrec(e)}, 2};
+    return nodenone();
+  };
+  auto join = [&pool](NodeRec* e, Node f, Node x) -> Node {
     Node shared = f.rec == leftrec(e) && x.rec == rghtrec(e) ? nodehold(e) : applmake(std::move(f), std::move(x));
     nodesetput(pool, shared);
-    done.push(nodegive(shared));
-  }
-  return nodetake(done.pop());
+    return shared;
+  };
+  return termrebuild(term.rec, open, join);
 }
 
 void nodeunshare(Node term) {

@@ -5,8 +5,8 @@
 // count. A blank is a space or a newline.
 //
 // Every Text taken by value is taken over; results are new references.
-// Position lists are CellLists of byte positions (as uint64_t values); the
-// caller owns them and frees them with chainfree.
+// Position lists are CellLists of byte positions (as uint64_t values),
+// owned by the caller.
 //
 // Callers hand findtops and the splitters bracket-checked text. A running
 // program can still hand these routines any bytes, so on unbalanced input

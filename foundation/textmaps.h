@@ -5,8 +5,8 @@
 // Every find, insert and bound takes its key over (a Text passed by value).
 // Each instance names its operations alike, after its own prefix: "put"
 // inserts, "erase" unlinks and destroys one node, "cut" a range of nodes,
-// "drop" destroys a subtree, "free" destroys the whole map from its root
-// slot and leaves the slot empty.
+// "drop" destroys a subtree, "free" destroys the whole map and leaves it
+// empty (as its destructor does at the end of its scope).
 #pragma once
 
 #include <cstddef>
@@ -19,9 +19,9 @@
 // ---- Set of Texts ---------------------------------------------------------
 
 using TextSetNode = TreeNode<Text>;
-using TextSet = TextSetNode*;
+using TextSet = TreeMap<Text>;
 
-TextSetNode* setstrfind(TextSet map, Text key);
+TextSetNode* setstrfind(const TextSet& map, Text key);
 // Set insert: an equal stored Text is replaced by the given one.
 TextSetNode* setstrput(TextSet& map, Text elem);
 void setstrerase(TextSet& map, TextSetNode* node);
@@ -29,27 +29,28 @@ void setstrerase(TextSet& map, TextSetNode* node);
 void setstrcut(TextSet& map, TextSetNode* first, TextSetNode* last);
 void setstrdrop(TextSetNode* node);
 void setstrfree(TextSet& map);
+// A new map holding a copy of the subtree at node.
 TextSet setstrcopy(const TextSetNode* node);
 
 // ---- Maps keyed by Text (any value type) ----------------------------------
 
 // The node with a key equal to key, or null (also for the empty map).
 template <class V>
-TreeNode<TreePair<Text, V>>* mapfind(TreeNode<TreePair<Text, V>>* map, Text key) {
-  return treefind<TextOrder>(map, key);
+TreeNode<TreePair<Text, V>>* mapfind(const TreeMap<TreePair<Text, V>>& map, Text key) {
+  return treefind<TextOrder>(map.root, key);
 }
 
 // Lower bound: the first node whose key does not sort before key.
 template <class V>
-TreeNode<TreePair<Text, V>>* mapabove(TreeNode<TreePair<Text, V>>* map, Text key) {
-  return treelowr<TextOrder>(map, key);
+TreeNode<TreePair<Text, V>>* mapabove(const TreeMap<TreePair<Text, V>>& map, Text key) {
+  return treelowr<TextOrder>(map.root, key);
 }
 
 // Upper bound: the first node whose key sorts after key. With mapabove it
 // gives the run of one key in a multimap, in insertion order.
 template <class V>
-TreeNode<TreePair<Text, V>>* mapbelow(TreeNode<TreePair<Text, V>>* map, Text key) {
-  return treeuppr<TextOrder>(map, key);
+TreeNode<TreePair<Text, V>>* mapbelow(const TreeMap<TreePair<Text, V>>& map, Text key) {
+  return treeuppr<TextOrder>(map.root, key);
 }
 
 // A byte range as a key, ordered as TextOrder orders Texts, so that a look-up
@@ -69,14 +70,14 @@ struct ByteKeyOrder {
 
 // mapfind with the key given as n bytes at p.
 template <class V>
-TreeNode<TreePair<Text, V>>* mapfindbytes(TreeNode<TreePair<Text, V>>* map, const unsigned char* p, size_t n) {
-  return treefind<ByteKeyOrder>(map, ByteKey{p, n});
+TreeNode<TreePair<Text, V>>* mapfindbytes(const TreeMap<TreePair<Text, V>>& map, const unsigned char* p, size_t n) {
+  return treefind<ByteKeyOrder>(map.root, ByteKey{p, n});
 }
 
 // ---- Text to Text map and multimap ----------------------------------------
 
 using TextMapNode = TreeNode<TreePair<Text, Text>>;
-using TextMap = TextMapNode*;
+using TextMap = TreeMap<TreePair<Text, Text>>;
 
 // Map slot: the value of key, inserting the empty Text when absent.
 Text& mapstrsslot(TextMap& map, Text key);
@@ -92,7 +93,7 @@ void mapstrsnode(TextMapNode* node);
 // ---- Integer multiset -----------------------------------------------------
 
 using IntSetNode = TreeNode<int64_t>;
-using IntSet = IntSetNode*;
+using IntSet = TreeMap<int64_t>;
 
 // Equal values go right, so every insertion adds an entry.
 IntSetNode* intsetput(IntSet& map, int64_t value);
@@ -103,7 +104,7 @@ void intsetfree(IntSet& map);
 // ---- Pointer set, by address ------------------------------------------------
 
 using PtrSetNode = TreeNode<void*>;
-using PtrSet = PtrSetNode*;
+using PtrSet = TreeMap<void*>;
 
 PtrSetNode* ptrsetput(PtrSet& map, void* pointer);
 void ptrsetdrop(PtrSetNode* node);
@@ -111,7 +112,7 @@ void ptrsetdrop(PtrSetNode* node);
 // ---- Second pointer set, addresses as unsigned 64-bit words ---------------
 
 using AddrSetNode = TreeNode<uint64_t>;
-using AddrSet = AddrSetNode*;
+using AddrSet = TreeMap<uint64_t>;
 
 AddrSetNode* addrsetput(AddrSet& map, uint64_t address);
 void addrsetdrop(AddrSetNode* node);
@@ -121,13 +122,13 @@ void addrsetdrop(AddrSetNode* node);
 // (treeseek/treemult and treelink) under WordOrder.
 
 using PairMapNode = TreeNode<TreePair<uint64_t, uint64_t>>;
-using PairMap = PairMapNode*;
+using PairMap = TreeMap<TreePair<uint64_t, uint64_t>>;
 
 void mappairdrop(PairMapNode* node);
 void mappairfree(PairMap& map);
 
 using IntTextNode = TreeNode<TreePair<uint64_t, Text>>;
-using IntTextMap = IntTextNode*;
+using IntTextMap = TreeMap<TreePair<uint64_t, Text>>;
 
 void mapintsdrop(IntTextNode* node);
 void mapintsfree(IntTextMap& map);
@@ -137,17 +138,17 @@ void mapintsfree(IntTextMap& map);
 // The leftmost node of a map with two-word elements; given a set with
 // one-word elements, the rightmost node.
 template <class Elem>
-TreeNode<Elem>* treeend(TreeNode<Elem>* map) {
+TreeNode<Elem>* treeend(const TreeMap<Elem>& map) {
   if constexpr (TreeIsPair<Elem>::value)
-    return treefrst(map);
+    return treefrst(map.root);
   else
-    return treelast(map);
+    return treelast(map.root);
 }
 
 // The leftmost node of a set with one-word elements.
 template <class Elem>
-TreeNode<Elem>* treebegin(TreeNode<Elem>* map) {
-  return treefrst(map);
+TreeNode<Elem>* treebegin(const TreeMap<Elem>& map) {
+  return treefrst(map.root);
 }
 
 // Answers the position's node and moves the position on; null fails.

@@ -76,7 +76,6 @@ void listsort(TextVector& v, bool (*less)(const Text&, const Text&)) {
   }
   scratch.size = v.size;
   mergsort(scratch, v, less, 0, v.size);
-  listfree(scratch);
 }
 
 void listfree(TextVector& v) {

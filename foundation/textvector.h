@@ -1,12 +1,35 @@
 // TextVector: a growable array of Text handles with checked access, range
-// erase and merge sort. The vector holds one reference on each item.
+// erase and merge sort. The vector holds one reference on each item and
+// releases them, with its array, when it goes; it is moved, never copied.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/text.h"
 
+struct TextVector;
+// Releases every item and frees the array; the vector is left empty.
+void listfree(TextVector& v);
+
 struct TextVector {
+  TextVector() noexcept = default;
+  TextVector(TextVector&& other) noexcept : size(other.size), items(other.items), capacity(other.capacity) {
+    other.size = other.capacity = 0;
+    other.items = nullptr;
+  }
+  TextVector& operator=(TextVector&& other) noexcept {
+    listfree(*this);
+    size = other.size;
+    items = other.items;
+    capacity = other.capacity;
+    other.size = other.capacity = 0;
+    other.items = nullptr;
+    return *this;
+  }
+  TextVector(const TextVector&) = delete;
+  TextVector& operator=(const TextVector&) = delete;
+  ~TextVector() { listfree(*this); }
+
   int64_t size = 0;        // items in use
   Text* items = nullptr;   // capacity slots, the first size of them live
   int64_t capacity = 0;
@@ -34,5 +57,3 @@ void listdrop(TextVector& v, ListSpot first, ListSpot last);
 void listsort(TextVector& v, bool (*less)(const Text&, const Text&));
 void mergsort(TextVector& scratch, TextVector& v, bool (*less)(const Text&, const Text&), int64_t start,
               int64_t count);
-// Releases every item and frees the array; the vector is left empty.
-void listfree(TextVector& v);

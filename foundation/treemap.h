@@ -1,6 +1,9 @@
 // TreeMap: the one ordered container of the system, a red-black tree with
-// parent links. A map object is a pointer to the root node (null = empty);
-// there is no size, no header node and no sentinel, and "end" is null.
+// parent links. A map object owns the pointer to the root node (null =
+// empty); there is no size, no header node and no sentinel, and "end" is
+// null. The free functions below work on root pointers and nodes, so that a
+// tree kept inside another record (the piece tree of a buffer) uses them
+// too; a map is handed to them as map.root.
 //
 // A node holds its element words first (one word for a set, a key and a
 // value for a map), then parent, left, right and the colour byte. Every
@@ -9,9 +12,11 @@
 // free functions here (textmaps.h, values/nodemaps.h, core/registry.h,
 // editor/bufmap.h).
 //
-// Ownership: the tree owns its nodes and each node owns its element; erasing
-// or destroying a node runs the element's destructor, which releases its
-// Text and Node handles (a map's value before its key).
+// Ownership: the TreeMap owns the tree, the tree its nodes and each node its
+// element; erasing or destroying a node runs the element's destructor, which
+// releases its Text and Node handles (a map's value before its key), and the
+// TreeMap's destructor destroys whatever tree it still holds. A TreeMap is
+// moved, never copied (treecopy makes a new tree).
 //
 // Positions are node pointers. Erasure trades whole nodes with the successor
 // instead of moving elements between nodes, so a position on any surviving
@@ -23,11 +28,13 @@
 // shares one repair logic.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
 
 #include "foundation/must.h"
+#include "foundation/rootowner.h"
 #include "foundation/text.h"
 
 inline constexpr unsigned char treered = 1;
@@ -41,9 +48,6 @@ struct TreeNode {
   TreeNode* right;
   unsigned char colour;  // treered or treeblack
 };
-
-template <class Elem>
-using TreeMap = TreeNode<Elem>*;
 
 // The element of a map: its key, then its value.
 template <class K, class V>
@@ -578,4 +582,26 @@ int64_t treehigh(const TreeNode<Elem>* x) {
   if (!x) return 0;
   int64_t l = treehigh<Elem>(x->left), r = treehigh<Elem>(x->right);
   return 1 + (l > r ? l : r);
+}
+
+// ---- The owner ----------------------------------------------------------------
+
+template <class Elem>
+using TreeMap = RootOwner<TreeNode<Elem>, treekill<Elem>>;
+
+// The first and last node of a map, or null.
+template <class Elem>
+inline TreeNode<Elem>* treefrst(const TreeMap<Elem>& map) {
+  return treefrst(map.root);
+}
+template <class Elem>
+inline TreeNode<Elem>* treelast(const TreeMap<Elem>& map) {
+  return treelast(map.root);
+}
+
+// Destroys every node and leaves the map empty.
+template <class Elem>
+inline void treeclear(TreeMap<Elem>& map) {
+  treekill(map.root);
+  map.root = nullptr;
 }

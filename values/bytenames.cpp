@@ -28,26 +28,21 @@ signed char nameclass(int i) {
   return 2;
 }
 
-struct NameHolder {
-  TextMap map = nullptr;
-  ~NameHolder() { mapstrsfree(map); }
-};
-
 }  // namespace
 
 TextMap& bytenames() {
-  static NameHolder holder;
-  if (!holder.map) {
+  static TextMap map;
+  if (!map.root) {
     for (int i = 0; i < 256; ++i) {
       unsigned char b = nopqchar(nameclass(i), static_cast<unsigned char>(namechars[i]));
       if (b == '[' || b == ']') continue;
       Text name = numbtree(i + 145);
       Text byte = textchar(b);
-      mapstrsslot(holder.map, name) = byte;
-      mapstrsslot(holder.map, byte) = name;
+      mapstrsslot(map, name) = byte;
+      mapstrsslot(map, byte) = name;
     }
   }
-  return holder.map;
+  return map;
 }
 
 Text bytename(unsigned char c) {

@@ -1,11 +1,12 @@
 #include "values/nodecells.h"
 
-void cellfree(CellList& list) {
-  for (Cell* cell = list.first; cell;) {
+void cellfree(NodeCells& list) {
+  CellList& cells = list.cells;
+  for (Cell* cell = cells.first; cell;) {
     Cell* next = cell->next;
     nodefree(reinterpret_cast<NodeRec*>(cell->value));
     delete cell;
     cell = next;
   }
-  list.first = list.last = nullptr;
+  cells.first = cells.last = nullptr;
 }

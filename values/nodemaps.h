@@ -20,7 +20,7 @@ struct NodeOrder {
 // ---- Text to Node map -----------------------------------------------------
 
 using NodeMapNode = TreeNode<TreePair<Text, Node>>;
-using NodeMap = NodeMapNode*;
+using NodeMap = TreeMap<TreePair<Text, Node>>;
 
 // Map slot: the value of key, inserting a fresh empty atom when absent; a
 // key already present is released.
@@ -30,6 +30,7 @@ void mapnodeerase(NodeMap& map, NodeMapNode* node);
 void mapnodecut(NodeMap& map, NodeMapNode* first, NodeMapNode* last);
 void mapnodedrop(NodeMapNode* node);
 void mapnodefree(NodeMap& map);
+// A new map holding a copy of the subtree at node.
 NodeMap mapnodecopy(const NodeMapNode* node);
 // Releases an element in place, the Node first, then the Text; the element
 // is left holding no node and the empty Text.
@@ -38,9 +39,9 @@ void mapnodeclear(TreePair<Text, Node>& elem);
 // ---- NodeSet ------------------------------------------------------------------
 
 using NodeSetNode = TreeNode<Node>;
-using NodeSet = NodeSetNode*;
+using NodeSet = TreeMap<Node>;
 
-NodeSetNode* nodesetfind(NodeSet map, Node key);
+NodeSetNode* nodesetfind(const NodeSet& map, Node key);
 // Set insert: an equal stored node is assigned the given one.
 NodeSetNode* nodesetput(NodeSet& map, Node node);
 void nodeseterase(NodeSet& map, NodeSetNode* node);

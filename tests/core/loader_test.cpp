@@ -73,7 +73,7 @@ TEST(Loader, PiecesThatAreNotDefinitionsAreSkipped) {
       EXPECT_EQ(def(name), "-") << piece << " defines " << name;
     EXPECT_EQ(def("F"), "((\\ a) ((\\ b) ((V b) a)))") << piece;
     EXPECT_EQ(def(""), "0") << piece;
-    EXPECT_EQ(nomemo(), nullptr) << piece;
+    EXPECT_EQ(nomemo().root, nullptr) << piece;
   }
 }
 
@@ -205,7 +205,7 @@ TEST(Loader, NumbholesHandsOutTheSmallestFirst) {
   for (int64_t n : {7, 2, 7, 4}) intsetput(holes, n);
   Node t = readexpr(textcstr("`a+`b(`c,`d)"));
   numbholes(t, holes);
-  EXPECT_EQ(holes, nullptr);
+  EXPECT_EQ(holes.root, nullptr);
   std::vector<uint32_t> seen;
   holenumbers(t, seen);
   EXPECT_EQ(seen, (std::vector<uint32_t>{2, 4, 7, 7}));

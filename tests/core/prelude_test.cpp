@@ -14,7 +14,7 @@
 namespace {
 
 // Every definition, by key, as its dump.
-std::map<std::string, std::string> snapshot(NodeMap map) {
+std::map<std::string, std::string> snapshot(const NodeMap& map) {
   std::map<std::string, std::string> out;
   for (NodeMapNode* x = treefrst(map); x; x = treesucc(x)) out[str(x->elem.key)] = termdump(x->elem.value);
   return out;
@@ -37,7 +37,7 @@ TEST(Prelude, LoadsTheFiftyTwoDefinitions) {
   BuiltinTable& registry = combload();
   EXPECT_EQ(&registry, &builtintable());
   EXPECT_NE(registry, nullptr);
-  EXPECT_EQ(nomemo(), nullptr);
+  EXPECT_EQ(nomemo().root, nullptr);
 
   std::map<std::string, std::string> want = {
       {"A", lambdas("a", "((a S) ((B K) K))")},
@@ -107,7 +107,7 @@ TEST(Prelude, LoadingTwiceIsLoadingOnceAndClearsWhatWasLeft) {
   combload();
   EXPECT_EQ(snapshot(deftable()), once);
   EXPECT_EQ(snapshot(prelcopy()), once);
-  EXPECT_EQ(nomemo(), nullptr);
+  EXPECT_EQ(nomemo().root, nullptr);
   // A fresh prelude: nothing of the old terms is shared.
   EXPECT_EQ(nodecount(oldk.rec), 1u);
 }

@@ -41,10 +41,11 @@ TEST(Registry, MapSlotStartsEmptyAndKeepsWhatIsSet) {
   for (BuiltinNode* x = treefrst(t); x; x = treesucc(x)) names.push_back(str(x->elem.key));
   EXPECT_EQ(names, (std::vector<std::string>{"cmpr", "look", "rank"}));
   // The reset erases every entry one by one.
-  while (t) builtinerase(t, t);
+  while (t.root) builtinerase(t, t.root);
   EXPECT_EQ(name.rec->count, 1u);
   builtinput(t, name);
-  builtindrop(t);
+  builtindrop(t.root);  // the whole map, as a subtree
+  t.root = nullptr;
   EXPECT_EQ(name.rec->count, 1u);
 }
 
@@ -55,7 +56,7 @@ void filltwo(BuiltinTable& map) {
   builtinput(map, textcstr("look")) = BuiltinEntry{2, unitfn};
 }
 
-std::string names(BuiltinTable map) {
+std::string names(const BuiltinTable& map) {
   std::string all;
   for (BuiltinNode* x = treefrst(map); x; x = treesucc(x)) all += str(x->elem.key) + " ";
   return all;
@@ -72,9 +73,9 @@ TEST(Registry, TheInstalledFillFillsTheRegistryWhenEmpty) {
     builtinhook(fillone);  // the same fill: the registry stays as it is
     seen += names(builtintable()) + "| ";
     builtinhook(filltwo);  // another fill: emptied at once, refilled on use
-    seen += *map == nullptr ? "emptied " : "kept ";
+    seen += map->root == nullptr ? "emptied " : "kept ";
     seen += names(builtintable()) + "| ";
-    while (*map) builtinerase(*map, treefrst(*map));
+    while (map->root) builtinerase(*map, treefrst(*map));
     seen += names(builtintable());
     fputs(seen.c_str(), stdout);
     fflush(stdout);

@@ -12,7 +12,7 @@
 namespace {
 
 template <class Elem>
-int64_t entries(TreeNode<Elem>* map) {
+int64_t entries(const TreeMap<Elem>& map) {
   int64_t n = 0;
   for (TreeNode<Elem>* x = treefrst(map); x; x = treesucc(x)) ++n;
   return n;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "tests/support/child.h"
@@ -38,6 +39,34 @@ TEST(CellList, StackAndQueue) {
   for (uint64_t v = 0; v < 1000; ++v) cellpush(list, v);
   chainfree(list);
   EXPECT_TRUE(cellnone(list));
+}
+
+// The cells a list holds go with it on every path; a leak would show in the
+// sanitizer build, and what stays visible here is which list holds which
+// cells after a move.
+TEST(CellList, MovesHandTheCellsOverAndEveryOwnerFreesItsOwn) {
+  auto three = [](uint64_t base) {
+    CellList l;
+    for (uint64_t v = base; v < base + 3; ++v) cellpush(l, v);
+    return l;
+  };
+  CellList a = three(10);
+  CellList b(std::move(a));
+  EXPECT_TRUE(cellnone(a));
+  EXPECT_EQ(drain(b, true), (std::vector<uint64_t>{10, 11, 12}));
+  CellList c = three(20);
+  c = three(30);  // the cells of 20.. are freed here
+  EXPECT_EQ(cellhead(c), 30u);
+  CellList d = three(40);
+  c = std::move(d);
+  EXPECT_TRUE(cellnone(d));
+  EXPECT_EQ(drain(c, false), (std::vector<uint64_t>{42, 41, 40}));
+  try {
+    CellList e = three(50);
+    throw 1;
+  } catch (int) {
+  }
+  CellList kept = three(60);  // freed at the end of the test
 }
 
 TEST(CellList, EmptyListChecks) {

@@ -21,7 +21,7 @@ namespace {
 
 
 // Shape of a rope as text: a leaf is its piece, an inner node "(left right)".
-std::string shape(Rope r) {
+std::string shape(const RopeNode* r) {
   if (!r) return "-";
   if (!r->left) return str(r->piece);
   return "(" + shape(r->left) + " " + shape(r->right) + ")";
@@ -36,14 +36,14 @@ TEST(Rope, GrowsLikeABinaryCounter) {
     char piece = static_cast<char>('a' + i);
     ropeadd(r, textchar(piece));
     all += piece;
-    EXPECT_EQ(shape(r), shapes[i]);
+    EXPECT_EQ(shape(r.root), shapes[i]);
     EXPECT_EQ(ropesize(r), i + 1);
     Text flat = textsize(ropesize(r));
     EXPECT_EQ(ropecopy(flat, r, 0), i + 1);
     EXPECT_EQ(str(flat), all);
   }
   ropedrop(r);
-  EXPECT_EQ(r, nullptr);
+  EXPECT_EQ(r.root, nullptr);
 }
 
 TEST(Rope, FlattensEmptyAndLongRopes) {
@@ -59,7 +59,7 @@ TEST(Rope, FlattensEmptyAndLongRopes) {
     want += static_cast<char>('0' + i % 10);
   }
   EXPECT_EQ(str(ropeflat(many)), want);
-  EXPECT_EQ(many, nullptr);
+  EXPECT_EQ(many.root, nullptr);
 }
 
 // Each write on a SOCK_SEQPACKET socket arrives as one packet, so the sizes

@@ -77,7 +77,17 @@ std::vector<TreeNode<Elem>*> inorder(TreeNode<Elem>* root) {
   return all;
 }
 
-std::vector<int64_t> ints(IntSet s) {
+template <class Ord, class Elem>
+bool treesound(const TreeMap<Elem>& map, bool unique) {
+  return treesound<Ord>(map.root, unique);
+}
+
+template <class Elem>
+std::vector<TreeNode<Elem>*> inorder(const TreeMap<Elem>& map) {
+  return inorder(map.root);
+}
+
+std::vector<int64_t> ints(const IntSet& s) {
   std::vector<int64_t> all;
   for (IntSetNode* x : inorder(s)) all.push_back(x->elem);
   return all;
@@ -88,7 +98,7 @@ std::vector<int64_t> ints(IntSet s) {
 TEST(TreeMap, ShapesOfTheFirstInsertions) {
   IntSet s = nullptr;
   IntSetNode* one = intsetput(s, 1);
-  EXPECT_EQ(s, one);
+  EXPECT_EQ(s.root, one);
   EXPECT_EQ(one->colour, treeblack);
   EXPECT_EQ(one->parent, nullptr);
   IntSetNode* two = intsetput(s, 2);
@@ -96,7 +106,7 @@ TEST(TreeMap, ShapesOfTheFirstInsertions) {
   EXPECT_EQ(two->parent, one);
   EXPECT_EQ(two->colour, treered);
   IntSetNode* three = intsetput(s, 3);
-  EXPECT_EQ(s, two);  // the middle key is the root
+  EXPECT_EQ(s.root, two);  // the middle key is the root
   EXPECT_EQ(two->colour, treeblack);
   EXPECT_EQ(two->left, one);
   EXPECT_EQ(two->right, three);
@@ -105,22 +115,22 @@ TEST(TreeMap, ShapesOfTheFirstInsertions) {
   EXPECT_EQ(one->parent, two);
   EXPECT_EQ(three->parent, two);
   intsetfree(s);
-  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(s.root, nullptr);
 }
 
 TEST(TreeMap, RootLeftRedTurnsBlackOnALaterRepair) {
   IntSet s = nullptr;
   for (int64_t k : {1, 2, 3, 4}) intsetput(s, k);
   // The recolouring for 4 reached the root and left it red.
-  EXPECT_EQ(s->elem, 2);
-  EXPECT_EQ(s->colour, treered);
+  EXPECT_EQ(s.root->elem, 2);
+  EXPECT_EQ(s.root->colour, treered);
   EXPECT_TRUE(treesound<IntOrder>(s, false));
   intsetput(s, 5);
-  EXPECT_EQ(s->colour, treered);
+  EXPECT_EQ(s.root->colour, treered);
   // The repair for 6 climbs to a red parent that is the root.
   intsetput(s, 6);
-  EXPECT_EQ(s->elem, 2);
-  EXPECT_EQ(s->colour, treeblack);
+  EXPECT_EQ(s.root->elem, 2);
+  EXPECT_EQ(s.root->colour, treeblack);
   EXPECT_TRUE(treesound<IntOrder>(s, false));
   intsetfree(s);
 }
@@ -150,8 +160,8 @@ TEST(TreeMap, ErasingTheOnlyNodeEmptiesTheMap) {
   Text t = textcstr("only");
   setstrput(s, t);
   EXPECT_EQ(t.rec->count, 2u);
-  setstrerase(s, s);
-  EXPECT_EQ(s, nullptr);
+  setstrerase(s, s.root);
+  EXPECT_EQ(s.root, nullptr);
   EXPECT_EQ(t.rec->count, 1u);
 }
 
@@ -203,7 +213,7 @@ TEST(TreeMap, RangeErase) {
   EXPECT_EQ(keep.rec->count, 1u);
   EXPECT_TRUE(treesound<TextOrder>(s, true));
   setstrcut(s, treefrst(s), nullptr);  // to the end
-  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(s.root, nullptr);
 }
 
 // ---- Set insert, bounds, positions ----------------------------------------
@@ -223,7 +233,7 @@ TEST(TreeMap, SetInsertOfAnEqualTextReplacesTheStoredRecord) {
   EXPECT_EQ(second.rec->count, 2u);
   EXPECT_EQ(setstrfind(s, textcstr("same")), n);
   EXPECT_EQ(setstrfind(s, textcstr("sam")), nullptr);
-  EXPECT_EQ(setstrfind(nullptr, textcstr("same")), nullptr);
+  EXPECT_EQ(setstrfind(TextSet(), textcstr("same")), nullptr);
   setstrfree(s);
   EXPECT_EQ(second.rec->count, 1u);
 }
@@ -264,7 +274,7 @@ TEST(TreeMap, MultimapBoundsGiveTheRunOfOneKeyInInsertionOrder) {
   EXPECT_EQ(str(mapabove(m, textcstr(""))->elem.key), "a");
   EXPECT_EQ(mapabove(TextMap(nullptr), textcstr("k")), nullptr);
   mapstrsfree(m);
-  EXPECT_EQ(m, nullptr);
+  EXPECT_EQ(m.root, nullptr);
 }
 
 TEST(TreeMap, MapSlotInsertsTheEmptyTextOnce) {
@@ -280,7 +290,7 @@ TEST(TreeMap, MapSlotInsertsTheEmptyTextOnce) {
   EXPECT_EQ(again.rec->count, 1u);  // the given key was released
   EXPECT_EQ(str(w), "value");
   mapstrserase(m, mapfind(m, textcstr("name")));
-  EXPECT_EQ(m, nullptr);
+  EXPECT_EQ(m.root, nullptr);
   EXPECT_EQ(key.rec->count, 1u);
 }
 
@@ -308,7 +318,7 @@ TEST(TreeMap, CopySharesElementsAndKeepsShapeAndColours) {
   std::vector<Text> keys;
   for (int i = 0; i < 40; ++i) keys.push_back(txt("k" + std::to_string(i)));
   for (const Text& k : keys) setstrput(s, k);
-  TextSet c = setstrcopy(s);
+  TextSet c = setstrcopy(s.root);
   EXPECT_TRUE(treesound<TextOrder>(c, true));
   std::vector<TextSetNode*> a = inorder(s), b = inorder(c);
   ASSERT_EQ(a.size(), b.size());
@@ -324,7 +334,7 @@ TEST(TreeMap, CopySharesElementsAndKeepsShapeAndColours) {
   for (const Text& k : keys) EXPECT_EQ(k.rec->count, 2u);
   setstrfree(c);
   for (const Text& k : keys) EXPECT_EQ(k.rec->count, 1u);
-  EXPECT_EQ(setstrcopy(nullptr), nullptr);
+  EXPECT_EQ(setstrcopy(nullptr).root, nullptr);
 }
 
 TEST(TreeMap, DestroyOfASubtreeReleasesOnlyThatSubtree) {
@@ -332,7 +342,7 @@ TEST(TreeMap, DestroyOfASubtreeReleasesOnlyThatSubtree) {
   std::vector<Text> keys;
   for (int i = 0; i < 20; ++i) keys.push_back(txt(std::string(1, char('a' + i))));
   for (const Text& k : keys) setstrput(s, k);
-  TextSetNode* sub = s->left;
+  TextSetNode* sub = s.root->left;
   sub->parent->left = nullptr;  // detach it first, as a caller would
   sub->parent = nullptr;
   std::vector<TextSetNode*> gone = inorder(sub);
@@ -351,28 +361,30 @@ TEST(TreeMap, PointerSetsHoldEachAddressOnce) {
   std::vector<void*> got;
   for (PtrSetNode* x : inorder(p)) got.push_back(x->elem);
   EXPECT_EQ(got, (std::vector<void*>{&cells[0], &cells[1], &cells[2]}));
-  ptrsetdrop(p);
+  ptrsetdrop(p.root);  // the whole set, as a subtree
+  p.root = nullptr;
   AddrSet a = nullptr;
   for (uint64_t w : {UINT64_MAX, uint64_t{7}, uint64_t{7}, uint64_t{0}}) addrsetput(a, w);
   std::vector<uint64_t> words;
   for (AddrSetNode* x : inorder(a)) words.push_back(x->elem);
   EXPECT_EQ(words, (std::vector<uint64_t>{0, 7, UINT64_MAX}));
-  addrsetdrop(a);
+  addrsetdrop(a.root);
+  a.root = nullptr;
 }
 
 TEST(TreeMap, JournalMapsAreDestroyedWithTheirTexts) {
   IntTextMap m = nullptr;
   Text t = textcstr("held");
-  for (uint64_t k = 0; k < 10; ++k) treemult<WordOrder>(m, TreePair<uint64_t, Text>{k, t});
+  for (uint64_t k = 0; k < 10; ++k) treemult<WordOrder>(m.root, TreePair<uint64_t, Text>{k, t});
   EXPECT_EQ(t.rec->count, 11u);
   mapintsfree(m);
-  EXPECT_EQ(m, nullptr);
+  EXPECT_EQ(m.root, nullptr);
   EXPECT_EQ(t.rec->count, 1u);
   PairMap p = nullptr;
-  for (uint64_t k = 0; k < 10; ++k) treemult<WordOrder>(p, TreePair<uint64_t, uint64_t>{k % 3, k});
+  for (uint64_t k = 0; k < 10; ++k) treemult<WordOrder>(p.root, TreePair<uint64_t, uint64_t>{k % 3, k});
   EXPECT_TRUE(treesound<WordOrder>(p, false));
   mappairfree(p);
-  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(p.root, nullptr);
 }
 
 // ---- Assertion lines ------------------------------------------------------
@@ -396,19 +408,19 @@ TEST(TreeMap, BrokenUsesEndOnTheirOwnAssertionLines) {
        [] {
          IntSet s = nullptr;
          intsetput(s, 1);
-         treerotate(s, 0);
+         treerotate(s.root, 0);
        }},
       {"side of the root",
        [] {
          IntSet s = nullptr;
          intsetput(s, 1);
-         treeisright(s);
+         treeisright(s.root);
        }},
       {"swap with null",
        [] {
          IntSet s = nullptr;
          intsetput(s, 1);
-         treeswap<int64_t>(s, nullptr);
+         treeswap<int64_t>(s.root, nullptr);
        }},
       {"range erase that never meets last",
        [] {
@@ -562,8 +574,8 @@ TEST(TreeMapDifferential, SetAndMapSlotAgainstStdSetAndMap) {
       setmodel.erase(first, last);
     } else if (op < 65) {
       auto lo = setmodel.lower_bound(k), hi = setmodel.upper_bound(k);
-      ASSERT_EQ(treelowr<TextOrder>(s, txt(k)), lo == setmodel.end() ? nullptr : lo->second.node);
-      ASSERT_EQ(treeuppr<TextOrder>(s, txt(k)), hi == setmodel.end() ? nullptr : hi->second.node);
+      ASSERT_EQ(treelowr<TextOrder>(s.root, txt(k)), lo == setmodel.end() ? nullptr : lo->second.node);
+      ASSERT_EQ(treeuppr<TextOrder>(s.root, txt(k)), hi == setmodel.end() ? nullptr : hi->second.node);
       auto hit = setmodel.find(k);
       ASSERT_EQ(setstrfind(s, txt(k)), hit == setmodel.end() ? nullptr : hit->second.node);
     } else if (op < (growmap ? 92u : 78u) || mapmodel.size() < 2) {
@@ -628,10 +640,10 @@ TEST(TreeMapDifferential, HeightStaysLogarithmic) {
     }
     return best;
   };
-  EXPECT_LE(height(s), 2 * 18);
+  EXPECT_LE(height(s.root), 2 * 18);
   EXPECT_TRUE(treesound<IntOrder>(s, false));
   for (size_t i = 0; i < held.size(); i += 2) intseterase(s, held[i]);
-  EXPECT_LE(height(s), 2 * 17);
+  EXPECT_LE(height(s.root), 2 * 17);
   EXPECT_TRUE(treesound<IntOrder>(s, false));
   intsetfree(s);
 }

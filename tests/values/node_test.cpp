@@ -8,7 +8,9 @@
 #include <string>
 
 #include "values/nodecells.h"
+#include "values/nodemaps.h"
 #include "tests/support/child.h"
+#include "tests/support/ownerpaths.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -193,7 +195,7 @@ TEST(Node, DeepStructuresAreComparedAndReleasedWithoutRecursion) {
 
 TEST(Node, CellListsHoldOneReferencePerCell) {
   Node a = atomcstr("a");
-  CellList list;
+  NodeCells list;
   cellpushnode(list, a);
   frntpushnode(list, a);
   EXPECT_EQ(nodecount(a.rec), 3u);
@@ -205,6 +207,33 @@ TEST(Node, CellListsHoldOneReferencePerCell) {
   cellfree(list);
   EXPECT_EQ(nodecount(a.rec), 1u);
   EXPECT_TRUE(cellnone(list));
+}
+
+TEST(Node, ContainersOfNodesReleaseThemOnEveryPath) {
+  Node held = atomcstr("held");
+  auto count = [&] { return uint64_t{nodecount(held.rec)}; };
+  ownerpaths<NodeCells>(
+      [&] {
+        NodeCells l;
+        for (int i = 0; i < 3; ++i) cellpushnode(l, held);
+        return l;
+      },
+      count);
+  ownerpaths<NodeMap>(
+      [&] {
+        NodeMap m;
+        for (const char* k : {"a", "b"}) mapnodeput(m, textcstr(k)) = held;
+        return m;
+      },
+      count);
+  ownerpaths<NodeSet>(
+      [&] {
+        NodeSet s;
+        nodesetput(s, held);
+        nodesetput(s, applmake(held, held));
+        return s;
+      },
+      count);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 
-std::vector<std::string> keys(NodeMap m) {
+std::vector<std::string> keys(const NodeMap& m) {
   std::vector<std::string> all;
   for (NodeMapNode* x = treefrst(m); x; x = treesucc(x)) all.push_back(str(x->elem.key));
   return all;
@@ -37,7 +37,7 @@ TEST(NodeMap, MapSlotMakesAFreshEmptyAtomAndReleasesAPresentKey) {
   EXPECT_EQ(mapfind(m, textcstr("nam")), nullptr);
   EXPECT_EQ(mapfind(NodeMap(nullptr), textcstr("name")), nullptr);
   mapnodefree(m);
-  EXPECT_EQ(m, nullptr);
+  EXPECT_EQ(m.root, nullptr);
   EXPECT_EQ(key.rec->count, 1u);
   EXPECT_EQ(nodecount(value.rec), 1u);
 }
@@ -46,7 +46,7 @@ TEST(NodeMap, CopySharesKeysAndValues) {
   NodeMap m = nullptr;
   Node value = atomcstr("shared");
   for (const char* k : {"", "b", "a", "c", "d"}) mapnodeput(m, textcstr(k)) = value;
-  NodeMap c = mapnodecopy(m);
+  NodeMap c = mapnodecopy(m.root);
   EXPECT_EQ(keys(c), (std::vector<std::string>{"", "a", "b", "c", "d"}));
   EXPECT_EQ(nodecount(value.rec), 11u);
   EXPECT_EQ(mapfind(c, textcstr("a"))->elem.key.rec, mapfind(m, textcstr("a"))->elem.key.rec);
@@ -58,7 +58,8 @@ TEST(NodeMap, CopySharesKeysAndValues) {
   mapnodecut(c, mapfind(c, textcstr("c")), nullptr);
   EXPECT_EQ(keys(c), (std::vector<std::string>{"", "a"}));
   EXPECT_EQ(nodecount(value.rec), 3u);
-  mapnodedrop(c);
+  mapnodedrop(c.root);  // the whole map, as a subtree
+  c.root = nullptr;
   EXPECT_EQ(nodecount(value.rec), 1u);
 }
 
@@ -98,7 +99,7 @@ TEST(NodeSet, EqualNodesAreOneEntryHoldingTheLatestGivenNode) {
   EXPECT_EQ(nodecount(second.rec), 1u);
   EXPECT_EQ(nodesetfind(s, second), nullptr);
   nodesetfree(s);
-  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(s.root, nullptr);
 }
 
 }  // namespace
