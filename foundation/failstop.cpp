@@ -7,6 +7,7 @@
 #include "platform/crt.h"
 
 void failstop(Text tag) {
+  if (musthook) musthook();
   writcstr(fdout(), "QUONFAIL: ");
   writtext(fdout(), static_cast<Text&&>(tag));
   writcstr(fdout(), "\n");

@@ -3,8 +3,8 @@
 
 #include "foundation/text.h"
 
-// Writes "QUONFAIL: <tag>\n" to standard output, then the assertion line,
-// and aborts. Never returns.
+// Runs musthook (must.h), writes "QUONFAIL: <tag>\n" to standard output,
+// then the assertion line, and aborts. Never returns.
 [[noreturn]] void failstop(Text tag);
 
 // Appends message (which must end in "\n") to the bug log and goes on.

@@ -62,7 +62,10 @@ FdStream& writnumb(FdStream& out, int32_t n) {
   return out;
 }
 
+void (*musthook)() = nullptr;
+
 void mustfail(const char* file, int line) {
+  if (musthook) musthook();
   // Built by hand: the line must come out even when the failed check was in
   // the writers above, so this path calls nothing that can fail back here.
   char buf[4096];

@@ -2,7 +2,14 @@
 #pragma once
 
 // Writes "ASSERTION FAILED:<file>:<line>\n" to descriptor 2 and aborts.
+// Runs musthook first.
 [[noreturn]] void mustfail(const char* file, int line);
+
+// Run by the assertion line and the fatal stop before they print anything:
+// the editor points it at the restore of the terminal, so that the lines land
+// on a terminal in its normal modes. It must be async-signal-safe and may run
+// more than once; null does nothing.
+extern void (*musthook)();
 
 // Checks an invariant; a failure names this very source line.
 #define MUST(cond)                                   \

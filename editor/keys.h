@@ -1,0 +1,28 @@
+// Keys: the bytes a key press gives (a fixed US layout, as a VT terminal
+// sends them), the test whether pending bytes form whole keys, and the
+// input mode that decides which byte a typed character stands for.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/text.h"
+#include "platform/console.h"
+
+// The bytes the key of a key record gives; empty for a key that gives none
+// (function keys, modifier keys alone, ...). Only the virtual-key code and
+// the Shift, Ctrl and CapsLock bits count.
+Text keysmake(const ConsKey& key);
+
+// True when the text is a run of complete keys (the empty text is): the
+// dispatcher may take them. False while the last key is still arriving: a
+// lone ESC, ESC [ without its final byte, a UTF-8 lead byte short of its
+// continuation bytes.
+bool keysdone(Text pending);
+
+// The input mode: 3 types characters as they are, 1 adds 128, 2 gives the
+// byte whose glyph the character is (foundation/charcode.h, nopqchar).
+extern uint64_t keysmode;
+
+// ESC r, ESC g, ESC y inside a modal command: the mode 1, 2 or 3, without a
+// beep or a redraw. Any other key is a broken invariant.
+void modekeys(const Text& key);

@@ -1,0 +1,251 @@
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/keyseqs.h"
+
+namespace {
+
+// What the restore has to undo; plain data, read from signal handlers.
+constexpr int restmode = 1;  // the saved modes are to be put back
+constexpr int restshow = 2;  // the alternate screen is to be left
+std::atomic<int> restwork{0};
+pid_t restowner = 0;
+struct termios savedmode;
+
+int keysfd = -1;  // private duplicate of descriptor 0
+int scrnfd = -1;  // private duplicate of descriptor 1
+int winchfd[2] = {-1, -1};
+
+// The signals whose default action ends the process: each restores the
+// terminal on its way, then ends the process as it would have.
+constexpr int endsigs[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+                           SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,
+                           SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS, SIGSTKFLT};
+struct sigaction sigsbefore[NSIG];
+
+// The crash handlers run here, so that a stack overflow still restores.
+alignas(16) char sigstack[1 << 16];
+
+constexpr char needterm[] = "Quon needs a terminal\n";
+
+void putall(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t done = write(fd, p, n);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += done;
+    n -= static_cast<size_t>(done);
+  }
+}
+
+void sigsends(int sig) {
+  int keep = errno;
+  consrest();
+  // Ends the process the way the signal would have without us: the signal is
+  // blocked while this runs, so it is delivered with its old action on return.
+  sigaction(sig, &sigsbefore[sig], nullptr);
+  raise(sig);
+  errno = keep;
+}
+
+void sigswinch(int) {
+  int keep = errno;
+  char one = 1;
+  ssize_t done = write(winchfd[1], &one, 1);  // a full pipe already holds enough wake-ups
+  (void)done;
+  errno = keep;
+}
+
+// A close-on-exec duplicate of fd above 2, so that no program closing or
+// reopening the standard descriptors can reach it.
+int privfd(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+
+void sigsarm() {
+  stack_t old;
+  if (sigaltstack(nullptr, &old) == 0 && (old.ss_flags & SS_DISABLE)) {
+    stack_t alt{};
+    alt.ss_sp = sigstack;
+    alt.ss_size = sizeof sigstack;
+    sigaltstack(&alt, nullptr);
+  }
+  for (int sig : endsigs) {
+    struct sigaction act{};
+    act.sa_handler = sigsends;
+    act.sa_flags = SA_ONSTACK;
+    sigemptyset(&act.sa_mask);
+    sigaction(sig, nullptr, &sigsbefore[sig]);
+    // A signal ignored when we started (nohup) stays ignored.
+    if (sigsbefore[sig].sa_handler == SIG_IGN) continue;
+    sigaction(sig, &act, nullptr);
+  }
+  struct sigaction winch{};
+  winch.sa_handler = sigswinch;
+  winch.sa_flags = SA_RESTART;
+  sigemptyset(&winch.sa_mask);
+  sigaction(SIGWINCH, &winch, nullptr);
+}
+
+void restatexit() { consrest(); }
+
+// Input read from the terminal and not yet decoded, and key presses decoded
+// and not yet handed out.
+struct Inbox {
+  unsigned char bytes[4096];
+  int64_t head = 0, tail = 0;
+  ConsEvent keys[seqskeys];
+  int64_t keyhead = 0, keytail = 0;
+  KeySeqs seqs = seqsmake(0x7f);
+  int64_t quietat = 0;  // when the open sequence counts as complete, in ms
+};
+Inbox inbox;
+
+int64_t nowms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void boxkeys(const ConsKey* keys, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    ConsEvent& e = inbox.keys[inbox.keytail++];
+    e.kind = conskeys;
+    e.key = keys[i];
+    e.cols = e.rows = 0;
+  }
+}
+
+}  // namespace
+
+void consopen() {
+  if (keysfd >= 0) return;
+  if (!isatty(0)) {
+    putall(2, needterm, sizeof needterm - 1);
+    std::exit(1);
+  }
+  keysfd = privfd(0);
+  scrnfd = privfd(1);
+  if (scrnfd < 0) scrnfd = privfd(0);  // standard output closed: the terminal is read-write
+  int pipefd[2];
+  if (keysfd < 0 || scrnfd < 0 || pipe2(pipefd, O_NONBLOCK | O_CLOEXEC) != 0 || tcgetattr(keysfd, &savedmode) != 0) {
+    putall(2, needterm, sizeof needterm - 1);
+    std::exit(1);
+  }
+  winchfd[0] = privfd(pipefd[0]);
+  winchfd[1] = privfd(pipefd[1]);
+  close(pipefd[0]);
+  close(pipefd[1]);
+
+  inbox.seqs = seqsmake(savedmode.c_cc[VERASE]);
+  restowner = getpid();
+  restwork.store(restmode);
+  std::atexit(restatexit);
+  sigsarm();
+
+  struct termios raw = savedmode;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(keysfd, TCSADRAIN, &raw);
+}
+
+void consshow() {
+  static constexpr char enter[] = "\x1b[?1049h";
+  putall(consfdout(), enter, sizeof enter - 1);
+  restwork.fetch_or(restshow);
+}
+
+void consrest() {
+  if (restowner != getpid()) return;
+  int work = restwork.exchange(0);
+  if (work & restshow) {
+    static constexpr char leave[] = "\x1b[0m\x1b[?1049l";
+    putall(scrnfd, leave, sizeof leave - 1);
+  } else if (work & restmode) {
+    static constexpr char plain[] = "\x1b[0m";
+    putall(scrnfd, plain, sizeof plain - 1);
+  }
+  // Keys typed but not yet read go too: they were meant for the editor, not
+  // for the shell that gets the terminal back.
+  if (work & restmode) tcsetattr(keysfd, TCSAFLUSH, &savedmode);
+}
+
+void consgone() {
+  consrest();
+  std::exit(1);
+}
+
+int consfdout() { return scrnfd >= 0 ? scrnfd : 1; }
+
+void conswide(int16_t& cols, int16_t& rows) {
+  struct winsize ws{};
+  if (ioctl(keysfd >= 0 ? keysfd : 0, TIOCGWINSZ, &ws) != 0) ws.ws_col = ws.ws_row = 0;
+  cols = static_cast<int16_t>(ws.ws_col > 32767 ? 32767 : ws.ws_col);
+  rows = static_cast<int16_t>(ws.ws_row > 32767 ? 32767 : ws.ws_row);
+}
+
+int64_t consread(ConsEvent* out, int64_t cap) {
+  int64_t made = 0;
+  for (;;) {
+    while (made < cap && inbox.keyhead < inbox.keytail) out[made++] = inbox.keys[inbox.keyhead++];
+    if (made == cap) return made;
+    inbox.keyhead = inbox.keytail = 0;
+    if (inbox.head < inbox.tail) {
+      ConsKey keys[seqskeys];
+      boxkeys(keys, seqsfeed(inbox.seqs, inbox.bytes[inbox.head++], keys));
+      continue;
+    }
+    if (made > 0) return made;
+
+    int timeout = -1;
+    if (seqsopen(inbox.seqs)) {
+      int64_t left = inbox.quietat - nowms();
+      if (left <= 0) {
+        ConsKey keys[seqskeys];
+        boxkeys(keys, seqslate(inbox.seqs, keys));
+        continue;
+      }
+      timeout = static_cast<int>(left);
+    }
+    struct pollfd fds[2] = {{winchfd[0], POLLIN, 0}, {keysfd, POLLIN, 0}};
+    int ready = poll(fds, 2, timeout);
+    if (ready < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      consgone();
+    }
+    if (ready == 0) continue;  // the open sequence's time is up: closed above
+    if (fds[0].revents & POLLIN) {
+      // One size record per signal; wake-ups beyond cap stay in the pipe.
+      char wakes[64];
+      int64_t room = cap < 64 ? cap : 64;
+      ssize_t n = read(winchfd[0], wakes, static_cast<size_t>(room));
+      int16_t cols, rows;
+      conswide(cols, rows);
+      for (ssize_t i = 0; i < n; ++i) out[made++] = ConsEvent{conssize, ConsKey{}, cols, rows};
+      if (made > 0) return made;
+    }
+    if (fds[1].revents) {
+      ssize_t n = read(keysfd, inbox.bytes, sizeof inbox.bytes);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) consgone();  // end of file, or the terminal hung up (EIO)
+      inbox.head = 0;
+      inbox.tail = n;
+      inbox.quietat = nowms() + 50;
+    }
+  }
+}

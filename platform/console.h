@@ -1,0 +1,77 @@
+// The host terminal as the editor's console. The editor was written against
+// a console that hands it key presses and window-size changes as records; a
+// terminal sends bytes instead, so this layer reads the bytes back into the
+// key presses that send them (platform/keyseqs.h) and turns SIGWINCH into
+// size records.
+//
+// It also owns the terminal's state while the editor runs: the modes saved
+// at start, raw mode, the alternate screen, and private duplicates of the
+// terminal descriptors, so that a program run by Eval that closes
+// descriptor 0, 1 or 2 cannot take keys or screen away. consrest puts the
+// terminal back; every way out of the process reaches it (exit, the fatal
+// signals, the assertion line through the hook the editor gives foundation).
+#pragma once
+
+#include <cstdint>
+
+// Control-key state bits of a key record.
+inline constexpr uint32_t consctrl = 0x08;  // left Ctrl; right Ctrl is 0x04
+inline constexpr uint32_t consrctl = 0x04;
+inline constexpr uint32_t consshft = 0x10;
+inline constexpr uint32_t conscaps = 0x80;
+
+// Virtual-key codes of the keys that are not characters.
+inline constexpr uint16_t vkeyback = 0x08, vkeytabs = 0x09, vkeyretn = 0x0d, vkeyescp = 0x1b, vkeyspac = 0x20,
+                          vkeyprio = 0x21, vkeynext = 0x22, vkeyends = 0x23, vkeyhome = 0x24, vkeyleft = 0x25,
+                          vkeyupup = 0x26, vkeyrigt = 0x27, vkeydown = 0x28, vkeyinsr = 0x2d, vkeydele = 0x2e;
+
+// One key press or release.
+struct ConsKey {
+  bool down;
+  uint16_t repeat;  // presses this record stands for; 0 counts as 1
+  uint16_t vkey;    // virtual-key code
+  uint32_t state;   // control-key state bits
+};
+
+inline constexpr uint8_t conskeys = 1;  // a key record
+inline constexpr uint8_t conssize = 4;  // a window-size record
+
+struct ConsEvent {
+  uint8_t kind;
+  ConsKey key;         // of a key record
+  int16_t cols, rows;  // of a size record
+};
+
+// Takes over the terminal on standard input. Standard input that is not a
+// terminal gives "Quon needs a terminal" on standard error and exit
+// status 1. Otherwise: private close-on-exec duplicates of descriptors 0
+// and 1 above 2, the modes saved, raw mode (no line editing, echo, flow
+// control or input translation; Ctrl+C still raises SIGINT, while Ctrl+\ and
+// Ctrl+Z arrive as keys), SIGWINCH on a self-pipe, and consrest on exit and
+// on every signal that ends the process. Runs once.
+void consopen();
+
+// Switches the terminal to its alternate screen; consrest leaves it.
+void consshow();
+
+// Puts the terminal back as consopen found it: attributes reset, the
+// alternate screen left, the saved modes. Async-signal-safe and idempotent;
+// does nothing in a process forked off the editor.
+void consrest();
+
+// The terminal is gone (end of file or an error on it): restores what can
+// be restored and exits with status 1.
+[[noreturn]] void consgone();
+
+// The descriptor the screen is written to: the private duplicate once
+// consopen has run, else 1.
+int consfdout();
+
+// Waits for input and returns between 1 and cap records, the way the
+// console returns a batch: key presses (key-up records never come), and one
+// size record per SIGWINCH received. A key sequence that stays incomplete
+// for 50 ms comes out as the keys of its bytes.
+int64_t consread(ConsEvent* out, int64_t cap);
+
+// The terminal's size now; 0 by 0 when it cannot be read.
+void conswide(int16_t& cols, int16_t& rows);
