@@ -1,5 +1,7 @@
 #include "editor/cells.h"
 
+#include "editor/bufedit.h"
+#include "editor/editstate.h"
 #include "foundation/charcode.h"
 #include "foundation/failstop.h"
 
@@ -54,6 +56,17 @@ Cell fillwith(CellMode mode, bool region, bool chooser) {
   unsigned back = cellbackground(mode, region, chooser);
   return cellmake(0x20, false, back, back);
 }
+
+CellMode cellmode() {
+  const TextBuf& b = bufsthis();
+  return CellMode{!bufssame(b), b.typemode == 0};
+}
+
+Cell cellchar(bool region, bool modified, bool chooser, unsigned char b) {
+  return cellwith(cellmode(), region, modified, chooser, b);
+}
+
+Cell cellfill(bool region, bool chooser) { return fillwith(cellmode(), region, chooser); }
 
 Text pinkhexa() {
   static constexpr char hexdigits[] = "0123456789ABCDEF";

@@ -33,12 +33,18 @@ struct CellMode {
   bool changed;    // differs from the text loaded or last saved
   bool overwrite;  // overwrite mode, not insert mode
 };
-// The cell of byte b in a buffer of the given state: in the highlighted
-// region or not, modified or not, in chooser-line colours or text colours.
-Cell cellwith(CellMode mode, bool region, bool modified, bool chooser, unsigned char b);
+// The state of the current buffer.
+CellMode cellmode();
 
+// The cell of byte b in the current buffer: in the highlighted region or
+// not, modified or not, in chooser-line colours or text colours. Never 0.
+Cell cellchar(bool region, bool modified, bool chooser, unsigned char b);
 // The blank cell: glyph 20 with foreground and background both the
-// background cellwith would give for these flags.
+// background cellchar would give for these flags.
+Cell cellfill(bool region, bool chooser);
+
+// The same two for a given buffer state, for drawers that place many cells.
+Cell cellwith(CellMode mode, bool region, bool modified, bool chooser, unsigned char b);
 Cell fillwith(CellMode mode, bool region, bool chooser);
 
 // The foreground of a text byte of class 1 (A1 to FE), 2 (controls, space,

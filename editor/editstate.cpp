@@ -1,13 +1,12 @@
 #include "editor/editstate.h"
 
-#include "foundation/fdstream.h"
-
 int64_t termcols = 0;
 int64_t termrows = 0;
 DrawHook drawhook = nullptr;
 uint8_t drawmute = 0;
 uint8_t killgap = 0;
 int64_t markspot = -1;
+int64_t pickspot = 0;
 
 Text& filename() {
   static Text name;
@@ -69,5 +68,3 @@ TextBuf& bufsthis() {
 void drawcall() {
   if (!drawmute && drawhook) drawhook();
 }
-
-void ringbell() { writcstr(fdout(), "\a"); }

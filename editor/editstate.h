@@ -45,8 +45,8 @@ extern uint8_t drawmute;
 extern uint8_t killgap;
 // The mark's offset, -1 for none.
 extern int64_t markspot;
+// The selected entry of a chooser.
+extern int64_t pickspot;
 
 // Calls drawhook unless drawmute is set.
 void drawcall();
-// The bell: the single byte 7 on the terminal's output (fdout).
-void ringbell();

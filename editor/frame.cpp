@@ -1,6 +1,6 @@
 #include "editor/frame.h"
 
-#include "editor/terminal.h"
+#include "editor/editstate.h"
 #include "foundation/fdstream.h"
 #include "foundation/rope.h"
 #include "foundation/textutil.h"
@@ -157,5 +157,5 @@ void termsync(int64_t x, int64_t y) {
 }
 
 void termwrit(const Text& bytes) {
-  if (!writeall(consfdout(), textdata(bytes), textleng(bytes))) consgone();
+  if (!writeall(fdout().fd, textdata(bytes), textleng(bytes))) consgone();
 }

@@ -35,6 +35,6 @@ Text framdiff(int64_t x, int64_t y);
 // frame on show.
 void termsync(int64_t x, int64_t y);
 
-// Writes bytes to the terminal, all of them; a terminal that is gone ends
-// the editor with status 1 after the restore.
+// Writes bytes to the terminal (standard output, fdout), all of them; a
+// terminal that is gone ends the editor with status 1 after the restore.
 void termwrit(const Text& bytes);

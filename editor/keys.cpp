@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "editor/editstate.h"
+#include "editor/msgline.h"
 #include "foundation/textutil.h"
 
 uint64_t keysmode = 3;
@@ -111,4 +113,16 @@ void modekeys(const Text& key) {
   escpcheck(key);
   unsigned char c = textelem(key, 1);
   keysmode = c == 'r' ? 1 : c == 'g' ? 2 : 3;
+}
+
+void modehigh() {
+  killgap = 1;
+  drawhook = showhint;
+  keysheld() = textempty();
+  if (keysmode == 1) {
+    ringbell();
+    return;
+  }
+  keysmode = 1;
+  drawcall();
 }

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 
+#include "editor/cells.h"
+#include "editor/editstate.h"
 #include "editor/frame.h"
-#include "editor/terminal.h"
+#include "editor/keys.h"
+#include "editor/repaint.h"
 #include "foundation/fdstream.h"
 #include "platform/console.h"
 
@@ -54,6 +57,49 @@ void mesgstep() {
 void mesgclip() {
   int64_t left = mesgleft > 0 ? mesgleft : 0, last = mesglast();
   mesgleft = left < last ? left : last;
+}
+
+int64_t drawfoot(Text mode) {
+  auto is = [&](const char* word) { return textsame(mode, textcstr(word)); };
+  bool chooser = is("Open") || is("Save") || is("Tabs");
+  bool region = is("Tabs") && pickspot % termrows == 0;
+  CellMode state = cellmode();
+  Cell* row = drawfram();
+  for (int64_t i = 0; i < 4; ++i) row[i] = cellwith(state, region, false, chooser, textelem(mode, i));
+  // The swatch shows the colour the current input mode gives typed bytes.
+  int nibble = 10;
+  if (!is("Byte") && !is("Line")) nibble = keysmode == 3 ? 9 : keysmode == 2 ? 8 : keysmode == 1 ? 7 : 10;
+  unsigned swatch = pinknibl(nibble);
+  row[4] = cellmake(0x20, false, swatch, swatch);
+  const Text& message = mesgtext();
+  int64_t leng = textleng(message);
+  for (int64_t col = 5; col < termcols; ++col) {
+    int64_t i = mesgleft + col - 5;
+    row[col] = i < leng ? cellwith(state, region, false, chooser, textelem(message, i)) : fillwith(state, region, chooser);
+  }
+  int64_t after = leng - mesgleft + 5;
+  return after < termcols ? after : 4;
+}
+
+void showhint() {
+  if (textsame(filename(), textcstr("."))) {
+    showmesg(textcstr("Escape-O opens an existing file. Escape-W writes to a new file."));
+    viewdraw(textcstr("Quon"));
+  } else {
+    viewdraw(textcstr("File"));
+  }
+}
+
+void mesgroll() {
+  killgap = 1;
+  drawhook = showhint;
+  keysheld() = textempty();
+  if (mesgleft >= mesglast()) {
+    ringbell();
+    return;
+  }
+  ++mesgleft;
+  drawcall();
 }
 
 void ringbell() { termwrit(textchar(7)); }

@@ -25,6 +25,21 @@ void mesgstep();
 // Puts the scroll position back into range after the message changed.
 void mesgclip();
 
+// Draws row 0 of the drawn frame: the four-byte mode word, the swatch of
+// the input mode's colour (of the prompt colour under "Byte" and "Line"),
+// then the message from mesgleft, blanks after its end. The choosers'
+// words "Open", "Save" and "Tabs" draw in chooser colours. Returns the
+// column just after the message's end, where a prompt's cursor belongs, or
+// 4 when that column is off the screen.
+int64_t drawfoot(Text mode);
+
+// The default screen: the buffer, with the mode word "Quon" and the hint
+// for the start buffer ".", "File" and the message as it is for any other.
+void showhint();
+
+// C-t: scrolls the message one byte right; a beep when its end shows.
+void mesgroll();
+
 // The beep: byte 7 on the terminal.
 void ringbell();
 

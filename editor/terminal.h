@@ -1,10 +1,25 @@
-// The terminal as the editor sees it: its size, the start of the screen,
-// and the input pump that turns key presses into pending key bytes for the
-// dispatcher and window-size changes into a repaint.
+// The terminal as the editor sees it: taking it over, the first screen, and
+// window-size changes.
 #pragma once
 
 #include <cstdint>
 
-// The screen's columns and rows: 0 until termopen, at least 7 and 2 after.
-extern int64_t termcols;
-extern int64_t termrows;
+// Raw mode and the rest of the terminal take-over (platform/console.h); the
+// assertion line and the fatal stop restore the terminal before they print.
+// Standard input that is not a terminal ends the program.
+void termraw();
+
+// Sizes the screen from the terminal, renews the frame store, switches to
+// the alternate screen, homes the cursor, keeps the current buffer's cursor
+// in view and paints. A screen below 7 columns or 2 rows (0 by 0 included)
+// ends the program with status 1 and a message.
+void termopen();
+
+// A window-size change. Below 7 columns or 2 rows the editor goes on (it
+// would lose every unsaved buffer otherwise) but says once that it cannot
+// draw, and draws nothing until the window is large enough again; then the
+// frame store is renewed and the whole screen repainted.
+void termsize(int64_t cols, int64_t rows);
+
+// True while the window is too small to draw in; keys are dropped then.
+bool termtiny();

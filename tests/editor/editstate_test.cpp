@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/msgline.h"
 #include "editor/textbuf.h"
 #include "tests/editor/bufkit.h"
 #include "tests/support/child.h"

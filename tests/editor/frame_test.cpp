@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/frame.h"
-#include "editor/terminal.h"
+#include "editor/editstate.h"
 #include "tests/support/child.h"
 
 namespace {

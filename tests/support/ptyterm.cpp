@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@ bool tmux(const PtyTerm& term, const std::vector<std::string>& args, std::string
     close(pipefd[1]);
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
+    dup2(null, 2);
     std::vector<char*> cargs;
     for (std::string& a : argv) cargs.push_back(a.data());
     cargs.push_back(nullptr);
@@ -67,7 +69,7 @@ std::string chomp(std::string s) {
   return s;
 }
 
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+void nap() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
 bool timeleft(Clock::time_point start, double seconds) {
   return std::chrono::duration<double>(Clock::now() - start).count() < seconds;
@@ -99,7 +101,7 @@ bool ptyopen(PtyTerm& term, const PtyRun& run) {
   term.rows = run.rows;
   {
     std::ofstream conf(term.dir + "/tmux.conf");
-    conf << "set -g remain-on-exit on\nset -g status off\nset -g history-limit 0\n";
+    conf << "set -g remain-on-exit on\nset -g status off\nset -g history-limit 100\n";
     // The shell in the pane notes the modes before and after the program,
     // its process id and its exit status ($? is 128 + n after signal n).
     // INT is caught, not ignored, so that Ctrl+C reaches the program with its
@@ -127,7 +129,7 @@ bool ptyopen(PtyTerm& term, const PtyRun& run) {
     execlp("tmux", "tmux", "-L", term.sock.c_str(), "-f", conf.c_str(), "-D", static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (Clock::time_point t0 = Clock::now(); timeleft(t0, 10); pause())
+  for (Clock::time_point t0 = Clock::now(); timeleft(t0, 10); nap())
     if (tmux(term, start)) return true;
   return false;
 }
@@ -144,17 +146,26 @@ void ptykeys(PtyTerm& term, const std::string& bytes) {
   }
 }
 
-std::vector<std::string> ptyscreen(PtyTerm& term) {
+std::vector<std::string> ptyscreen(PtyTerm& term, bool whole) {
   std::string text;
-  tmux(term, {"capture-pane", "-p", "-t", "q"}, &text);
+  if (whole)
+    tmux(term, {"capture-pane", "-p", "-J", "-S", "-", "-t", "q"}, &text);
+  else
+    tmux(term, {"capture-pane", "-p", "-t", "q"}, &text);
   std::vector<std::string> rows;
   std::istringstream in(text);
   for (std::string row; std::getline(in, row);) rows.push_back(row);
   return rows;
 }
 
+bool ptycursor(PtyTerm& term, int& x, int& y) {
+  std::string text;
+  if (!tmux(term, {"display-message", "-p", "-t", "q", "#{cursor_x} #{cursor_y}"}, &text)) return false;
+  return std::sscanf(text.c_str(), "%d %d", &x, &y) == 2;
+}
+
 bool ptywait(PtyTerm& term, const std::function<bool(const std::vector<std::string>&)>& test, double seconds) {
-  for (Clock::time_point t0 = Clock::now();; pause()) {
+  for (Clock::time_point t0 = Clock::now();; nap()) {
     if (test(ptyscreen(term))) return true;
     if (!timeleft(t0, seconds)) return false;
   }
@@ -201,7 +212,7 @@ void ptykill(PtyTerm& term, int sig) {
 PtyEnd ptyend(PtyTerm& term, double seconds) {
   PtyEnd end;
   std::string status;
-  for (Clock::time_point t0 = Clock::now(); !readfile(term.dir + "/status", status); pause())
+  for (Clock::time_point t0 = Clock::now(); !readfile(term.dir + "/status", status); nap())
     if (!timeleft(t0, seconds)) return end;
   end.ended = true;
   end.status = std::atoi(status.c_str());
@@ -215,7 +226,7 @@ PtyEnd ptyend(PtyTerm& term, double seconds) {
 void ptyhang(PtyTerm& term) { tmux(term, {"kill-server"}); }
 
 bool pidgone(int pid, double seconds) {
-  for (Clock::time_point t0 = Clock::now();; pause()) {
+  for (Clock::time_point t0 = Clock::now();; nap()) {
     std::string stat;
     if (!readfile("/proc/" + std::to_string(pid) + "/stat", stat)) return true;
     size_t paren = stat.rfind(')');

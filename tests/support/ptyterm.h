@@ -39,8 +39,13 @@ bool ptyopen(PtyTerm& term, const PtyRun& run);
 // Sends bytes to the program as typed keys, exactly as given.
 void ptykeys(PtyTerm& term, const std::string& bytes);
 
-// The screen's rows as text, trailing blanks dropped.
-std::vector<std::string> ptyscreen(PtyTerm& term);
+// The screen's rows as text, trailing blanks dropped. With whole, the rows
+// that scrolled off the top come first and rows the terminal wrapped are
+// joined into one.
+std::vector<std::string> ptyscreen(PtyTerm& term, bool whole = false);
+
+// The terminal cursor's column and row, from 0; false when unknown.
+bool ptycursor(PtyTerm& term, int& x, int& y);
 
 // Polls the screen until test holds for it; false after the time limit.
 bool ptywait(PtyTerm& term, const std::function<bool(const std::vector<std::string>&)>& test, double seconds = 20);

@@ -1,0 +1,27 @@
+#include "editor/input.h"
+
+#include "editor/editstate.h"
+#include "editor/keys.h"
+#include "editor/terminal.h"
+#include "platform/console.h"
+
+void keysread() {
+  ConsEvent events[128];
+  int64_t n = consread(events, 128);
+  for (int64_t i = 0; i < n; ++i) {
+    const ConsEvent& e = events[i];
+    if (e.kind == conssize) {
+      termsize(e.cols, e.rows);
+      continue;
+    }
+    if (e.kind != conskeys || !e.key.down) continue;
+    int64_t presses = e.key.repeat ? e.key.repeat : 1;
+    for (int64_t p = 0; p < presses; ++p) {
+      Text bytes = keysmake(e.key);
+      if (textleng(bytes) == 0 || termtiny()) continue;
+      Text& held = keysheld();
+      textgrow(held, bytes);
+      if (keysdone(held)) keysexec();
+    }
+  }
+}

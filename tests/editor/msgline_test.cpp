@@ -1,0 +1,235 @@
+// The message line: setting, scrolling and shortening the message, the
+// status row it is drawn in, the C-t and ESC r commands, the beep and the
+// exit with a message.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/cells.h"
+#include "editor/editstate.h"
+#include "editor/frame.h"
+#include "editor/keys.h"
+#include "editor/msgline.h"
+#include "editor/textbuf.h"
+#include "foundation/failstop.h"
+#include "foundation/fdstream.h"
+#include "tests/editor/bufkit.h"
+#include "tests/support/child.h"
+
+namespace {
+
+int drawn = 0;
+void countdraw() { ++drawn; }
+
+// A headless editor on a screen of cols columns whose redraws are counted.
+void fresh(int64_t cols = 80) {
+  editfresh("/f", "text", cols, 4);
+  framflip = 0;
+  framrenew();
+  mesgtext() = Text();
+  mesgleft = 0;
+  keysmode = 3;
+  pinkword = pinkbase;
+  pickspot = 0;
+  drawn = 0;
+  drawhook = countdraw;
+}
+
+std::string glyphs(const Cell* row, int64_t from, int64_t to) {
+  std::string s;
+  for (int64_t c = from; c < to; ++c) s += static_cast<char>(cellglyf(row[c]));
+  return s;
+}
+
+TEST(MessageLine, NewMessageScrollsToItsEnd) {
+  fresh(80);
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += static_cast<char>('!' + i % 90);
+  showmesg(bytes(hundred));
+  EXPECT_EQ(mesgleft, 26);
+  EXPECT_EQ(drawfoot(bytes("File")), 79);  // just after the end: the blank last column
+  const Cell* row = drawfram();
+  EXPECT_EQ(glyphs(row, 5, 79), hundred.substr(26));
+  EXPECT_EQ(row[79], fillwith(CellMode{false, false}, false, false));
+  // The same message again keeps a scroll position the user chose.
+  mesgleft = 3;
+  showmesg(bytes(hundred));
+  EXPECT_EQ(mesgleft, 3);
+  showmesg(bytes("short"));
+  EXPECT_EQ(mesgleft, 0);
+}
+
+TEST(MessageLine, ScrollingStopsAtTheEnd) {
+  fresh(10);
+  showmesg(bytes("abcdefgh"));  // last position 8 - 10 + 6 = 4
+  EXPECT_EQ(mesgleft, 4);
+  mesgleft = 2;
+  TermTap tap;
+  mesgstep();
+  mesgstep();
+  EXPECT_EQ(mesgleft, 4);
+  EXPECT_EQ(tap.take(), "");
+  mesgstep();
+  EXPECT_EQ(mesgleft, 4);
+  EXPECT_EQ(tap.take(), "\a");
+}
+
+TEST(MessageLine, ClipPutsTheScrollBackInRange) {
+  fresh(10);
+  mesgtext() = bytes("abcdefgh");
+  struct Row {
+    int64_t left, clipped;
+  } rows[] = {{-3, 0}, {0, 0}, {3, 3}, {4, 4}, {9, 4}};
+  for (const Row& r : rows) {
+    mesgleft = r.left;
+    mesgclip();
+    EXPECT_EQ(mesgleft, r.clipped) << r.left;
+  }
+}
+
+TEST(MessageLine, ChopIsThePromptsBackspace) {
+  fresh();
+  showmesg(bytes("x"));
+  TermTap tap;
+  mesgchop();
+  EXPECT_EQ(str(mesgtext()), "");
+  EXPECT_EQ(mesgleft, 0);
+  EXPECT_EQ(tap.take(), "");
+  mesgchop();
+  EXPECT_EQ(tap.take(), "\a");
+  // A scrolled message scrolls back with it.
+  fresh(10);
+  showmesg(bytes("abcdefgh"));
+  mesgchop();
+  EXPECT_EQ(str(mesgtext()), "abcdefg");
+  EXPECT_EQ(mesgleft, 3);
+}
+
+TEST(MessageLine, FootReturnsThePromptColumn) {
+  fresh(80);
+  showmesg(bytes("0123456789"));
+  EXPECT_EQ(drawfoot(bytes("Find")), 15);
+  showmesg(bytes(std::string(75, 'p')));  // ends in column 79, the last one
+  mesgleft = 0;
+  EXPECT_EQ(drawfoot(bytes("Find")), 4);
+  mesgleft = 1;
+  EXPECT_EQ(drawfoot(bytes("Find")), 79);
+}
+
+TEST(MessageLine, SwatchShowsTheInputMode) {
+  struct Row {
+    const char* word;
+    uint64_t mode;
+    unsigned colour;
+  } rows[] = {{"File", 3, 11}, {"File", 2, 10}, {"File", 1, 9}, {"Quon", 7, 8}, {"Byte", 3, 8}, {"Line", 1, 8}};
+  for (const Row& r : rows) {
+    fresh();
+    keysmode = r.mode;
+    drawfoot(bytes(r.word));
+    EXPECT_EQ(drawfram()[4], cellmake(0x20, false, r.colour, r.colour)) << r.word << " " << r.mode;
+  }
+}
+
+TEST(MessageLine, ChooserWordsDrawInChooserColours) {
+  struct Row {
+    const char* word;
+    int64_t pick;
+    unsigned fore, back;
+  } rows[] = {
+      {"File", 0, 3, 0},   // text colours
+      {"Open", 0, 11, 4},  // chooser line
+      {"Save", 4, 11, 4},
+      {"Tabs", 1, 11, 4},
+      {"Tabs", 4, 11, 8},  // the selected entry's page: a multiple of termrows
+      {"Tabs", 0, 11, 8},
+  };
+  for (const Row& r : rows) {
+    fresh();
+    pickspot = r.pick;
+    showmesg(bytes("m"));
+    drawfoot(bytes(r.word));
+    const Cell* row = drawfram();
+    EXPECT_EQ(glyphs(row, 0, 6), std::string(r.word) + " m") << r.word;
+    EXPECT_EQ(row[0], cellmake(static_cast<unsigned char>(r.word[0]), false, r.fore, r.back)) << r.word;
+    EXPECT_EQ(row[5], cellmake('m', false, r.fore, r.back)) << r.word;
+    EXPECT_EQ(row[6], cellmake(0x20, false, r.back, r.back)) << r.word;
+  }
+}
+
+TEST(MessageLine, DefaultScreenByBuffer) {
+  fresh(80);
+  showmesg(bytes("kept"));
+  TermTap tap;
+  showhint();
+  EXPECT_EQ(glyphs(showfram(), 0, 9), "File kept");
+  filename() = bytes(".");
+  fileslot(filebufs(), bytes(".")) = bufsmake(Text());
+  showhint();
+  EXPECT_EQ(glyphs(showfram(), 0, 13), "Quon Escape-O");
+}
+
+TEST(MessageLine, CtrlTScrollsOrBeeps) {
+  fresh(10);
+  showmesg(bytes("abcdefgh"));
+  mesgleft = 3;
+  keysheld() = bytes("\x14");
+  killgap = 0;
+  TermTap tap;
+  mesgroll();
+  EXPECT_EQ(mesgleft, 4);
+  EXPECT_EQ(drawhook, &showhint);
+  EXPECT_EQ(killgap, 1);
+  EXPECT_EQ(str(keysheld()), "");
+  EXPECT_NE(tap.take(), "");  // the default screen, redrawn
+  drawhook = countdraw;
+  mesgroll();
+  EXPECT_EQ(mesgleft, 4);
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(tap.take(), "\a");
+  // While drawmute is set the scroll happens without a redraw.
+  fresh(10);
+  showmesg(bytes("abcdefgh"));
+  mesgleft = 0;
+  drawmute = 1;
+  mesgroll();
+  EXPECT_EQ(mesgleft, 1);
+  EXPECT_EQ(drawn, 0);
+  drawmute = 0;
+}
+
+TEST(MessageLine, EscRTwiceBeepsTheSecondTime) {
+  fresh();
+  TermTap tap;
+  drawhook = countdraw;
+  modehigh();
+  EXPECT_EQ(keysmode, 1u);
+  EXPECT_EQ(drawhook, &showhint);
+  EXPECT_NE(tap.take(), "");
+  drawhook = countdraw;
+  modehigh();
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(tap.take(), "\a");
+  keysmode = 3;
+}
+
+TEST(MessageLine, FailExitWritesAndEndsWithOne) {
+  ChildEnd end = runchild([] { failexit(bytes("Cannot open file: /x\n")); });
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.out, "Cannot open file: /x\n");
+}
+
+TEST(MessageLine, RestoreHookRunsBeforeTheFailureLines) {
+  // The terminal is restored before the assertion line and the fatal line
+  // are printed, so that they land on a terminal in its normal modes.
+  static const char mark[] = "[restored]";
+  musthook = [] { writtext(fderr(), textcstr(mark)); };
+  ChildEnd assertion = runchild([] { MUST(drawn < 0); });
+  EXPECT_EQ(assertion.err.rfind(mark, 0), 0u);
+  EXPECT_TRUE(assertline(assertion.err.substr(sizeof mark - 1), "msgline_test.cpp"));
+  ChildEnd fatal = runchild([] { failstop(bytes("why?")); });
+  EXPECT_EQ(fatal.err.rfind(mark, 0), 0u);
+  EXPECT_EQ(fatal.out, "QUONFAIL: why?\n");
+  musthook = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// build/keyshow: the editor's terminal without its commands. It opens the
+// start buffer, takes over the terminal and runs the input pump; its
+// dispatcher shows the bytes of each key in hex on the message line. Ctrl+Q
+// ends it with exit(0); Ctrl+O closes descriptors 0 to 2, as a program run
+// by Eval might, to show that keys and screen do not depend on them.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "editor/bufmap.h"
+#include "editor/editstate.h"
+#include "editor/input.h"
+#include "editor/msgline.h"
+#include "editor/repaint.h"
+#include "editor/terminal.h"
+#include "editor/textbuf.h"
+
+namespace {
+
+void keysdraw() { viewdraw(textcstr("Keys")); }
+
+}  // namespace
+
+void keysexec() {
+  Text keys = keysheld();
+  keysheld() = textempty();
+  if (textsame(keys, textcstr("\x11"))) std::exit(0);
+  if (textsame(keys, textcstr("\x0f"))) {
+    close(0);
+    close(1);
+    close(2);
+  }
+  static constexpr char digits[] = "0123456789ABCDEF";
+  Text hex;
+  for (int64_t i = 0; i < textleng(keys); ++i) {
+    unsigned char c = textelem(keys, i);
+    if (i) textpush(hex, ' ');
+    textpush(hex, static_cast<unsigned char>(digits[c >> 4]));
+    textpush(hex, static_cast<unsigned char>(digits[c & 15]));
+  }
+  showmesg(hex);
+  drawhook = keysdraw;
+  drawcall();
+  if (std::fflush(stdout) != 0) std::clearerr(stdout);
+}
+
+int main() {
+  bootname() = textcstr(".");
+  filename() = bootname();
+  fileslot(filebufs(), textcstr(".")) = bufsmake(textempty());
+  drawhook = showhint;
+  termraw();
+  termopen();
+  for (;;) keysread();
+}
