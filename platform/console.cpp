@@ -212,15 +212,13 @@ int64_t consread(ConsEvent* out, int64_t cap) {
     }
     if (made > 0) return made;
 
+    // An open sequence waits for its next byte only so long; bytes that
+    // have arrived meanwhile still count, so the poll runs even when the
+    // time is already up.
     int timeout = -1;
     if (seqsopen(inbox.seqs)) {
       int64_t left = inbox.quietat - nowms();
-      if (left <= 0) {
-        ConsKey keys[seqskeys];
-        boxkeys(keys, seqslate(inbox.seqs, keys));
-        continue;
-      }
-      timeout = static_cast<int>(left);
+      timeout = left > 0 ? static_cast<int>(left) : 0;
     }
     struct pollfd fds[2] = {{winchfd[0], POLLIN, 0}, {keysfd, POLLIN, 0}};
     int ready = poll(fds, 2, timeout);
@@ -228,7 +226,13 @@ int64_t consread(ConsEvent* out, int64_t cap) {
       if (errno == EINTR || errno == EAGAIN) continue;
       consgone();
     }
-    if (ready == 0) continue;  // the open sequence's time is up: closed above
+    if (ready == 0) {
+      if (seqsopen(inbox.seqs) && nowms() >= inbox.quietat) {
+        ConsKey keys[seqskeys];
+        boxkeys(keys, seqslate(inbox.seqs, keys));
+      }
+      continue;
+    }
     if (fds[0].revents & POLLIN) {
       // One size record per signal; wake-ups beyond cap stay in the pipe.
       char wakes[64];
