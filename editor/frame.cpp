@@ -3,7 +3,6 @@
 #include "editor/editstate.h"
 #include "foundation/fdstream.h"
 #include "foundation/rope.h"
-#include "foundation/textutil.h"
 #include "platform/console.h"
 
 uint8_t framflip = 0;

@@ -4,7 +4,7 @@
 
 #include "editor/editstate.h"
 #include "editor/msgline.h"
-#include "foundation/textutil.h"
+#include "foundation/screenbytes.h"
 
 uint64_t keysmode = 3;
 
@@ -111,7 +111,7 @@ bool keysdone(Text pending) { return keyswhole(textdata(pending), textleng(pendi
 
 void modekeys(const Text& key) {
   escpcheck(key);
-  unsigned char c = textelem(key, 1);
+  unsigned char c = textpeek(key, 1);
   keysmode = c == 'r' ? 1 : c == 'g' ? 2 : 3;
 }
 

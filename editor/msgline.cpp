@@ -65,7 +65,7 @@ int64_t drawfoot(Text mode) {
   bool region = is("Tabs") && pickspot % termrows == 0;
   CellMode state = cellmode();
   Cell* row = drawfram();
-  for (int64_t i = 0; i < 4; ++i) row[i] = cellwith(state, region, false, chooser, textelem(mode, i));
+  for (int64_t i = 0; i < 4; ++i) row[i] = cellwith(state, region, false, chooser, textpeek(mode, i));
   // The swatch shows the colour the current input mode gives typed bytes.
   int nibble = 10;
   if (!is("Byte") && !is("Line")) nibble = keysmode == 3 ? 9 : keysmode == 2 ? 8 : keysmode == 1 ? 7 : 10;
@@ -75,7 +75,7 @@ int64_t drawfoot(Text mode) {
   int64_t leng = textleng(message);
   for (int64_t col = 5; col < termcols; ++col) {
     int64_t i = mesgleft + col - 5;
-    row[col] = i < leng ? cellwith(state, region, false, chooser, textelem(message, i)) : fillwith(state, region, chooser);
+    row[col] = i < leng ? cellwith(state, region, false, chooser, textpeek(message, i)) : fillwith(state, region, chooser);
   }
   int64_t after = leng - mesgleft + 5;
   return after < termcols ? after : 4;

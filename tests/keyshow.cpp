@@ -34,7 +34,7 @@ void keysexec() {
   static constexpr char digits[] = "0123456789ABCDEF";
   Text hex;
   for (int64_t i = 0; i < textleng(keys); ++i) {
-    unsigned char c = textelem(keys, i);
+    unsigned char c = textpeek(keys, i);
     if (i) textpush(hex, ' ');
     textpush(hex, static_cast<unsigned char>(digits[c >> 4]));
     textpush(hex, static_cast<unsigned char>(digits[c & 15]));
