@@ -14,6 +14,7 @@
 #include "foundation/failstop.h"
 #include "foundation/fdstream.h"
 #include "tests/editor/bufkit.h"
+#include "tests/editor/screenkit.h"
 #include "tests/support/child.h"
 
 namespace {
@@ -23,14 +24,7 @@ void countdraw() { ++drawn; }
 
 // A headless editor on a screen of cols columns whose redraws are counted.
 void fresh(int64_t cols = 80) {
-  editfresh("/f", "text", cols, 4);
-  framflip = 0;
-  framrenew();
-  mesgtext() = Text();
-  mesgleft = 0;
-  keysmode = 3;
-  pinkword = pinkbase;
-  pickspot = 0;
+  screenfresh("/f", "text", cols, 4);
   drawn = 0;
   drawhook = countdraw;
 }

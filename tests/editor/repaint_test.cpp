@@ -14,20 +14,11 @@
 #include "editor/repaint.h"
 #include "editor/textbuf.h"
 #include "tests/editor/bufkit.h"
+#include "tests/editor/screenkit.h"
 
 namespace {
 
-// A fresh editor on a screen of cols by rows with renewed frames and the
-// message line, colours and input mode at their start values.
-void screen(const std::string& name, const std::string& text, int64_t cols = 7, int64_t rows = 3) {
-  editfresh(name, text, cols, rows);
-  framflip = 0;
-  framrenew();
-  mesgtext() = Text();
-  mesgleft = 0;
-  keysmode = 3;
-  pinkword = pinkbase;
-}
+void screen(const std::string& name, const std::string& text) { screenfresh(name, text, 7, 3); }
 
 // The glyphs of row r of the frame on show.
 std::string shown(int64_t r) {
