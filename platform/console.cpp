@@ -73,6 +73,15 @@ void sigswinch(int) {
 // reopening the standard descriptors can reach it.
 int privfd(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }
 
+// fd itself when it lies above 2 already, else a private duplicate in its
+// place.
+int privmove(int fd) {
+  if (fd > 2) return fd;
+  int moved = privfd(fd);
+  close(fd);
+  return moved;
+}
+
 void sigsarm() {
   stack_t old;
   if (sigaltstack(nullptr, &old) == 0 && (old.ss_flags & SS_DISABLE)) {
@@ -97,8 +106,6 @@ void sigsarm() {
   sigemptyset(&winch.sa_mask);
   sigaction(SIGWINCH, &winch, nullptr);
 }
-
-void restatexit() { consrest(); }
 
 // Input read from the terminal and not yet decoded, and key presses decoded
 // and not yet handed out.
@@ -143,15 +150,13 @@ void consopen() {
     putall(2, needterm, sizeof needterm - 1);
     std::exit(1);
   }
-  winchfd[0] = privfd(pipefd[0]);
-  winchfd[1] = privfd(pipefd[1]);
-  close(pipefd[0]);
-  close(pipefd[1]);
+  winchfd[0] = privmove(pipefd[0]);
+  winchfd[1] = privmove(pipefd[1]);
 
   inbox.seqs = seqsmake(savedmode.c_cc[VERASE]);
   restowner = getpid();
   restwork.store(restmode);
-  std::atexit(restatexit);
+  std::atexit(consrest);
   sigsarm();
 
   struct termios raw = savedmode;
