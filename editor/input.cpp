@@ -3,11 +3,8 @@
 #include "editor/editstate.h"
 #include "editor/keys.h"
 #include "editor/terminal.h"
-#include "platform/console.h"
 
-void keysread() {
-  ConsEvent events[128];
-  int64_t n = consread(events, 128);
+void keyspump(const ConsEvent* events, int64_t n, void (*exec)()) {
   for (int64_t i = 0; i < n; ++i) {
     const ConsEvent& e = events[i];
     if (e.kind == conssize) {
@@ -21,7 +18,7 @@ void keysread() {
       if (textleng(bytes) == 0 || termtiny()) continue;
       Text& held = keysheld();
       textgrow(held, bytes);
-      if (keysdone(held)) keysexec();
+      if (keysdone(held)) exec();
     }
   }
 }

@@ -3,8 +3,18 @@
 // resize the screen.
 #pragma once
 
-// Waits for input and handles one batch of it.
+#include <cstdint>
+
+#include "platform/console.h"
+
+// Waits for input and handles one batch of it with keysexec.
 void keysread();
+
+// Handles a batch of records: each press of a key that gives bytes (a
+// repeat count of 0 counts as 1) appends them to keysheld and, when the
+// pending bytes then form whole keys, calls exec; key releases and keys
+// without bytes change nothing. A size record resizes the screen.
+void keyspump(const ConsEvent* events, int64_t n, void (*exec)());
 
 // The key dispatcher, which the program running the pump provides: it takes
 // keys from the front of keysheld and runs at most one command.

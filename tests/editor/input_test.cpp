@@ -1,0 +1,116 @@
+// The input pump over records: presses, repeats and releases, dispatch only
+// of whole keys, and window-size changes, the too-small window included.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/editstate.h"
+#include "editor/frame.h"
+#include "editor/input.h"
+#include "editor/terminal.h"
+#include "tests/editor/bufkit.h"
+#include "tests/editor/screenkit.h"
+
+namespace {
+
+std::vector<std::string> dispatched;
+int drawn = 0;
+
+// A dispatcher that takes every pending byte as one key.
+void takeall() {
+  dispatched.push_back(str(keysheld()));
+  keysheld() = Text();
+}
+void countdraw() { ++drawn; }
+
+void fresh() {
+  screenfresh("/f", "abc", 20, 5);
+  keysheld() = Text();
+  dispatched.clear();
+  drawn = 0;
+  drawhook = countdraw;
+}
+
+ConsEvent press(uint16_t vkey, uint32_t state = 0, uint16_t repeat = 1, bool down = true) {
+  return ConsEvent{conskeys, ConsKey{down, repeat, vkey, state}, 0, 0};
+}
+ConsEvent size(int16_t cols, int16_t rows) { return ConsEvent{conssize, ConsKey{}, cols, rows}; }
+
+TEST(Input, PressesRepeatsAndReleases) {
+  struct Row {
+    const char* what;
+    std::vector<ConsEvent> events;
+    std::vector<std::string> dispatched;
+  } rows[] = {
+      {"a release alone", {press('A', 0, 1, false)}, {}},
+      {"repeat count 0 counts as one", {press('A', 0, 0)}, {"a"}},
+      {"repeat count 3: three presses", {press('A', consshft, 3)}, {"A", "A", "A"}},
+      {"a key without bytes", {press(0x70), press(0x10)}, {}},
+      {"Esc waits for its key", {press(vkeyescp), press('E')}, {"\x1b" "e"}},
+      {"an arrow is one key", {press(vkeyupup)}, {"\x1b[A"}},
+      {"Ctrl+Space", {press(vkeyspac, consctrl)}, {std::string(1, '\0')}},
+  };
+  for (const Row& r : rows) {
+    fresh();
+    keyspump(r.events.data(), static_cast<int64_t>(r.events.size()), takeall);
+    EXPECT_EQ(dispatched, r.dispatched) << r.what;
+    EXPECT_EQ(str(keysheld()), "") << r.what;
+  }
+}
+
+TEST(Input, IncompleteKeysStayPending) {
+  fresh();
+  ConsEvent esc = press(vkeyescp);
+  keyspump(&esc, 1, takeall);
+  EXPECT_TRUE(dispatched.empty());
+  EXPECT_EQ(str(keysheld()), "\x1b");
+}
+
+TEST(Input, ResizeRenewsAndRepaints) {
+  fresh();
+  ConsEvent e = size(30, 6);
+  keyspump(&e, 1, takeall);
+  EXPECT_EQ(termcols, 30);
+  EXPECT_EQ(termrows, 6);
+  EXPECT_EQ(textleng(framtext()), 30 * 6 * 4);
+  EXPECT_EQ(drawn, 1);
+  // The same size again is a size record all the same.
+  keyspump(&e, 1, takeall);
+  EXPECT_EQ(drawn, 2);
+  drawmute = 1;
+  e = size(7, 2);  // the smallest screen there is
+  keyspump(&e, 1, takeall);
+  EXPECT_EQ(termcols, 7);
+  EXPECT_EQ(termrows, 2);
+  EXPECT_EQ(drawn, 2);
+  drawmute = 0;
+}
+
+TEST(Input, TooSmallWindowWaitsAndDropsKeys) {
+  fresh();
+  TermTap tap;
+  std::vector<ConsEvent> events = {size(6, 9), press('A'), size(40, 1), press('B')};
+  keyspump(events.data(), static_cast<int64_t>(events.size()), takeall);
+  // Said once, in plain colours on a clear screen; nothing drawn, no key
+  // taken, the old size kept for the frames.
+  EXPECT_EQ(tap.take(), "\x1b[0m\x1b[2J\x1b[1;1HQuon cannot recover from windows less than 7,2\n");
+  EXPECT_TRUE(dispatched.empty());
+  EXPECT_EQ(str(keysheld()), "");
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(termcols, 20);
+  EXPECT_EQ(termrows, 5);
+  events = {size(7, 2), press('C')};
+  keyspump(events.data(), static_cast<int64_t>(events.size()), takeall);
+  EXPECT_EQ(termcols, 7);
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(dispatched, std::vector<std::string>{"c"});
+  // Too small again: the message again, once.
+  events = {size(3, 3), size(2, 2)};
+  keyspump(events.data(), static_cast<int64_t>(events.size()), takeall);
+  EXPECT_EQ(tap.take(), "\x1b[0m\x1b[2J\x1b[1;1HQuon cannot recover from windows less than 7,2\n");
+  events = {size(20, 5)};
+  keyspump(events.data(), static_cast<int64_t>(events.size()), takeall);
+}
+
+}  // namespace
