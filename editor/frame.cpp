@@ -130,6 +130,7 @@ Cell* showfram() { return framhalf(framflip == 0); }
 
 Text framdiff(int64_t x, int64_t y) {
   int64_t w = termcols, n = termrows * termcols;
+  MUST(n > 0 && textleng(framtext()) == 4 * n);  // renewed at this size
   Cell* draw = drawfram();
   const Cell* show = showfram();
   if (cellback(draw[n - 1]) == 0) draw[n - 1] = static_cast<Cell>(draw[n - 1] | 5 << 12);
