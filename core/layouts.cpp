@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/records.h"
+
 namespace {
 
 // The first index at or after i holding the byte c; the length when none.
@@ -15,15 +17,9 @@ Text textstr(const std::string& s) { return textmake(s.data(), static_cast<int64
 
 std::string gap(uint64_t width) { return width ? "[[" + std::to_string(width) + "]]" : std::string(); }
 
-struct Field {
-  const char* name;
-  uint64_t width;
-  uint64_t offset;
-};
-
-Text record(const char* name, uint64_t size, std::initializer_list<Field> fields) {
-  Text layout = textstr(std::string("[") + name + gap(size) + "]");
-  for (const Field& f : fields) layout = typefield(f.width, f.offset, textcstr(f.name), std::move(layout));
+Text record(const plat::RecdShape& shape) {
+  Text layout = textstr(std::string("[") + shape.name + gap(shape.size) + "]");
+  for (const plat::RecdField& f : shape.fields) layout = typefield(f.width, f.offset, textcstr(f.name), std::move(layout));
   return layout;
 }
 
@@ -57,25 +53,6 @@ Text typefield(uint64_t width, uint64_t offset, Text name, Text layout) {
 
 Text typetext() {
   Text all = textcstr("[");
-  all = textjoin(all, record("addrinfo", 48,
-                             {{"ai_flags", 4, 0},
-                              {"ai_family", 4, 4},
-                              {"ai_socktype", 4, 8},
-                              {"ai_protocol", 4, 12},
-                              {"ai_addrlen", 8, 16},
-                              {"ai_addr", 8, 32},
-                              {"ai_canonname", 8, 24},
-                              {"ai_next", 8, 40}}));
-  all = textjoin(all, record("dirent", 296,
-                             {{"d_ino", 4, 0},
-                              {"d_off", 4, 4},
-                              {"d_namlen", 8, 16},
-                              {"d_reclen", 2, 8},
-                              {"d_type", 4, 24},
-                              {"d_name", 261, 28}}));
-  all = textjoin(all, record("fd_set", 520, {}));
-  all = textjoin(all, record("size_t", 8, {}));
-  all = textjoin(all, record("socklen_t", 4, {}));
-  all = textjoin(all, record("time_t", 8, {}));
+  for (const plat::RecdShape& shape : plat::recdshapes) all = textjoin(all, record(shape));
   return textjoin(all, textcstr("]"));
 }

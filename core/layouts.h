@@ -14,6 +14,6 @@
 Text typefield(uint64_t width, uint64_t offset, Text name, Text layout);
 
 // The layout text of the six system records (addrinfo, dirent, fd_set,
-// size_t, socklen_t, time_t), between "[" and "]", which the checker keeps
-// under the name "_".
+// size_t, socklen_t, time_t, as platform/records.h lays them out), between
+// "[" and "]", which the checker keeps under the name "_".
 Text typetext();
