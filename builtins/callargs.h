@@ -21,11 +21,12 @@
 // built-in returns, then releases them. So an argument that nothing else
 // holds is seen with the count 3 (the application's pair, the evaluator's
 // own reference for the call, this one), which the in-place updates of
-// containers test for.
+// containers test for with callsole.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "foundation/must.h"
@@ -75,6 +76,14 @@ struct CallArgs {
     return nodehold(rghtrec(spine));
   }
 };
+
+// The count of an argument that nothing but the application holds, while
+// CallArgs holds it.
+inline constexpr uint32_t callsolecount = 3;
+// True when the argument (borrowed from CallArgs, no other reference of the
+// built-in's taken to it) is held by nothing but the application, so that
+// the built-in may change it in place unseen.
+inline bool callsole(const Node& arg) { return nodecount(arg.rec) == callsolecount; }
 
 // Stores the result (taken over) in out and returns out.
 inline Node& callgive(Node& out, Node result) {

@@ -5,24 +5,16 @@
 // and the loader refuses a program definition of a registered name.
 #include "builtins/registry.h"
 
-#include <initializer_list>
-
 #include "builtins/arithmetic.h"
 #include "builtins/callargs.h"
 #include "builtins/relations.h"
 
 namespace {
 
-struct BuiltinLine {
-  const char* name;
-  uint8_t arity;  // exactly the number of arguments fn reads
-  BuiltinFn fn;
-};
-
 // ==== THE BUILT-INS: one line each, in alphabetical order of their names ====
 // Declare each function in the header of the file that defines it and
 // include that header above.
-const std::initializer_list<BuiltinLine> builtinlines = {
+const BuiltinLine builtinlines[] = {
     {"cent", 2, cent},
     {"cmpr", 2, cmpr},
     {"dash", 2, dash},
@@ -43,9 +35,12 @@ const std::initializer_list<BuiltinLine> builtinlines = {
 
 }  // namespace
 
-void builtinfill(BuiltinTable& map) {
-  for (const BuiltinLine& line : builtinlines) {
+void builtinrows(BuiltinTable& map, std::span<const BuiltinLine> rows) {
+  for (const BuiltinLine& line : rows) {
     MUST(line.fn != nullptr);
+    MUST(!builtinfind(map, textcstr(line.name)));
     builtinput(map, textcstr(line.name)) = BuiltinEntry{line.arity, line.fn};
   }
 }
+
+void builtinfill(BuiltinTable& map) { builtinrows(map, builtinlines); }

@@ -1,6 +1,8 @@
 #include "core/sharing.h"
 
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/rebuild.h"
 #include "core/tables.h"
@@ -43,4 +45,53 @@ void nodeunshare(Node term) {
     work.push(rghtrec(e));
     work.push(leftrec(e));
   }
+}
+
+namespace {
+
+// Whether the walk down from root meets target; every record's answer is
+// kept in seen, so that a walk over the whole set visits each record once.
+bool reaches(const NodeRec* root, std::unordered_map<const NodeRec*, bool>& seen) {
+  WorkStack<const NodeRec*> work;
+  work.push(root);
+  while (!work.empty()) {
+    const NodeRec* r = work.top();
+    if (seen.count(r)) {
+      work.pop();
+      continue;
+    }
+    if (atomtest(r)) {
+      seen[r] = false;
+      work.pop();
+      continue;
+    }
+    auto left = seen.find(leftrec(r));
+    if (left == seen.end()) {
+      work.push(leftrec(r));
+      continue;
+    }
+    auto right = seen.find(rghtrec(r));
+    if (right == seen.end()) {
+      work.push(rghtrec(r));
+      continue;
+    }
+    bool meets = left->second || right->second;
+    seen[r] = meets;
+    work.pop();
+  }
+  return seen[root];
+}
+
+}  // namespace
+
+void atomunshare(const Node& atom) {
+  NodeSet& pool = nodepool();
+  NodeSetNode* found = nodesetfind(pool, atom);
+  if (!found || found->elem.rec != atom.rec) return;
+  std::unordered_map<const NodeRec*, bool> seen{{atom.rec, true}};
+  std::vector<Node> above;
+  for (NodeSetNode* s = treefrst(pool); s; s = treesucc(s))
+    if (reaches(s->elem.rec, seen)) above.push_back(s->elem);
+  // Found again by content, which still holds the old bytes.
+  for (const Node& n : above) nodeseterase(pool, nodesetfind(pool, n));
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "builtins/registry.h"
 #include "core/running.h"
+#include "ffi/registry.h"
 #include "foundation/text.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
   if (in != stdin) std::fclose(in);
-  builtinhook(builtinfill);
+  builtinhook(fullfill);
   Text shown = evaltext(textmake(bytes.data(), static_cast<int64_t>(bytes.size())));
   std::fwrite(textdata(shown), 1, static_cast<size_t>(textleng(shown)), stdout);
   std::fputc('\n', stdout);

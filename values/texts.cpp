@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "values/bytenames.h"
-#include "values/integers.h"
-#include "values/kinds.h"
 #include "values/nodeinfo.h"
 
 namespace {
@@ -375,18 +373,4 @@ Node braklots(Node t) {
     }
   }
   return std::move(vals.back());
-}
-
-CPtr valucptr(Node v) {
-  char kind = valukind(v);
-  if (kind == 'i') {
-    int64_t address = numblong(std::move(v));
-    return {reinterpret_cast<unsigned char*>(address), nodenone()};
-  }
-  if (kind == 'u') {
-    Node flat = brakflat(std::move(v));
-    return {atombyts(flat.rec), std::move(flat)};
-  }
-  MUST(kind == 'a');
-  return {atombyts(v.rec) + blobspan(v.rec).open + 1, std::move(v)};
 }

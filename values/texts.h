@@ -41,13 +41,3 @@ int64_t braksize(Node t);
 bool datatest(const Node& n);
 // Checks that the node is of the data class.
 void brakcheck(Node n);
-
-// The bytes a C function sees for a value: an integer's value as an
-// address, a text's bracket text, a byte string's bytes, each followed by a
-// 0 byte. hold keeps those bytes alive for as long as the CPtr lives; for a
-// joined text it holds the written-out atom.
-struct CPtr {
-  unsigned char* data;
-  Node hold;
-};
-CPtr valucptr(Node v);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 #include "tests/support/child.h"
@@ -172,23 +171,6 @@ TEST_F(Texts, Sizes) {
   EXPECT_EQ(str(brakbody(atomcstr("[]"))), "");
   EXPECT_EQ(payload(brakwrap(txt("a]b"))), "[a]b]");
   EXPECT_EQ(nodeleng(brakwrap(txt("ab")).rec), 4u);
-}
-
-TEST_F(Texts, BytePointers) {
-  CPtr t = valucptr(atomcstr("[ab]"));
-  EXPECT_EQ(std::memcmp(t.data, "[ab]", 5), 0);
-  CPtr b = valucptr(blobmake(txt("xy")));
-  EXPECT_EQ(std::memcmp(b.data, "xy", 3), 0);
-  CPtr i = valucptr(atomcstr("4096"));
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(i.data), 4096u);
-  CPtr n = valucptr(atomcstr("01"));
-  EXPECT_EQ(reinterpret_cast<intptr_t>(n.data), -1);
-  // A joined text has no bytes of its own: the pointer holds its written form.
-  CPtr p = valucptr(pairof("[ab]", "[cd]"));
-  EXPECT_EQ(std::memcmp(p.data, "[ab[cd]]", 9), 0);
-  ChildEnd end = runchild([] { valucptr(atomcstr("x")); });
-  EXPECT_TRUE(end.aborted);
-  EXPECT_TRUE(assertline(end.err, "values/texts.cpp")) << end.err;
 }
 
 TEST_F(Texts, Assertions) {

@@ -1,0 +1,117 @@
+// The crossing of values into C calls and of C results back into values,
+// written once for every built-in of the foreign-function library.
+//
+// A built-in names the class of each of its parameters and the one call:
+//
+//   Node& fmod(Node& out, Node& app) {
+//     return crosscall<CReal, CReal>(out, app, [](double x, double y) { return realatom(std::fmod(x, y)); });
+//   }
+//
+// crosscall reads every argument off the application (builtins/callargs.h),
+// tests them first to last and answers "Z" for the first that fails, without
+// looking at the later ones and without calling anything. When all pass it
+// converts each (a conversion has no effect, so their order is free), makes
+// the call once and stores the value the call built.
+//
+// A parameter class is a type with
+//   static bool test(const Node& v);   // the argument's test, borrowed
+//   static T take(const Node& v);      // its conversion, for a v that passed
+// and the call receives the T of each argument in parameter order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "builtins/callargs.h"
+#include "platform/cmodel.h"
+#include "values/encoders.h"
+#include "values/node.h"
+
+// The bytes a C function sees for a string or buffer parameter: an
+// integer's value taken as the address, a text's bracket text (the brackets
+// included), a byte string's payload, each followed by a 0 byte. hold keeps
+// the bytes alive for as long as the CPtr lives; for a text of joined pieces
+// it holds the written-out atom.
+struct CPtr {
+  unsigned char* data;
+  Node hold;
+};
+// The CPtr of a value of kind "i", "a" or "u"; any other is a broken
+// invariant.
+CPtr valucptr(Node v);
+
+// ---- Parameter classes -----------------------------------------------------
+
+// An integer or address parameter: any integer, as its low 64 bits in two's
+// complement (2^64 + 5 arrives as 5, 2^63 as -2^63).
+struct CLong {
+  static bool test(const Node& v);
+  static int64_t take(const Node& v);
+};
+// An integer read without its sign: the low 64 bits of its magnitude.
+struct CUlong {
+  static bool test(const Node& v) { return CLong::test(v); }
+  static uint64_t take(const Node& v);
+};
+// An int or long parameter: the low 32 bits of the integer.
+struct CInt {
+  static bool test(const Node& v) { return CLong::test(v); }
+  static plat::cint take(const Node& v) { return plat::cintlow(CLong::take(v)); }
+};
+// A double parameter: a real, never an integer.
+struct CReal {
+  static bool test(const Node& v);
+  static double take(const Node& v);
+};
+// A string or buffer parameter: a byte string, a text or an integer.
+struct CText {
+  static bool test(const Node& v);
+  static CPtr take(const Node& v) { return valucptr(v); }
+};
+// A text (an atom or joined pieces), borrowed as it is.
+struct CZits {
+  static bool test(const Node& v);
+  static const Node& take(const Node& v) { return v; }
+};
+// A text atom, borrowed; a text of joined pieces does not pass.
+struct CBrak {
+  static bool test(const Node& v) { return atomtest(v.rec) && atombyts(v.rec)[0] == '['; }
+  static const Node& take(const Node& v) { return v; }
+};
+// A byte string, borrowed: an atom whose "(" header is whole.
+struct CBlob {
+  static bool test(const Node& v) { return blobspan(v.rec).size >= 0; }
+  static const Node& take(const Node& v) { return v; }
+};
+
+// ---- Results -----------------------------------------------------------------
+
+// "K" for a non-zero C truth value, "H" for zero.
+inline Node crosstrue(int truth) { return atomcstr(truth ? "K" : "H"); }
+// "I": the call was made for its effect.
+inline Node crossunit() { return atomcstr("I"); }
+// "Z": an argument of a kind the built-in does not serve.
+inline Node crosswrong() { return atomcstr("Z"); }
+
+// ---- Templates ---------------------------------------------------------------
+
+template <class... P, class F, size_t... I>
+Node& crossrun(Node& out, const CallArgs<sizeof...(P)>& args, F&& call, std::index_sequence<I...>) {
+  if (!(P::test(args[I]) && ...)) return callgive(out, crosswrong());
+  return callgive(out, call(P::take(args[I])...));
+}
+
+// The built-in of the parameter classes P... over the call.
+template <class... P, class F>
+Node& crosscall(Node& out, Node& app, F&& call) {
+  CallArgs<sizeof...(P)> args(app);
+  return crossrun<P...>(out, args, std::forward<F>(call), std::index_sequence_for<P...>{});
+}
+
+// A constant: the decimal atom of V. Constants of one value share one
+// function.
+template <int64_t V>
+Node& crossconst(Node& out, Node& app) {
+  return crosscall<>(out, app, [] { return longnumb(V); });
+}
