@@ -10,13 +10,25 @@
 // The checker is not run: the programs use only single-letter binders and
 // no quote forms, so the loader's definitions can be evaluated as they are.
 // The built-ins are the library's own.
+//
+// Instructions per contraction are counted under callgrind, whose counts do
+// not depend on the load of the machine:
+//   valgrind --tool=callgrind --toggle-collect='evalterm*'
+//     build/bench/bench_machine --benchmark_filter='^list$' --benchmark_min_time=0
+// (one command line) gives the instructions of the evaluations, to be
+// divided by the rules counter of the same run.
+//
+// Then the goal against CPython, alternating in the same run (see
+// bench/cpython.h): nfib 25 as a program through the Eval road.
 #include <benchmark/benchmark.h>
 
+#include "bench/cpython.h"
 #include "builtins/registry.h"
 #include "core/loader.h"
 #include "core/machine.h"
 #include "core/prelude.h"
 #include "core/rules.h"
+#include "core/running.h"
 #include "core/tables.h"
 #include "values/recstore.h"
 
@@ -67,5 +79,17 @@ BENCHMARK(fib)->Unit(benchmark::kMillisecond);
 BENCHMARK(list)->Unit(benchmark::kMillisecond);
 BENCHMARK(listshort)->Unit(benchmark::kMillisecond);
 BENCHMARK(fix)->Unit(benchmark::kMillisecond);
+
+void nfibversus(benchmark::State& state) {
+  builtinhook(builtinfill);
+  versuspython(
+      state,
+      [&] {
+        Text shown = evaltext(textcstr("Y(f\\n\\n<2?1;f(n-1)+f(n-2)+1)25"));
+        if (textcmpr(shown, textcstr("242785")) != 0) state.SkipWithError("wrong nfib");
+      },
+      "def nfib(n): return 1 if n < 2 else nfib(n - 1) + nfib(n - 2) + 1", "nfib(25)");
+}
+BENCHMARK(nfibversus)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -151,13 +151,13 @@ inline uint64_t readlimb(const unsigned char* p, uint64_t& bad) {
   return (d0 * 100 + d1 * 10 + d2) * tento16 + high * tento8 + low;
 }
 
-// The same for the 19 digits at p in the other order, p[0] least significant.
-inline uint64_t readrevs(const unsigned char* p, uint64_t& bad) {
+// The same for the 19 digits at p in the other order, p[0] least
+// significant; a byte that is not a digit reads as 0.
+inline uint64_t readrevs(const unsigned char* p) {
   uint64_t a = __builtin_bswap64(wordload(p + 8)), b = __builtin_bswap64(wordload(p));
   unsigned d0 = digitof(p[18]), d1 = digitof(p[17]), d2 = digitof(p[16]);
   uint64_t wrong = wordbad(a) | wordbad(b) | (d0 > 9) | (d1 > 9) | (d2 > 9);
   if (wrong) {
-    bad = 1;
     uint64_t v = 0;
     for (int k = tensdigits; k-- > 0;) {
       unsigned d = digitof(p[k]);
@@ -241,10 +241,9 @@ DecLimbs tensrevs(const Text& digits) {
   int64_t n = textleng(digits);
   const unsigned char* p = textdata(digits);
   DecLimbs a(static_cast<size_t>((n + tensdigits - 1) / tensdigits));
-  uint64_t bad = 0;
   size_t i = 0;
   int64_t beg = 0;
-  for (; beg + tensdigits <= n; beg += tensdigits) a[i++] = readrevs(p + beg, bad);
+  for (; beg + tensdigits <= n; beg += tensdigits) a[i++] = readrevs(p + beg);
   if (beg < n) {
     uint64_t v = 0;
     for (int64_t k = n; k-- > beg;) {
