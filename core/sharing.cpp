@@ -49,8 +49,9 @@ void nodeunshare(Node term) {
 
 namespace {
 
-// Whether the walk down from root meets target; every record's answer is
-// kept in seen, so that a walk over the whole set visits each record once.
+// Whether the walk down from root meets a record that seen marks true; every
+// record's answer is kept in seen, so that walks from every stored node
+// together visit each record once.
 bool reaches(const NodeRec* root, std::unordered_map<const NodeRec*, bool>& seen) {
   WorkStack<const NodeRec*> work;
   work.push(root);

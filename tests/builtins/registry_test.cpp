@@ -6,44 +6,26 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "builtins/callargs.h"
 #include "core/tables.h"
-#include "tests/support/textstr.h"
+#include "tests/support/registrylines.h"
 
 namespace {
 
-struct Line {
-  std::string name;
-  int arity;
-  bool operator==(const Line&) const = default;
-};
-
-void PrintTo(const Line& line, std::ostream* os) { *os << line.name << " " << line.arity; }
-
 // The language's table, in key order, for the names the library has now;
 // each new built-in adds its line here.
-const std::vector<Line> language = {
+const std::vector<RegistryLine> language = {
     {"cent", 2}, {"cmpr", 2}, {"dash", 2}, {"diff", 2}, {"gteq", 2}, {"less", 2}, {"mult", 2}, {"over", 2},
     {"plus", 2}, {"powa", 2}, {"rank", 1}, {"raws", 2}, {"same", 2}, {"tern", 1}, {"type", 1},
 };
 
-std::vector<Line> registered() {
-  std::vector<Line> lines;
-  for (BuiltinNode* b = treefrst(builtintable()); b; b = treesucc(b)) {
-    EXPECT_NE(b->elem.value.fn, nullptr) << str(b->elem.key);
-    lines.push_back({str(b->elem.key), b->elem.value.arity});
-  }
-  return lines;
-}
-
 TEST(Registry, HoldsTheLanguagesBuiltinsWithTheirAritiesAfterEveryFill) {
-  EXPECT_EQ(registered(), language);
+  EXPECT_EQ(registrylines(builtintable()), language);
   for (int round = 0; round < 2; ++round) {
     defsreset();
-    EXPECT_EQ(registered(), language);
+    EXPECT_EQ(registrylines(builtintable()), language);
   }
 }
 

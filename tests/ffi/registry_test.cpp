@@ -13,23 +13,16 @@
 #include "core/running.h"
 #include "core/tables.h"
 #include "tests/support/child.h"
+#include "tests/support/registrylines.h"
 #include "tests/support/textstr.h"
 
 namespace {
 
 std::string eval(const std::string& program) { return str(evaltext(txt(program))); }
 
-struct Line {
-  std::string name;
-  int arity;
-  bool operator==(const Line&) const = default;
-};
-
-void PrintTo(const Line& line, std::ostream* os) { *os << line.name << " " << line.arity; }
-
 // The language's table, in key order, for the names this library has now;
 // each new built-in adds its line here.
-const std::vector<Line> language = {
+const std::vector<RegistryLine> language = {
     {"addrinfo", 0}, {"af_unspec", 0}, {"ai_passive", 0}, {"dirent", 0}, {"eacces", 0}, {"ebadf", 0},
     {"econnaborted", 0}, {"efault", 0}, {"eintr", 0}, {"einval", 0}, {"eio", 0}, {"emfile", 0}, {"enfile", 0},
     {"enodev", 0}, {"enomem", 0}, {"enotsock", 0}, {"enxio", 0}, {"eopnotsupp", 0}, {"eoverflow", 0},
@@ -42,15 +35,10 @@ const std::vector<Line> language = {
 };
 
 // The registry's lines that the built-in library's own fill does not make.
-std::vector<Line> ownlines() {
+std::vector<RegistryLine> ownlines() {
   BuiltinTable others = nullptr;
   builtinfill(others);
-  std::vector<Line> lines;
-  for (BuiltinNode* b = treefrst(builtintable()); b; b = treesucc(b)) {
-    EXPECT_NE(b->elem.value.fn, nullptr) << str(b->elem.key);
-    if (!builtinfind(others, b->elem.key)) lines.push_back({str(b->elem.key), b->elem.value.arity});
-  }
-  return lines;
+  return registrylines(builtintable(), others);
 }
 
 TEST(FullRegistry, HoldsThisLibrarysBuiltinsWithTheirAritiesAfterEveryFill) {
