@@ -4,7 +4,6 @@
 
 #include "editor/textbuf.h"
 #include "editor/view.h"
-#include "foundation/rope.h"
 #include "foundation/textfind.h"
 
 TextBuf bufsback(TextBuf b) {
@@ -88,12 +87,9 @@ TextBuf bufsswap(int64_t from, int64_t to, TextBuf b, Text pattern, Text replace
   MUST(from >= 0 && from <= len);
   MUST(to >= 0 && to <= len);
   MUST(from <= to);
-  Text whole = bufstext(b);
-  Rope out = nullptr;
-  ropeadd(out, textpart(whole, 0, from));
-  ropeadd(out, textrepl(textpart(whole, from, to - from), std::move(pattern), std::move(replacement)));
-  ropeadd(out, texttail(whole, to));
-  b = bufsload(std::move(b), ropeflat(out));
+  Text middle = textrepl(bufspart(b, from, to - from), std::move(pattern), std::move(replacement));
+  Text whole = bufsmend(b, from, to, middle);
+  b = bufsload(std::move(b), std::move(whole));
   if (b.cursor <= from) return b;
   b.cursor = static_cast<uint32_t>(from);
   return viewkeep(std::move(b));

@@ -11,15 +11,48 @@ TextBuf bufsmake(Text text) {
   return TextBuf{end, 1, 0, viewunknown, end, 0, root, std::move(text)};
 }
 
-Text bufstext(const TextBuf& b) {
-  Text out = textsize(bufsleng(b));
-  if (!b.root) return out;
-  unsigned char* to = textwrit(out);
-  for (SpanNode* x = treefrst(b.root); x; x = treesucc(x)) {
-    std::memcpy(to, spanbytes(x), x->elem.leng);
-    to += x->elem.leng;
+namespace {
+
+// Copies the text's bytes [from, from + n) to to.
+void bufscopy(const TextBuf& b, int64_t from, int64_t n, unsigned char* to) {
+  MUST(from >= 0 && n >= 0 && from + n <= bufsleng(b));
+  if (n == 0) return;
+  SpanSpot at = spanfind(b.root, from);
+  for (SpanNode* x = at.node; n > 0; x = treesucc(x)) {
+    int64_t k = x == at.node ? at.offset : 0;
+    int64_t take = x->elem.leng - k < n ? x->elem.leng - k : n;
+    std::memcpy(to, spanbytes(x) + k, static_cast<size_t>(take));
+    to += take;
+    n -= take;
   }
+}
+
+}  // namespace
+
+Text bufstext(const TextBuf& b) { return bufspart(b, 0, bufsleng(b)); }
+
+Text bufspart(const TextBuf& b, int64_t from, int64_t n) {
+  Text out = textsize(n);
+  if (n) bufscopy(b, from, n, textwrit(out));
   return out;
+}
+
+Text bufsmend(const TextBuf& b, int64_t from, int64_t to, const Text& middle) {
+  int64_t len = bufsleng(b), mid = textleng(middle);
+  MUST(from >= 0 && from <= to && to <= len);
+  Text out = textsize(from + mid + len - to);
+  if (textleng(out) == 0) return out;
+  unsigned char* p = textwrit(out);
+  bufscopy(b, 0, from, p);
+  if (mid) std::memcpy(p + from, textdata(middle), static_cast<size_t>(mid));
+  bufscopy(b, to, len - to, p + from + mid);
+  return out;
+}
+
+int64_t bufsnewl(const TextBuf& b, int64_t i) {
+  BufWalk w = bufswalk(b);
+  while (bufsread(w, i) != '\n') ++i;
+  return i;
 }
 
 unsigned char bufschar(const TextBuf& b, int64_t i) {
@@ -29,83 +62,253 @@ unsigned char bufschar(const TextBuf& b, int64_t i) {
   return spanbytes(at.node)[at.offset];
 }
 
-TextBuf bufsdiff(TextBuf b) {
-  int64_t len = bufsleng(b), orig = textleng(b.original);
-  int64_t m = len < orig ? len : orig;
-  int64_t h = b.diffhead, t = b.difftail;
-  const unsigned char* o = textdata(b.original);
-  SpanWalk w = spanwalk(b.root);
+namespace {
+
+struct Range {
+  int64_t head, tail;
+};
+
+// The changed range is kept by single-byte steps: after a put or a cut the
+// range is widened over the place and then narrowed from both ends against
+// the original. Inserting or cutting n bytes at once replays those n steps
+// on the text as it would stand after each of them, read through a mapping
+// onto the unchanged tree, so that nothing is built per byte.
+
+// Forward half of narrowing: h moves over bytes equal to the original's at
+// the same offset, below m. When h meets t in a text as long as its
+// original, nothing differs: the answer is false and the range collapses to
+// the end. In a text of another length the range stops there: collapsing
+// would lose where bytes went or came, and a later edit could then find a
+// changed text unchanged.
+template <class Read>
+bool headmove(int64_t& h, int64_t t, int64_t m, bool samelength, const unsigned char* o, Read& at) {
   for (; h < m; ++h) {
-    if (h == t) {
-      // Everything up to the range's end matched: it collapses to the end.
-      b.diffhead = b.difftail = static_cast<uint32_t>(len);
-      return b;
-    }
-    if (spanread(w, h) != o[h]) break;
+    if (h == t) return !samelength;
+    if (at(h) != o[h]) break;
   }
-  b.diffhead = static_cast<uint32_t>(h);
-  if (t < h) t = h;
-  // A text longer than its original keeps at least the surplus in the range.
-  int64_t lo = len - (m - h);
-  if (t < lo) t = lo;
-  while (lo < t && spanread(w, t - 1) == o[t - 1 + orig - len]) --t;
-  b.difftail = static_cast<uint32_t>(t);
+  return true;
+}
+
+// A put into an empty range takes just the new byte as the range, without
+// narrowing, when the text was its original or the byte lands where the
+// range lay; elsewhere that range would miss the earlier change, and the put
+// widens the range like any other.
+inline bool putfresh(int64_t h, int64_t t, int64_t len, int64_t l0, int64_t c) {
+  return h == t && (len == l0 || c == h);
+}
+
+// Backward half: t moves back over bytes equal to the original's at the same
+// distance from the end, not below lo.
+template <class Read>
+int64_t tailmove(int64_t t, int64_t lo, int64_t shift, const unsigned char* o, Read& at) {
+  while (lo < t && at(t - 1) == o[t - 1 + shift]) --t;
+  return t;
+}
+
+// Between the halves: the range is at least empty at the head, and a text
+// longer than its original keeps at least the surplus in it. Answers the
+// lowest place the backward half may reach.
+inline int64_t tailfloor(Range& r, int64_t len, int64_t m) {
+  if (r.tail < r.head) r.tail = r.head;
+  int64_t lo = len - (m - r.head);
+  if (r.tail < lo) r.tail = lo;
+  return lo;
+}
+
+// Polynomial hashes modulo the prime 2^61 - 1.
+constexpr uint64_t hashmod = (uint64_t{1} << 61) - 1;
+constexpr uint64_t hashbase = 0x1d8e4e27c47d124full % hashmod;
+
+inline uint64_t hashmul(uint64_t a, uint64_t b) {
+  __uint128_t z = static_cast<__uint128_t>(a) * b;
+  uint64_t r = static_cast<uint64_t>(z & hashmod) + static_cast<uint64_t>(z >> 61);
+  r = (r & hashmod) + (r >> 61);
+  return r >= hashmod ? r - hashmod : r;
+}
+inline uint64_t hashadd(uint64_t a, uint64_t b) {
+  uint64_t s = a + b;
+  return s >= hashmod ? s - hashmod : s;
+}
+inline uint64_t hashsub(uint64_t a, uint64_t b) { return hashadd(a, hashmod - b); }
+
+uint64_t hashinverse() {
+  // base^(p - 2) is the inverse of base modulo the prime p.
+  uint64_t r = 1, x = hashbase;
+  for (uint64_t e = hashmod - 2; e; e >>= 1, x = hashmul(x, x))
+    if (e & 1) r = hashmul(r, x);
+  return r;
+}
+
+// The hashes of a stretch [head, end) of the growing text and of the same
+// number of the original's bytes that end at a fixed offset, kept as the
+// stretch's ends move; the first byte weighs most, so both sides grow at
+// either end in constant time.
+struct TailHash {
+  int64_t head, end;
+  uint64_t text, orig, power;  // power: base^(end - head)
+};
+
+// Answers whether the text's bytes [h, e) equal the original's bytes that
+// end at a, moving the stretch there first. text(j) reads the text, whose
+// bytes below e no longer change; the hashes only filter, a match is
+// checked byte by byte.
+template <class Read>
+bool tailsame(TailHash& s, int64_t h, int64_t e, const unsigned char* o, int64_t a, Read& text) {
+  static const uint64_t inverse = hashinverse();
+  int64_t moves = (h > s.head ? h - s.head : s.head - h) + (e - s.end);
+  if (h >= s.end || e < s.end || moves > e - h) s = TailHash{h, h, 0, 0, 1};
+  for (; s.head < h; ++s.head) {
+    s.power = hashmul(s.power, inverse);
+    s.text = hashsub(s.text, hashmul(text(s.head), s.power));
+    s.orig = hashsub(s.orig, hashmul(o[a - (s.end - s.head)], s.power));
+  }
+  for (; s.end < e; ++s.end) {
+    s.text = hashadd(hashmul(s.text, hashbase), text(s.end));
+    s.orig = hashadd(s.orig, hashmul(o[a - (s.end - s.head) - 1], s.power));
+    s.power = hashmul(s.power, hashbase);
+  }
+  for (; s.head > h; --s.head) {
+    s.text = hashadd(s.text, hashmul(text(s.head - 1), s.power));
+    s.orig = hashadd(s.orig, hashmul(o[a - (s.end - s.head) - 1], s.power));
+    s.power = hashmul(s.power, hashbase);
+  }
+  if (s.text != s.orig) return false;
+  for (int64_t j = h; j < e; ++j)
+    if (text(j) != o[a - (e - j)]) return false;
+  return true;
+}
+
+// The range after the n bytes xs are put one by one at the cursor, the
+// cursor stepping past each.
+Range feedrange(const TextBuf& b, const unsigned char* xs, int64_t n) {
+  const int64_t c = b.cursor, lb = bufsleng(b), l0 = textleng(b.original);
+  const unsigned char* o = textdata(b.original);
+  SpanWalk wf = spanwalk(b.root), wb = spanwalk(b.root), wh = spanwalk(b.root);
+  int64_t i = 0;
+  // The text after i + 1 puts: the tree's bytes before c, the bytes put, the
+  // tree's bytes from c on.
+  auto fore = [&](int64_t j) { return j < c ? spanread(wf, j) : j <= c + i ? xs[j - c] : spanread(wf, j - i - 1); };
+  auto back = [&](int64_t j) { return j < c ? spanread(wb, j) : j <= c + i ? xs[j - c] : spanread(wb, j - i - 1); };
+  auto made = [&](int64_t j) { return j < c ? spanread(wh, j) : xs[j - c]; };
+  // Bytes put end at the same distance from the end, before the original's
+  // offset a.
+  const int64_t a = c + l0 - lb;
+  TailHash tail{0, 0, 0, 0, 1};
+  Range r{b.diffhead, b.difftail};
+  for (i = 0; i < n; ++i) {
+    int64_t pos = c + i, len = lb + i + 1, m = len < l0 ? len : l0;
+    if (putfresh(r.head, r.tail, len - 1, l0, pos)) {
+      r = Range{pos, pos + 1};
+      continue;
+    }
+    r.tail += 1;
+    if (pos < r.head) r.head = pos;
+    if (pos >= r.tail) r.tail = pos + 1;
+    if (!headmove(r.head, r.tail, m, len == l0, o, fore)) {
+      r = Range{len, len};
+      continue;
+    }
+    int64_t lo = tailfloor(r, len, m);
+    if (r.tail == pos + 1 && i + 1 < n) {
+      // The backward half would start at the byte just put, and the next
+      // step starts after it whatever it reaches: only whether it reaches
+      // the head (the range empties) matters, which the hashes answer
+      // without rescanning the common tail at every byte.
+      bool empties = lo == r.head && tailsame(tail, r.head, pos + 1, o, a, made);
+      r.tail = empties ? r.head : pos + 1;
+      continue;
+    }
+    r.tail = tailmove(r.tail, lo, l0 - len, o, back);
+  }
+  return r;
+}
+
+// The range after n bytes are cut one by one at the cursor.
+Range rubsrange(const TextBuf& b, int64_t n) {
+  const int64_t c = b.cursor, lb = bufsleng(b), l0 = textleng(b.original);
+  const unsigned char* o = textdata(b.original);
+  SpanWalk wf = spanwalk(b.root), wb = spanwalk(b.root);
+  int64_t i = 0;
+  // The text after i + 1 cuts: the tree's bytes before c, then those after
+  // the cut ones.
+  auto fore = [&](int64_t j) { return spanread(wf, j < c ? j : j + i + 1); };
+  auto back = [&](int64_t j) { return spanread(wb, j < c ? j : j + i + 1); };
+  Range r{b.diffhead, b.difftail};
+  for (i = 0; i < n; ++i) {
+    int64_t len = lb - i - 1, m = len < l0 ? len : l0;
+    if (c < r.head) r.head = c;
+    r.tail = c >= r.tail ? c : r.tail - 1;
+    if (!headmove(r.head, r.tail, m, len == l0, o, fore)) {
+      r = Range{len, len};
+      continue;
+    }
+    int64_t lo = tailfloor(r, len, m);
+    // Starting at the cut, the backward half ends at or before it, and the
+    // next cut starts its range's end at the cut again either way.
+    if (r.tail == c && i + 1 < n) continue;
+    r.tail = tailmove(r.tail, lo, l0 - len, o, back);
+  }
+  return r;
+}
+
+inline void rangeset(TextBuf& b, Range r) {
+  b.diffhead = static_cast<uint32_t>(r.head);
+  b.difftail = static_cast<uint32_t>(r.tail);
+}
+
+// Links x holding n bytes at the cursor; the range is computed first, on the
+// tree as it was.
+TextBuf bufslink(TextBuf b, SpanNode* x, const unsigned char* xs, int64_t n) {
+  int64_t len = bufsleng(b), cur = b.cursor;
+  MUST(cur <= len);
+  MUST(len + n <= spanmost);
+  Range r = feedrange(b, xs, n);
+  spanlink(b.root, cur == len ? nullptr : spanpart(b.root, cur), x);
+  rangeset(b, r);
   return b;
 }
 
-TextBuf bufsput(TextBuf b, unsigned char c) {
-  int64_t len = bufsleng(b), cur = b.cursor;
-  MUST(cur <= len);
-  SpanNode* x = spanchar(c);
-  spanlink(b.root, cur == len ? nullptr : spanpart(b.root, cur), x);
-  int64_t h = b.diffhead, t = b.difftail;
-  if (h == t) {
-    // A change in an unchanged stretch is taken as it is, not narrowed.
-    b.diffhead = static_cast<uint32_t>(cur);
-    b.difftail = static_cast<uint32_t>(cur + 1);
-    return b;
+}  // namespace
+
+TextBuf bufsput(TextBuf b, unsigned char c) { return bufslink(std::move(b), spanchar(c), &c, 1); }
+
+TextBuf bufsputs(TextBuf b, Text text) {
+  int64_t n = textleng(text);
+  if (n == 0) return b;
+  if (n == 1) {
+    b = bufsput(std::move(b), textdata(text)[0]);
+  } else {
+    MUST(n <= spanmost);
+    const unsigned char* xs = textdata(text);
+    b = bufslink(std::move(b), spannode(std::move(text), 0, n), xs, n);
   }
-  t += 1;
-  if (cur < h) h = cur;
-  if (cur >= t) t = cur + 1;
-  b.diffhead = static_cast<uint32_t>(h);
-  b.difftail = static_cast<uint32_t>(t);
-  return bufsdiff(std::move(b));
+  b.cursor += static_cast<uint32_t>(n);
+  return b;
+}
+
+TextBuf bufscuts(TextBuf b, int64_t n) {
+  int64_t cur = b.cursor;
+  MUST(n >= 0 && n <= bufsleng(b) - cur);
+  if (n == 0) return b;
+  Range r = rubsrange(b, n);
+  SpanNode* last = spanpart(b.root, cur + n);
+  for (SpanNode* x = spanpart(b.root, cur); x != last;) {
+    SpanNode* next = treesucc(x);
+    spandrop(b.root, x);
+    x = next;
+  }
+  rangeset(b, r);
+  return b;
 }
 
 TextBuf bufscut(TextBuf b) {
-  int64_t cur = b.cursor;
-  spanpart(b.root, cur + 1);
-  SpanNode* x = spanpart(b.root, cur);
-  MUST(x != nullptr && x->elem.leng == 1);
-  spandrop(b.root, x);
-  int64_t h = b.diffhead, t = b.difftail;
-  if (cur < h) h = cur;
-  t = cur >= t ? cur : t - 1;
-  b.diffhead = static_cast<uint32_t>(h);
-  b.difftail = static_cast<uint32_t>(t);
-  return bufsdiff(std::move(b));
+  MUST(b.cursor < bufsleng(b));
+  return bufscuts(std::move(b), 1);
 }
 
 TextBuf bufsrepl(TextBuf b, unsigned char c) {
   if (b.cursor >= bufsleng(b)) return b;
   return bufsput(bufscut(std::move(b)), c);
-}
-
-TextBuf bufsputs(TextBuf b, Text text) {
-  int64_t n = textleng(text);
-  MUST(bufsleng(b) + n <= spanmost);
-  for (int64_t i = 0; i < n; ++i) {
-    b = bufsput(std::move(b), textdata(text)[i]);
-    b.cursor += 1;
-  }
-  return b;
-}
-
-TextBuf bufscuts(TextBuf b, int64_t n) {
-  MUST(n <= bufsleng(b) - b.cursor);
-  for (int64_t i = 0; i < n; ++i) b = bufscut(std::move(b));
-  return b;
 }
 
 TextBuf bufsload(TextBuf b, Text text) {

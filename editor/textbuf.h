@@ -25,6 +25,14 @@ inline int64_t bufsleng(const TextBuf& b) { return spancount(b.root); }
 TextBuf bufsmake(Text text);
 // The whole text as one new Text.
 Text bufstext(const TextBuf& b);
+// The n bytes from offset from (inside the text) as one new Text.
+Text bufspart(const TextBuf& b, int64_t from, int64_t n);
+// The whole text with the bytes [from, to) replaced by middle, as one new
+// Text made in one piece.
+Text bufsmend(const TextBuf& b, int64_t from, int64_t to, const Text& middle);
+// The offset of the first newline at or after i; the text's length when
+// none lies before its end (offsets past it read as newlines).
+int64_t bufsnewl(const TextBuf& b, int64_t i);
 // Byte i; every offset outside the text reads as a newline, which the line
 // walks rely on to stop at both ends.
 unsigned char bufschar(const TextBuf& b, int64_t i);

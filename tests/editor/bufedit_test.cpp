@@ -63,8 +63,7 @@ TEST_F(BufEdit, ByteFeedAndRubs) {
   EXPECT_EQ(buf.cursor, 4u);
   EXPECT_EQ(buf.viewstop, viewunknown);
   buf = bufsrubs(make("abcd", 1), 2);
-  // The second cut meets an empty range at once: it collapses to the end.
-  EXPECT_EQ(bufshow(buf), "ad [2, 2)");
+  EXPECT_EQ(bufshow(buf), "ad [1, 1)");
   EXPECT_EQ(buf.cursor, 1u);
   buf = bufsrubs(make("abcd", 1), 0);
   EXPECT_EQ(bufshow(buf), "abcd [4, 4)");

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "editor/editstate.h"
+#include "editor/journal.h"
 #include "editor/textbuf.h"
 #include "foundation/fdstream.h"
 
@@ -17,52 +20,15 @@ std::string spantext(const SpanNode* root) {
   return out;
 }
 
-namespace {
-
-// Black height of the subtree, or -1 after noting the fault.
-int64_t spanwalkcheck(const SpanNode* x, std::string& why) {
-  if (!x) return 1;
-  if (x->elem.leng < 1 || x->elem.leng > spanmost) {
-    why = "bad own length";
-    return -1;
-  }
-  if (spanisrun(x) && x->elem.from + int64_t{x->elem.leng} > textleng(x->elem.back)) {
-    why = "run past its backing text";
-    return -1;
-  }
-  for (const SpanNode* kid : {x->left, x->right}) {
-    if (!kid) continue;
-    if (kid->parent != x) {
-      why = "parent link broken";
-      return -1;
-    }
-    if (x->colour == treered && kid->colour == treered) {
-      why = "red node with a red child";
-      return -1;
-    }
-  }
-  if (int64_t{x->elem.size} != x->elem.leng + spancount(x->left) + spancount(x->right)) {
-    why = "count differs from the bytes below";
-    return -1;
-  }
-  int64_t l = spanwalkcheck(x->left, why);
-  if (l < 0) return -1;
-  int64_t r = spanwalkcheck(x->right, why);
-  if (r < 0) return -1;
-  if (l != r) {
-    why = "black heights differ";
-    return -1;
-  }
-  return l + (x->colour == treeblack ? 1 : 0);
-}
-
-}  // namespace
-
 std::string spanfault(const SpanNode* root) {
-  std::string why;
-  if (root && root->parent) return "root has a parent";
-  spanwalkcheck(root, why);
-  return why;
+  return treefault(root, [](const SpanNode* x) -> std::string {
+    if (x->elem.leng < 1 || x->elem.leng > spanmost) return "bad own length";
+    if (spanisrun(x) && x->elem.from + int64_t{x->elem.leng} > textleng(x->elem.back))
+      return "run past its backing text";
+    if (int64_t{x->elem.size} != x->elem.leng + spancount(x->left) + spancount(x->right))
+      return "count differs from the bytes below";
+    return "";
+  });
 }
 
 std::string bufshow(const TextBuf& b) {
@@ -81,8 +47,11 @@ void editfresh(const std::string& name, const std::string& text, int64_t cols, i
     map->elem.value.root = nullptr;
     filedrop(map, map);
   }
+  treekill(editlogs());
+  editlogs() = nullptr;
   filename() = bytes(name);
   fileslot(map, bytes(name)) = bufsmake(bytes(text));
+  logsadds(EditEntry{bytes(name), Text(), 0, 0, kindswap});
 }
 
 TermTap::TermTap() {
@@ -102,4 +71,69 @@ std::string TermTap::take() {
   char buf[4096];
   for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
   return out;
+}
+
+RangeModel rangemodel(const std::string& original) {
+  RangeModel m;
+  m.text = m.orig = original;
+  m.head = m.tail = static_cast<int64_t>(original.size());
+  return m;
+}
+
+namespace {
+
+void modelnarrow(RangeModel& m) {
+  int64_t len = static_cast<int64_t>(m.text.size()), l0 = static_cast<int64_t>(m.orig.size());
+  int64_t mm = std::min(len, l0), h = m.head, t = m.tail;
+  while (h < mm) {
+    if (h == t) {
+      if (len != l0) break;
+      m.head = m.tail = len;
+      return;
+    }
+    if (m.text[static_cast<size_t>(h)] != m.orig[static_cast<size_t>(h)]) break;
+    ++h;
+  }
+  m.head = h;
+  if (t < h) t = h;
+  int64_t lo = len - (mm - h);
+  if (t < lo) t = lo;
+  while (lo < t && m.text[static_cast<size_t>(t - 1)] == m.orig[static_cast<size_t>(t - 1 + l0 - len)]) --t;
+  m.tail = t;
+}
+
+}  // namespace
+
+void modelput(RangeModel& m, char c) {
+  int64_t cur = m.cursor;
+  bool same = m.text.size() == m.orig.size();
+  m.text.insert(static_cast<size_t>(cur), 1, c);
+  if (m.head == m.tail && (same || cur == m.head)) {
+    m.head = cur;
+    m.tail = cur + 1;
+    return;
+  }
+  m.tail += 1;
+  if (cur < m.head) m.head = cur;
+  if (cur >= m.tail) m.tail = cur + 1;
+  modelnarrow(m);
+}
+
+void modelcut(RangeModel& m) {
+  int64_t cur = m.cursor;
+  m.text.erase(static_cast<size_t>(cur), 1);
+  if (cur < m.head) m.head = cur;
+  m.tail = cur >= m.tail ? cur : m.tail - 1;
+  modelnarrow(m);
+}
+
+void modelload(RangeModel& m, const std::string& text) {
+  int64_t cur = m.cursor;
+  m.text.clear();
+  m.head = m.tail = m.cursor = 0;
+  for (char c : text) {
+    modelput(m, c);
+    m.cursor += 1;
+  }
+  m.cursor = cur;
 }

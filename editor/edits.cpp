@@ -1,0 +1,116 @@
+#include "editor/edits.h"
+
+#include <utility>
+
+#include "editor/editstate.h"
+#include "editor/journal.h"
+#include "editor/matcher.h"
+#include "editor/replay.h"
+#include "editor/textbuf.h"
+#include "foundation/textfind.h"
+#include "values/bits.h"
+
+namespace {
+
+// Pushes a record of the current file and carries it out.
+void editdo(int64_t t, unsigned kind, Text payload) {
+  EditRecord* r = editpush(EditEntry{filename(), std::move(payload), static_cast<uint64_t>(t), 0, kind});
+  edittodo(r->elem.z);
+}
+
+// False, with the bell, when adding more bytes passes the limit.
+bool editroom(int64_t more) {
+  if (bufsleng(bufsthis()) + more <= spanmost) return true;
+  ringbell();
+  return false;
+}
+
+Text typepay(unsigned char mode, unsigned char was, unsigned char now) {
+  unsigned char p[3] = {mode, was, now};
+  return textmake(p, 3);
+}
+
+}  // namespace
+
+void editback() {
+  const TextBuf& b = bufsthis();
+  int64_t cur = b.cursor;
+  if (cur == 0) return;
+  editdo(cur, kindtype, typepay(',', bufschar(b, cur - 1), 0));
+}
+
+bool edittype(unsigned char c) {
+  const TextBuf& b = bufsthis();
+  int64_t cur = b.cursor;
+  if (b.typemode) {
+    if (!editroom(1)) return false;
+    editdo(cur, kindtype, typepay(':', 0, c));
+  } else {
+    editdo(cur, kindtype, typepay(';', bufschar(b, cur), c));
+  }
+  return true;
+}
+
+void editkill(Text bytes) { editdo(bufsthis().cursor, kindkill, std::move(bytes)); }
+
+bool editputs(Text digits, unsigned char c) {
+  // The count as the record will be read, stopping as soon as it is past
+  // any length a text may reach.
+  int64_t count = 0;
+  for (int64_t k = 0; k < textleng(digits) && count <= spanmost; ++k)
+    count = count * 10 + (static_cast<signed char>(textdata(digits)[k]) - 48);
+  if (count < 0 || !editroom(count)) {
+    if (count < 0) ringbell();
+    return false;
+  }
+  textpush(digits, c);
+  editdo(bufsthis().cursor, kindputs, std::move(digits));
+  return true;
+}
+
+bool edityank(Text bytes) {
+  if (!editroom(textleng(bytes))) return false;
+  editdo(bufsthis().cursor, kindyank, std::move(bytes));
+  return true;
+}
+
+bool editswap(int64_t from, int64_t to, Text pattern, Text replacement) {
+  const TextBuf& b = bufsthis();
+  MUST(from >= 0 && from <= to && to <= bufsleng(b));
+  int64_t lp = textleng(pattern), lx = textleng(replacement);
+  MUST(lp > 0);
+  Text region = bufspart(b, from, to - from);
+  if (lx > lp) {
+    int64_t count = 0;
+    for (int64_t k = textfind(0, region, pattern); k != -1; k = textfind(k + lp, region, pattern)) ++count;
+    if (!editroom(count * (lx - lp))) return false;
+  }
+  // An empty replacement keeps the region's old text; any other the marks
+  // that tell the replacements from occurrences that were there already.
+  Text third = lx == 0 ? region : findmark(region, pattern, replacement);
+  editdo(from, kindswap, editpack(to, std::move(pattern), std::move(replacement), std::move(third)));
+  return true;
+}
+
+bool editdent(int64_t start, int64_t end, unsigned char key) {
+  const TextBuf& b = bufsthis();
+  MUST(end >= 0 && end <= editmost);
+  // The block's lines, and which of them are not empty.
+  int64_t lines = 0, full = 0;
+  for (int64_t i = start; i < end; i = bufsnewl(b, i) + 1, ++lines) full += bufschar(b, i) != '\n';
+  if (key != '\n' && !editroom(full)) return false;
+  Text payload = textsize(4);
+  for (int k = 0; k < 4; ++k) textpoke(payload, k) = static_cast<unsigned char>(end >> (8 * k));
+  textpush(payload, key);
+  if (key == '\n') {
+    // Which lines lose a byte, one bit per line walked: a line of one space
+    // is empty afterwards, and only this tells its undo to give it back.
+    Bits taken = bitszero(lines + 1);
+    int64_t k = 0;
+    for (int64_t i = start; i < end; i = bufsnewl(b, i) + 1, ++k) bitsset(k, bufschar(b, i) != '\n', taken);
+    bitsset(lines, 1, taken);
+    textgrow(payload, std::move(taken));
+  }
+  editdo(start, kinddent, std::move(payload));
+  return true;
+}

@@ -1,0 +1,15 @@
+// Carrying journal records out and back on the current buffer. A record is
+// carried out (edittodo) right after it is pushed, and again by a redo; it
+// is carried back (editundo) by an undo. An undo record is carried out by
+// carrying its target back, and back by carrying the target out again.
+#pragma once
+
+#include <cstdint>
+
+// Carries out the current file's record numbered z.
+void edittodo(int64_t z);
+// Carries back the current file's record numbered z.
+void editundo(int64_t z);
+// True when carrying record z out (todo) or back keeps the current text
+// within the length limit.
+bool replayfits(int64_t z, bool todo);

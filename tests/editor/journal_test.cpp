@@ -1,0 +1,241 @@
+#include "editor/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/editstate.h"
+#include "editor/edits.h"
+#include "editor/textbuf.h"
+#include "tests/editor/bufkit.h"
+#include "tests/support/child.h"
+
+namespace {
+
+std::string hex(const Text& t) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (int64_t i = 0; i < textleng(t); ++i) {
+    if (i) out += ' ';
+    out += digits[textdata(t)[i] >> 4];
+    out += digits[textdata(t)[i] & 15];
+  }
+  return out;
+}
+
+TEST(JournalCodec, PackAndReadTheFields) {
+  Text p = editpack(10, bytes("ab"), bytes("xyz"), Text());
+  EXPECT_EQ(hex(p), "0A 00 00 00 22 61 62 23 78 79 7A");
+  EXPECT_EQ(editnumb(p), 10);
+  EXPECT_EQ(str(edithead(p)), "ab");
+  EXPECT_EQ(str(edittail(p)), "xyz");
+  EXPECT_EQ(str(editrest(p)), "");
+  Text q = editpack(1073741823, Text(), bytes("x"), bytes(std::string("a\0", 2)));
+  EXPECT_EQ(hex(q), "FF FF FF 3F 20 21 78 61 00");
+  EXPECT_EQ(editnumb(q), 1073741823);
+  EXPECT_EQ(str(editrest(q)), std::string("a\0", 2));
+  EXPECT_EQ(editword(bytes("\x01\x02\x03\x04")), 0x04030201);
+}
+
+TEST(JournalCodec, BrokenPreconditionsAreAssertions) {
+  abortline([] { editpack(int64_t{1} << 30, Text(), Text(), Text()); }, "journal.cpp");
+  abortline([] { editpack(-1, Text(), Text(), Text()); }, "journal.cpp");
+  // Patterns of 64 bytes never reach a record: the prompts refuse them.
+  abortline([] { editpack(0, bytes(std::string(64, 'a')), Text(), Text()); }, "matcher.cpp");
+  abortline([] { editpack(0, Text(), bytes(std::string(64, 'a')), Text()); }, "matcher.cpp");
+  abortline([] { editnumb(bytes("123456")); }, "journal.cpp");
+  abortline([] { editword(bytes("12345")); }, "journal.cpp");
+}
+
+// A journal of hand-made records: order and lookups.
+class JournalTree : public testing::Test {
+ protected:
+  void SetUp() override { editfresh("/a", ""); }
+  EditRecord* add(const char* file, int64_t z) {
+    return logsadds(EditEntry{bytes(file), Text(), 0, static_cast<uint64_t>(z), kindyank});
+  }
+};
+
+TEST_F(JournalTree, OrderIsFileThenNumber) {
+  EditEntry a3{bytes("/a"), Text(), 0, 3, 0}, a5{bytes("/a"), Text(), 0, 5, 0}, b0{bytes("/b"), Text(), 0, 0, 0},
+      ab0{bytes("/ab"), Text(), 0, 0, 0};
+  EXPECT_TRUE(editless(a3, a5));
+  EXPECT_TRUE(editless(a5, b0));
+  EXPECT_TRUE(editless(a5, ab0));
+  EXPECT_FALSE(editless(a5, a3));
+  EXPECT_FALSE(editless(a3, a3));
+}
+
+TEST_F(JournalTree, HeadTailAndExactLookups) {
+  // editfresh made the base record of "/a".
+  EditRecord* base = editbase();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(editlast(), base);
+  EXPECT_EQ(logshead(editlogs(), bytes("/b")), nullptr);
+  EXPECT_EQ(logstail(editlogs(), bytes("/b")), nullptr);
+  EditRecord* a3 = add("/a", 3);
+  EditRecord* a5 = add("/a", 5);
+  add("/ab", 0);
+  add("/", 7);
+  EXPECT_EQ(editlast(), a5);
+  EXPECT_EQ(editbase(), base);
+  EXPECT_EQ(editseek(3), a3);
+  EXPECT_EQ(editseek(4), nullptr);
+  EXPECT_EQ(editfind(bytes("/ab"), 0)->elem.z, 0u);
+  EXPECT_EQ(logstail(editlogs(), bytes("/")), editfind(bytes("/"), 7));
+  EXPECT_EQ(treefault(editlogs()), "");
+}
+
+TEST_F(JournalTree, ErasingTheOnlyRecordEmptiesTheJournal) {
+  logsdrop(editbase());
+  EXPECT_EQ(editlogs(), nullptr);
+  add("/a", 0);
+  EXPECT_NE(editlogs(), nullptr);
+}
+
+// One row of a worked sequence: the command, then the current file's records
+// after the base as "z:w:t", the text, what editleft says and whether the
+// bell rang.
+struct JournalRow {
+  std::string command;
+  std::string records;
+  std::string text;
+  int left;
+  bool bell;
+};
+
+std::string records() {
+  std::string out;
+  for (EditRecord* x = treesucc(editbase()); x && textsame(x->elem.file, filename()); x = treesucc(x)) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(x->elem.z) + ":" + std::to_string(x->elem.w) + ":" + std::to_string(x->elem.t);
+  }
+  return out;
+}
+
+void runrows(const std::vector<JournalRow>& rows) {
+  TermTap tap;
+  for (const JournalRow& r : rows) {
+    if (r.command == "undo")
+      undostep();
+    else if (r.command == "redo")
+      editredo();
+    else if (r.command == "wipe")
+      editwipe();
+    else
+      edittype(static_cast<unsigned char>(r.command[5]));  // "type x"
+    EXPECT_EQ(records(), r.records) << r.command;
+    EXPECT_EQ(str(bufstext(bufsthis())), r.text) << r.command;
+    EXPECT_EQ(editleft(), r.left) << r.command;
+    EXPECT_EQ(tap.take(), r.bell ? "\a" : "") << r.command;
+    EXPECT_EQ(treefault(editlogs()), "");
+  }
+}
+
+TEST(JournalUndo, TheThirteenSteps) {
+  editfresh("/f", "");
+  runrows({
+      {"type a", "1:6:0", "a", 1, false},
+      {"type b", "1:6:0 3:6:1", "ab", 1, false},
+      {"type c", "1:6:0 3:6:1 5:6:2", "abc", 1, false},
+      {"undo", "1:6:0 3:6:1 5:6:2 7:0:7", "ab", 2, false},
+      {"undo", "1:6:0 3:6:1 5:6:2 7:0:9 9:0:7", "a", 1, false},
+      {"redo", "1:6:0 3:6:1 5:6:2 7:0:7", "ab", 2, false},
+      {"undo", "1:6:0 3:6:1 5:6:2 7:0:9 9:0:7", "a", 1, false},
+      {"undo", "1:6:0 3:6:1 5:6:2 7:0:11 9:0:7 11:0:7", "", 0, false},
+      {"undo", "1:6:0 3:6:1 5:6:2 7:0:11 9:0:7 11:0:7", "", 0, true},
+      {"redo", "1:6:0 3:6:1 5:6:2 7:0:9 9:0:7", "a", 1, false},
+      {"redo", "1:6:0 3:6:1 5:6:2 7:0:7", "ab", 2, false},
+      {"redo", "1:6:0 3:6:1 5:6:2", "abc", 1, false},
+      {"redo", "1:6:0 3:6:1 5:6:2", "abc", 1, true},
+  });
+}
+
+TEST(JournalUndo, UndoWalksBackOverAnOlderUndo) {
+  editfresh("/f", "");
+  runrows({
+      {"type a", "1:6:0", "a", 1, false},
+      {"type b", "1:6:0 3:6:1", "ab", 1, false},
+      {"undo", "1:6:0 3:6:1 5:0:5", "a", 1, false},
+      {"type c", "1:6:0 3:6:1 5:0:5 7:6:1", "ac", 1, false},
+      {"undo", "1:6:0 3:6:1 5:0:5 7:6:1 9:0:9", "a", 3, false},
+      {"undo", "1:6:0 3:6:1 5:0:5 7:6:1 9:0:11 11:0:9", "ab", 2, false},
+      {"undo", "1:6:0 3:6:1 5:0:5 7:6:1 9:0:13 11:0:9 13:0:9", "a", 1, false},
+      {"undo", "1:6:0 3:6:1 5:0:5 7:6:1 9:0:15 11:0:9 13:0:9 15:0:9", "", 0, false},
+  });
+}
+
+TEST(JournalUndo, RefusalsRingAndDoNotRedraw) {
+  static int draws;
+  draws = 0;
+  editfresh("/f", "ab");
+  drawhook = [] { ++draws; };
+  TermTap tap;
+  undostep();  // nothing to undo
+  EXPECT_EQ(tap.take(), "\a");
+  EXPECT_EQ(draws, 0);
+  editredo();  // newest is the base
+  EXPECT_EQ(tap.take(), "\a");
+  editback();  // cursor 0: no record
+  EXPECT_EQ(records(), "");
+  edittype('x');
+  editredo();  // newest is no undo record
+  EXPECT_EQ(tap.take(), "\a");
+  undostep();
+  EXPECT_EQ(draws, 1);
+  drawmute = 1;
+  undostep();  // nothing left
+  drawmute = 0;
+  EXPECT_EQ(tap.take(), "\a");
+  EXPECT_EQ(str(bufstext(bufsthis())), "ab");
+}
+
+TEST(JournalUndo, OverwriteKeepsTheByteItReplaced) {
+  editfresh("/f", "ab");
+  bufsthis().typemode = 0;
+  edittype('x');
+  EditRecord* r = editlast();
+  EXPECT_EQ(str(r->elem.payload), ";ax");
+  EXPECT_EQ(str(bufstext(bufsthis())), "xb");
+  undostep();
+  EXPECT_EQ(str(bufstext(bufsthis())), "ab");
+  EXPECT_EQ(bufsthis().typemode, 0);
+}
+
+TEST(JournalUndo, ReplaceAllCanBeUndone) {
+  editfresh("/f", "ab ab xx");
+  EXPECT_TRUE(editswap(0, 8, bytes("ab"), bytes("x")));
+  EXPECT_EQ(str(bufstext(bufsthis())), "x x xx");
+  EXPECT_EQ(editlast()->elem.w, kindswap);
+  EXPECT_EQ(editleft(), 1);
+  undostep();
+  EXPECT_EQ(str(bufstext(bufsthis())), "ab ab xx");
+}
+
+TEST(JournalUndo, WipeForgetsEveryBuffersHistory) {
+  editfresh("/f", "");
+  TermTap tap;
+  editwipe();  // only base records
+  EXPECT_EQ(tap.take(), "\a");
+  edittype('a');
+  fileslot(filebufs(), bytes("/g")) = bufsmake(Text());
+  logsadds(EditEntry{bytes("/g"), Text(), 0, 0, kindswap});
+  filename() = bytes("/g");
+  edittype('b');
+  edittype('c');
+  editwipe();
+  EXPECT_EQ(tap.take(), "");
+  EXPECT_EQ(records(), "");
+  undostep();
+  EXPECT_EQ(tap.take(), "\a");
+  edittype('d');
+  EXPECT_EQ(records(), "1:6:2");
+  filename() = bytes("/f");
+  EXPECT_EQ(records(), "");
+  EXPECT_EQ(str(bufstext(bufsthis())), "a");
+  edittype('e');
+  EXPECT_EQ(records(), "1:6:1");
+}
+
+}  // namespace
