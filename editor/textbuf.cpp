@@ -115,85 +115,17 @@ inline int64_t tailfloor(Range& r, int64_t len, int64_t m) {
   return lo;
 }
 
-// Polynomial hashes modulo the prime 2^61 - 1.
-constexpr uint64_t hashmod = (uint64_t{1} << 61) - 1;
-constexpr uint64_t hashbase = 0x1d8e4e27c47d124full % hashmod;
-
-inline uint64_t hashmul(uint64_t a, uint64_t b) {
-  __uint128_t z = static_cast<__uint128_t>(a) * b;
-  uint64_t r = static_cast<uint64_t>(z & hashmod) + static_cast<uint64_t>(z >> 61);
-  r = (r & hashmod) + (r >> 61);
-  return r >= hashmod ? r - hashmod : r;
-}
-inline uint64_t hashadd(uint64_t a, uint64_t b) {
-  uint64_t s = a + b;
-  return s >= hashmod ? s - hashmod : s;
-}
-inline uint64_t hashsub(uint64_t a, uint64_t b) { return hashadd(a, hashmod - b); }
-
-uint64_t hashinverse() {
-  // base^(p - 2) is the inverse of base modulo the prime p.
-  uint64_t r = 1, x = hashbase;
-  for (uint64_t e = hashmod - 2; e; e >>= 1, x = hashmul(x, x))
-    if (e & 1) r = hashmul(r, x);
-  return r;
-}
-
-// The hashes of a stretch [head, end) of the growing text and of the same
-// number of the original's bytes that end at a fixed offset, kept as the
-// stretch's ends move; the first byte weighs most, so both sides grow at
-// either end in constant time.
-struct TailHash {
-  int64_t head, end;
-  uint64_t text, orig, power;  // power: base^(end - head)
-};
-
-// Answers whether the text's bytes [h, e) equal the original's bytes that
-// end at a, moving the stretch there first. text(j) reads the text, whose
-// bytes below e no longer change; the hashes only filter, a match is
-// checked byte by byte.
-template <class Read>
-bool tailsame(TailHash& s, int64_t h, int64_t e, const unsigned char* o, int64_t a, Read& text) {
-  static const uint64_t inverse = hashinverse();
-  int64_t moves = (h > s.head ? h - s.head : s.head - h) + (e - s.end);
-  if (h >= s.end || e < s.end || moves > e - h) s = TailHash{h, h, 0, 0, 1};
-  for (; s.head < h; ++s.head) {
-    s.power = hashmul(s.power, inverse);
-    s.text = hashsub(s.text, hashmul(text(s.head), s.power));
-    s.orig = hashsub(s.orig, hashmul(o[a - (s.end - s.head)], s.power));
-  }
-  for (; s.end < e; ++s.end) {
-    s.text = hashadd(hashmul(s.text, hashbase), text(s.end));
-    s.orig = hashadd(s.orig, hashmul(o[a - (s.end - s.head) - 1], s.power));
-    s.power = hashmul(s.power, hashbase);
-  }
-  for (; s.head > h; --s.head) {
-    s.text = hashadd(s.text, hashmul(text(s.head - 1), s.power));
-    s.orig = hashadd(s.orig, hashmul(o[a - (s.end - s.head) - 1], s.power));
-    s.power = hashmul(s.power, hashbase);
-  }
-  if (s.text != s.orig) return false;
-  for (int64_t j = h; j < e; ++j)
-    if (text(j) != o[a - (e - j)]) return false;
-  return true;
-}
-
 // The range after the n bytes xs are put one by one at the cursor, the
 // cursor stepping past each.
 Range feedrange(const TextBuf& b, const unsigned char* xs, int64_t n) {
   const int64_t c = b.cursor, lb = bufsleng(b), l0 = textleng(b.original);
   const unsigned char* o = textdata(b.original);
-  SpanWalk wf = spanwalk(b.root), wb = spanwalk(b.root), wh = spanwalk(b.root);
+  SpanWalk wf = spanwalk(b.root), wb = spanwalk(b.root);
   int64_t i = 0;
   // The text after i + 1 puts: the tree's bytes before c, the bytes put, the
   // tree's bytes from c on.
   auto fore = [&](int64_t j) { return j < c ? spanread(wf, j) : j <= c + i ? xs[j - c] : spanread(wf, j - i - 1); };
   auto back = [&](int64_t j) { return j < c ? spanread(wb, j) : j <= c + i ? xs[j - c] : spanread(wb, j - i - 1); };
-  auto made = [&](int64_t j) { return j < c ? spanread(wh, j) : xs[j - c]; };
-  // Bytes put end at the same distance from the end, before the original's
-  // offset a.
-  const int64_t a = c + l0 - lb;
-  TailHash tail{0, 0, 0, 0, 1};
   Range r{b.diffhead, b.difftail};
   for (i = 0; i < n; ++i) {
     int64_t pos = c + i, len = lb + i + 1, m = len < l0 ? len : l0;
@@ -209,15 +141,15 @@ Range feedrange(const TextBuf& b, const unsigned char* xs, int64_t n) {
       continue;
     }
     int64_t lo = tailfloor(r, len, m);
-    if (r.tail == pos + 1 && i + 1 < n) {
-      // The backward half would start at the byte just put, and the next
-      // step starts after it whatever it reaches: only whether it reaches
-      // the head (the range empties) matters, which the hashes answer
-      // without rescanning the common tail at every byte.
-      bool empties = lo == r.head && tailsame(tail, r.head, pos + 1, o, a, made);
-      r.tail = empties ? r.head : pos + 1;
-      continue;
-    }
+    // Starting at the byte just put, the backward half would end somewhere
+    // from the head to that byte, and the next put widens the range past it
+    // whatever that place is. It could matter only by emptying the range
+    // for the next put, which it cannot: in a text of another length than
+    // the original's that put is not where the head is, and in one of the
+    // same length the forward half stopped at a byte that differs, which the
+    // backward half cannot pass. So the common tail is not scanned again at
+    // every byte; the last put scans it once.
+    if (r.tail == pos + 1 && i + 1 < n) continue;
     r.tail = tailmove(r.tail, lo, l0 - len, o, back);
   }
   return r;
