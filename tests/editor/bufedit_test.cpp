@@ -17,7 +17,7 @@ class BufEdit : public testing::Test {
     termcols = 10;
     termrows = 5;
     spanfree(buf.root);
-    buf = bufsmake(bytes(text));
+    buf = bufsmake(txt(text));
     buf.cursor = static_cast<uint32_t>(cursor);
     buf.viewstop = 3;
     return buf;
@@ -58,7 +58,7 @@ TEST_F(BufEdit, ByteFeedAndRubs) {
   buf = bufsbyte(make("ab", 1), 'x');
   EXPECT_EQ(bufshow(buf), "axb [1, 2)");
   EXPECT_EQ(buf.cursor, 2u);
-  buf = bufsfeed(make("ab", 1), bytes("xyz"));
+  buf = bufsfeed(make("ab", 1), txt("xyz"));
   EXPECT_EQ(bufshow(buf), "axyzb [1, 4)");
   EXPECT_EQ(buf.cursor, 4u);
   EXPECT_EQ(buf.viewstop, viewunknown);
@@ -93,7 +93,7 @@ TEST_F(BufEdit, EndsTable) {
       {"abc", 2, "xab", false}, {"abc", 3, "bc", true},  {"abc", 3, "bd", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(bufsends(make(c.text, c.cursor), bytes(c.tail)), c.want) << c.text << " @" << c.cursor << " " << c.tail;
+    EXPECT_EQ(bufsends(make(c.text, c.cursor), txt(c.tail)), c.want) << c.text << " @" << c.cursor << " " << c.tail;
 }
 
 TEST_F(BufEdit, DirtBytesAndSameness) {
@@ -146,7 +146,7 @@ TEST_F(BufEdit, SwapReplacesInsideTheRangeAndMovesTheCursor) {
       {0, 8, 0, "ab", "", "  xx", 0},
   };
   for (const Case& c : cases) {
-    buf = bufsswap(c.from, c.to, make("ab ab xx", c.cursor), bytes(c.pattern), bytes(c.replacement));
+    buf = bufsswap(c.from, c.to, make("ab ab xx", c.cursor), txt(c.pattern), txt(c.replacement));
     EXPECT_EQ(str(bufstext(buf)), c.want) << c.from << " " << c.to << " " << c.pattern;
     EXPECT_EQ(buf.cursor, c.cursorafter) << c.from << " " << c.to << " " << c.pattern;
   }
@@ -154,7 +154,7 @@ TEST_F(BufEdit, SwapReplacesInsideTheRangeAndMovesTheCursor) {
 
 TEST_F(BufEdit, SwapOutsideTheTextIsAnAssertion) {
   for (auto range : {std::pair<int64_t, int64_t>{-2, 3}, {0, 9}, {4, 3}}) {
-    abortline([this, range] { bufsswap(range.first, range.second, make("ab ab xx", 0), bytes("a"), bytes("b")); },
+    abortline([this, range] { bufsswap(range.first, range.second, make("ab ab xx", 0), txt("a"), txt("b")); },
               "bufedit.cpp");
   }
 }

@@ -10,8 +10,6 @@
 #include "editor/textbuf.h"
 #include "foundation/fdstream.h"
 
-std::string str(const Text& t) { return std::string(textchrs(t), static_cast<size_t>(textleng(t))); }
-Text bytes(const std::string& s) { return textmake(s.data(), static_cast<int64_t>(s.size())); }
 
 std::string spantext(const SpanNode* root) {
   std::string out;
@@ -49,9 +47,9 @@ void editfresh(const std::string& name, const std::string& text, int64_t cols, i
   }
   treekill(editlogs());
   editlogs() = nullptr;
-  filename() = bytes(name);
-  fileslot(map, bytes(name)) = bufsmake(bytes(text));
-  logsadds(EditEntry{bytes(name), Text(), 0, 0, kindswap});
+  filename() = txt(name);
+  fileslot(map, txt(name)) = bufsmake(txt(text));
+  logsadds(EditEntry{txt(name), Text(), 0, 0, kindswap});
 }
 
 TermTap::TermTap() {

@@ -1,5 +1,6 @@
-// Shared helpers of the editor tests: the piece tree's whole-shape check,
-// texts as std::string, and a headless editor with one current buffer.
+// Shared helpers of the editor tests: the red-black shape check of the
+// piece tree and the journal, a headless editor with one current buffer,
+// the bells it rings, and the changed range's single-byte rules as an oracle.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,7 @@
 #include "editor/piecetree.h"
 #include "foundation/text.h"
 #include "foundation/treemap.h"
-
-std::string str(const Text& t);
-Text bytes(const std::string& s);
+#include "tests/support/textstr.h"
 
 // The red-black shape of any of the foundation's trees: no parent above the
 // root, parent links, no red node with a red child, equal black heights, and

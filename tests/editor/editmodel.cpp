@@ -138,14 +138,14 @@ std::string EditModel::step(const std::function<uint8_t()>& next) {
     }
     case 4: {
       int64_t to = at + pick(len - at);
-      editkill(bytes(text.substr(pos, static_cast<size_t>(to - at))));
+      editkill(txt(text.substr(pos, static_cast<size_t>(to - at))));
       text.erase(pos, static_cast<size_t>(to - at));
       hist.push_back(Entry{text, false, 0});
       return check("kill region", false);
     }
     case 5: {
       std::string x = drawtext(next, 40);
-      edityank(bytes(x));
+      edityank(txt(x));
       text.insert(pos, x);
       hist.push_back(Entry{text, false, 0});
       return check("paste " + x, false);
@@ -155,7 +155,7 @@ std::string EditModel::step(const std::function<uint8_t()>& next) {
       std::string digits = next() % 5 == 0 ? "" : std::string(next() % 3, '0') + std::to_string(count);
       if (digits.empty()) count = 0;
       char c = alphabet[next() % 4];
-      editputs(bytes(digits), static_cast<unsigned char>(c));
+      editputs(txt(digits), static_cast<unsigned char>(c));
       text.insert(pos, static_cast<size_t>(count), c);
       hist.push_back(Entry{text, false, 0});
       return check("repeat " + digits, false);
@@ -165,7 +165,7 @@ std::string EditModel::step(const std::function<uint8_t()>& next) {
       std::string pattern = drawtext(next, 3), replacement = drawtext(next, 4);
       if (pattern.empty() || pattern.size() > 63) pattern = "a";
       if (replacement.size() > 63) replacement.resize(63);
-      editswap(at, to, bytes(pattern), bytes(replacement));
+      editswap(at, to, txt(pattern), txt(replacement));
       text = text.substr(0, pos) + replaceall(text.substr(pos, static_cast<size_t>(to - at)), pattern, replacement) +
              text.substr(static_cast<size_t>(to));
       hist.push_back(Entry{text, false, 0});

@@ -12,19 +12,19 @@ namespace {
 TEST(EditState, CurrentBufferFollowsTheName) {
   editfresh(".", "");
   EXPECT_EQ(bufsleng(bufsthis()), 0);
-  fileslot(filebufs(), bytes("/w/a")) = bufsmake(bytes("hello"));
+  fileslot(filebufs(), txt("/w/a")) = bufsmake(txt("hello"));
   bufsthis().cursor = 0;
-  filename() = bytes("/w/a");
+  filename() = txt("/w/a");
   EXPECT_EQ(str(bufstext(bufsthis())), "hello");
   bufsthis().cursor = 3;
-  filename() = bytes(".");
+  filename() = txt(".");
   EXPECT_EQ(bufsleng(bufsthis()), 0);
-  filename() = bytes("/w/a");
+  filename() = txt("/w/a");
   EXPECT_EQ(bufsthis().cursor, 3u);
 }
 
 TEST(EditState, TextsStartEmptyAndReleaseTheOldOnStore) {
-  Text old = bytes("ab");
+  Text old = txt("ab");
   keysheld() = old;
   EXPECT_EQ(old.rec->count, 2u);
   keysheld() = Text();
@@ -35,7 +35,7 @@ TEST(EditState, CurrentBufferWithoutEntryIsAnAssertion) {
   abortline(
       [] {
         editfresh(".", "");
-        filename() = bytes("/nowhere");
+        filename() = txt("/nowhere");
         bufsthis();
       },
       "editstate.cpp");

@@ -25,27 +25,27 @@ std::string hex(const Text& t) {
 }
 
 TEST(JournalCodec, PackAndReadTheFields) {
-  Text p = editpack(10, bytes("ab"), bytes("xyz"), Text());
+  Text p = editpack(10, txt("ab"), txt("xyz"), Text());
   EXPECT_EQ(hex(p), "0A 00 00 00 22 61 62 23 78 79 7A");
   EXPECT_EQ(editnumb(p), 10);
   EXPECT_EQ(str(edithead(p)), "ab");
   EXPECT_EQ(str(edittail(p)), "xyz");
   EXPECT_EQ(str(editrest(p)), "");
-  Text q = editpack(1073741823, Text(), bytes("x"), bytes(std::string("a\0", 2)));
+  Text q = editpack(1073741823, Text(), txt("x"), txt(std::string("a\0", 2)));
   EXPECT_EQ(hex(q), "FF FF FF 3F 20 21 78 61 00");
   EXPECT_EQ(editnumb(q), 1073741823);
   EXPECT_EQ(str(editrest(q)), std::string("a\0", 2));
-  EXPECT_EQ(editword(bytes("\x01\x02\x03\x04")), 0x04030201);
+  EXPECT_EQ(editword(txt("\x01\x02\x03\x04")), 0x04030201);
 }
 
 TEST(JournalCodec, BrokenPreconditionsAreAssertions) {
   abortline([] { editpack(int64_t{1} << 30, Text(), Text(), Text()); }, "journal.cpp");
   abortline([] { editpack(-1, Text(), Text(), Text()); }, "journal.cpp");
   // Patterns of 64 bytes never reach a record: the prompts refuse them.
-  abortline([] { editpack(0, bytes(std::string(64, 'a')), Text(), Text()); }, "matcher.cpp");
-  abortline([] { editpack(0, Text(), bytes(std::string(64, 'a')), Text()); }, "matcher.cpp");
-  abortline([] { editnumb(bytes("123456")); }, "journal.cpp");
-  abortline([] { editword(bytes("12345")); }, "journal.cpp");
+  abortline([] { editpack(0, txt(std::string(64, 'a')), Text(), Text()); }, "matcher.cpp");
+  abortline([] { editpack(0, Text(), txt(std::string(64, 'a')), Text()); }, "matcher.cpp");
+  abortline([] { editnumb(txt("123456")); }, "journal.cpp");
+  abortline([] { editword(txt("12345")); }, "journal.cpp");
 }
 
 // A journal of hand-made records: order and lookups.
@@ -53,13 +53,13 @@ class JournalTree : public testing::Test {
  protected:
   void SetUp() override { editfresh("/a", ""); }
   EditRecord* add(const char* file, int64_t z) {
-    return logsadds(EditEntry{bytes(file), Text(), 0, static_cast<uint64_t>(z), kindyank});
+    return logsadds(EditEntry{txt(file), Text(), 0, static_cast<uint64_t>(z), kindyank});
   }
 };
 
 TEST_F(JournalTree, OrderIsFileThenNumber) {
-  EditEntry a3{bytes("/a"), Text(), 0, 3, 0}, a5{bytes("/a"), Text(), 0, 5, 0}, b0{bytes("/b"), Text(), 0, 0, 0},
-      ab0{bytes("/ab"), Text(), 0, 0, 0};
+  EditEntry a3{txt("/a"), Text(), 0, 3, 0}, a5{txt("/a"), Text(), 0, 5, 0}, b0{txt("/b"), Text(), 0, 0, 0},
+      ab0{txt("/ab"), Text(), 0, 0, 0};
   EXPECT_TRUE(editless(a3, a5));
   EXPECT_TRUE(editless(a5, b0));
   EXPECT_TRUE(editless(a5, ab0));
@@ -72,8 +72,8 @@ TEST_F(JournalTree, HeadTailAndExactLookups) {
   EditRecord* base = editbase();
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(editlast(), base);
-  EXPECT_EQ(logshead(editlogs(), bytes("/b")), nullptr);
-  EXPECT_EQ(logstail(editlogs(), bytes("/b")), nullptr);
+  EXPECT_EQ(logshead(editlogs(), txt("/b")), nullptr);
+  EXPECT_EQ(logstail(editlogs(), txt("/b")), nullptr);
   EditRecord* a3 = add("/a", 3);
   EditRecord* a5 = add("/a", 5);
   add("/ab", 0);
@@ -82,8 +82,8 @@ TEST_F(JournalTree, HeadTailAndExactLookups) {
   EXPECT_EQ(editbase(), base);
   EXPECT_EQ(editseek(3), a3);
   EXPECT_EQ(editseek(4), nullptr);
-  EXPECT_EQ(editfind(bytes("/ab"), 0)->elem.z, 0u);
-  EXPECT_EQ(logstail(editlogs(), bytes("/")), editfind(bytes("/"), 7));
+  EXPECT_EQ(editfind(txt("/ab"), 0)->elem.z, 0u);
+  EXPECT_EQ(logstail(editlogs(), txt("/")), editfind(txt("/"), 7));
   EXPECT_EQ(treefault(editlogs()), "");
 }
 
@@ -205,7 +205,7 @@ TEST(JournalUndo, OverwriteKeepsTheByteItReplaced) {
 
 TEST(JournalUndo, ReplaceAllCanBeUndone) {
   editfresh("/f", "ab ab xx");
-  EXPECT_TRUE(editswap(0, 8, bytes("ab"), bytes("x")));
+  EXPECT_TRUE(editswap(0, 8, txt("ab"), txt("x")));
   EXPECT_EQ(str(bufstext(bufsthis())), "x x xx");
   EXPECT_EQ(editlast()->elem.w, kindswap);
   EXPECT_EQ(editleft(), 1);
@@ -219,9 +219,9 @@ TEST(JournalUndo, WipeForgetsEveryBuffersHistory) {
   editwipe();  // only base records
   EXPECT_EQ(tap.take(), "\a");
   edittype('a');
-  fileslot(filebufs(), bytes("/g")) = bufsmake(Text());
-  logsadds(EditEntry{bytes("/g"), Text(), 0, 0, kindswap});
-  filename() = bytes("/g");
+  fileslot(filebufs(), txt("/g")) = bufsmake(Text());
+  logsadds(EditEntry{txt("/g"), Text(), 0, 0, kindswap});
+  filename() = txt("/g");
   edittype('b');
   edittype('c');
   editwipe();
@@ -231,7 +231,7 @@ TEST(JournalUndo, WipeForgetsEveryBuffersHistory) {
   EXPECT_EQ(tap.take(), "\a");
   edittype('d');
   EXPECT_EQ(records(), "1:6:2");
-  filename() = bytes("/f");
+  filename() = txt("/f");
   EXPECT_EQ(records(), "");
   EXPECT_EQ(str(bufstext(bufsthis())), "a");
   edittype('e');

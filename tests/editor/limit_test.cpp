@@ -44,13 +44,13 @@ TEST(Limit, EveryInsertStopsAtTheLimitWithABell) {
   EXPECT_TRUE(edittype('o'));
   bufsthis().typemode = 1;
   EXPECT_EQ(tap.take(), "");
-  refused("paste", edityank(bytes("z")));
-  refused("repetition", editputs(bytes("1"), 'q'));
-  refused("huge repetition", editputs(bytes("99999999999999999999999"), 'q'));
-  refused("growing replace-all", editswap(0, 10, bytes("a"), bytes("bb")));
+  refused("paste", edityank(txt("z")));
+  refused("repetition", editputs(txt("1"), 'q'));
+  refused("huge repetition", editputs(txt("99999999999999999999999"), 'q'));
+  refused("growing replace-all", editswap(0, 10, txt("a"), txt("bb")));
   // A paste of nothing and a replace-all that does not grow are fine.
   EXPECT_TRUE(edityank(Text()));
-  EXPECT_TRUE(editputs(bytes("0"), 'q'));
+  EXPECT_TRUE(editputs(txt("0"), 'q'));
   EXPECT_EQ(tap.take(), "");
 
   // One byte below the limit, every path fills it exactly.
@@ -59,15 +59,15 @@ TEST(Limit, EveryInsertStopsAtTheLimitWithABell) {
   undostep();
   undostep();
   EXPECT_EQ(length(), most - 1);
-  EXPECT_TRUE(edityank(bytes("z")));
+  EXPECT_TRUE(edityank(txt("z")));
   EXPECT_EQ(length(), most);
   undostep();
-  EXPECT_TRUE(editputs(bytes("1"), 'q'));
+  EXPECT_TRUE(editputs(txt("1"), 'q'));
   EXPECT_EQ(length(), most);
   undostep();
-  refused("two repeated", editputs(bytes("2"), 'q'));
+  refused("two repeated", editputs(txt("2"), 'q'));
   EXPECT_EQ(length(), most - 1);
-  EXPECT_TRUE(editswap(0, 2, bytes("aa"), bytes("bbb")));
+  EXPECT_TRUE(editswap(0, 2, txt("aa"), txt("bbb")));
   EXPECT_EQ(length(), most);
   EXPECT_EQ(str(bufspart(bufsthis(), 0, 4)), "bbba");
   undostep();
@@ -93,7 +93,7 @@ TEST(Limit, EveryInsertStopsAtTheLimitWithABell) {
   EXPECT_EQ(tap.take(), "\a");
   EXPECT_EQ(length(), most);
   bufsthis().cursor = static_cast<uint32_t>(length() - 2);
-  editkill(bytes("a"));
+  editkill(txt("a"));
   grow();
   undostep();
   EXPECT_EQ(tap.take(), "\a");

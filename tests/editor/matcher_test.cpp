@@ -19,7 +19,7 @@ std::string markstr(const Bits& marks) {
 
 // Every end of a match of pattern in text, by feeding the exact step.
 std::string matchends(const std::string& pattern, const std::string& text) {
-  Text p = bytes(pattern);
+  Text p = txt(pattern);
   uint64_t state = 1;
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -50,22 +50,22 @@ TEST(Matcher, LongPatternsOwnABitPerByte) {
 
 TEST(Matcher, FoldMatchesThroughTheSearchClasses) {
   // A lower-case pattern letter also matches its capital; the exact step not.
-  Text p = bytes("ab");
+  Text p = txt("ab");
   EXPECT_EQ(shiftfold(p, shiftfold(p, 1, 'A'), 'B') >> 2 & 1, 1u);
   EXPECT_EQ(shiftand(p, shiftand(p, 1, 'A'), 'B') >> 2 & 1, 0u);
   // The pattern byte is the class: a capital in the text does not make a
   // lower-case pattern of it.
-  Text q = bytes("A");
+  Text q = txt("A");
   EXPECT_EQ(shiftfold(q, 1, 'a') >> 1 & 1, 0u);
 }
 
 TEST(Matcher, BrokenPreconditionsAreAssertions) {
-  abortline([] { shiftand(bytes(std::string(64, 'a')), 1, 'a'); }, "matcher.cpp");
-  abortline([] { shiftand(bytes("a"), 2, 'a'); }, "matcher.cpp");
-  abortline([] { shiftfold(bytes("a"), 0, 'a'); }, "matcher.cpp");
+  abortline([] { shiftand(txt(std::string(64, 'a')), 1, 'a'); }, "matcher.cpp");
+  abortline([] { shiftand(txt("a"), 2, 'a'); }, "matcher.cpp");
+  abortline([] { shiftfold(txt("a"), 0, 'a'); }, "matcher.cpp");
   // Marks that do not belong to the text: one too few, one too many.
-  abortline([] { findswap(bytes("xx"), bytes("a"), bytes("x"), bytes("\x02")); }, "matcher.cpp");
-  abortline([] { findswap(bytes("x"), bytes("a"), bytes("x"), bytes("\x04")); }, "matcher.cpp");
+  abortline([] { findswap(txt("xx"), txt("a"), txt("x"), txt("\x02")); }, "matcher.cpp");
+  abortline([] { findswap(txt("x"), txt("a"), txt("x"), txt("\x04")); }, "matcher.cpp");
 }
 
 TEST(Matcher, MarksTellReplacementsFromOldOccurrences) {
@@ -80,7 +80,7 @@ TEST(Matcher, MarksTellReplacementsFromOldOccurrences) {
       {"", "a", "b", "", ""},
   };
   for (const Case& c : cases) {
-    Text text = bytes(c.text), pattern = bytes(c.pattern), replacement = bytes(c.replacement);
+    Text text = txt(c.text), pattern = txt(c.pattern), replacement = txt(c.replacement);
     Text replaced = textrepl(text, pattern, replacement);
     EXPECT_EQ(str(replaced), c.replaced);
     Bits marks = findmark(text, pattern, replacement);
@@ -100,7 +100,7 @@ TEST(Matcher, SwapUndoesEveryReplaceOnRandomTexts) {
     std::string text = draw(40, "abx"), pattern = draw(3, "abx"), replacement = draw(4, "abx");
     if (pattern.empty()) pattern = "a";
     if (replacement.empty()) replacement = "x";
-    Text t = bytes(text), p = bytes(pattern), r = bytes(replacement);
+    Text t = txt(text), p = txt(pattern), r = txt(replacement);
     Bits marks = findmark(t, p, r);
     ASSERT_EQ(str(findswap(textrepl(t, p, r), p, r, marks)), text) << text << " " << pattern << " " << replacement;
   }

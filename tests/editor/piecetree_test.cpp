@@ -12,7 +12,7 @@ namespace {
 
 TEST(PieceTree, MakeGivesNothingOrOneBlackRun) {
   EXPECT_EQ(spanmake(Text()), nullptr);
-  Text abc = bytes("abc");
+  Text abc = txt("abc");
   SpanNode* root = spanmake(abc);
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(spanisrun(root));
@@ -26,7 +26,7 @@ TEST(PieceTree, MakeGivesNothingOrOneBlackRun) {
 
 TEST(PieceTree, FindAnswersTheNodeAndOffsetOrNothingPastTheEnd) {
   EXPECT_EQ(spanfind(nullptr, 0).node, nullptr);
-  SpanNode* root = spanmake(bytes("abc"));
+  SpanNode* root = spanmake(txt("abc"));
   EXPECT_EQ(spanfind(root, 3).node, nullptr);
   EXPECT_EQ(spanfind(root, 3).offset, 0);
   SpanSpot at = spanfind(root, 2);
@@ -36,7 +36,7 @@ TEST(PieceTree, FindAnswersTheNodeAndOffsetOrNothingPastTheEnd) {
 }
 
 TEST(PieceTree, PartMakesBoundaries) {
-  SpanNode* root = spanmake(bytes("abcdef"));
+  SpanNode* root = spanmake(txt("abcdef"));
   SpanNode* whole = root;
   EXPECT_EQ(spanpart(root, 0), whole);
   EXPECT_EQ(spanpart(root, 6), nullptr);
@@ -57,12 +57,12 @@ TEST(PieceTree, PartMakesBoundaries) {
 TEST(PieceTree, BrokenPreconditionsAreAssertions) {
   abortline(
       [] {
-        SpanNode* root = spanmake(bytes("abcdef"));
+        SpanNode* root = spanmake(txt("abcdef"));
         spanpart(root, 7);
       },
       "piecetree.cpp");
-  abortline([] { spannode(bytes("ab"), 0, 0); }, "piecetree.cpp");
-  abortline([] { spannode(bytes("ab"), 1, 2); }, "piecetree.cpp");
+  abortline([] { spannode(txt("ab"), 0, 0); }, "piecetree.cpp");
+  abortline([] { spannode(txt("ab"), 1, 2); }, "piecetree.cpp");
 }
 
 TEST(PieceTree, ARunOfTheLimitFitsAndOneByteMoreDoesNot) {
@@ -80,7 +80,7 @@ TEST(PieceTree, ARunOfTheLimitFitsAndOneByteMoreDoesNot) {
 }
 
 TEST(PieceTree, ErasingKeepsTheOtherNodes) {
-  SpanNode* root = spanmake(bytes("z"));
+  SpanNode* root = spanmake(txt("z"));
   spandrop(root, root);
   EXPECT_EQ(root, nullptr);
 
@@ -105,7 +105,7 @@ TEST(PieceTree, ErasingKeepsTheOtherNodes) {
 // invariant checked after each step.
 TEST(PieceTree, RandomEditsKeepEveryInvariant) {
   std::mt19937 rng(7);
-  Text back = bytes("0123456789abcdefghijklmnopqrstuvwxyz");
+  Text back = txt("0123456789abcdefghijklmnopqrstuvwxyz");
   SpanNode* root = spanmake(back);
   std::string model = str(back);
   for (int step = 0; step < 3000; ++step) {

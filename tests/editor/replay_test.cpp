@@ -79,7 +79,7 @@ TEST(Replay, BackspaceRedoneInOverwriteModeStillDeletes) {
 TEST(Replay, RepeatedInsertRedoneAtItsOffset) {
   editfresh("/f", "ab");
   bufsthis().cursor = 1;
-  ASSERT_TRUE(editputs(bytes("12"), 'x'));
+  ASSERT_TRUE(editputs(txt("12"), 'x'));
   EXPECT_EQ(now(), "a" + std::string(12, 'x') + "b");
   EXPECT_EQ(str(editlast()->elem.payload), "12x");
   undostep();
@@ -96,14 +96,14 @@ TEST(Replay, RepeatedInsertRedoneAtItsOffset) {
 TEST(Replay, KillAndPasteAndTheirUndo) {
   editfresh("/f", "abcdef");
   bufsthis().cursor = 1;
-  editkill(bytes("bcd"));
+  editkill(txt("bcd"));
   EXPECT_EQ(now(), "aef");
   EXPECT_EQ(bufsthis().cursor, 1u);
   undostep();
   EXPECT_EQ(now(), "abcdef");
   EXPECT_EQ(bufsthis().cursor, 1u);
   bufsthis().cursor = 6;
-  ASSERT_TRUE(edityank(bytes("XY")));
+  ASSERT_TRUE(edityank(txt("XY")));
   EXPECT_EQ(now(), "abcdefXY");
   EXPECT_EQ(bufsthis().cursor, 8u);
   // An empty paste changes nothing but is a record all the same.
@@ -129,7 +129,7 @@ TEST(Replay, ReplaceAllUndoneExactly) {
   for (const Case& c : cases) {
     editfresh("/f", c.text);
     bufsthis().cursor = static_cast<uint32_t>(c.to);
-    ASSERT_TRUE(editswap(c.from, c.to, bytes(c.pattern), bytes(c.replacement)));
+    ASSERT_TRUE(editswap(c.from, c.to, txt(c.pattern), txt(c.replacement)));
     EXPECT_EQ(now(), c.replaced);
     EXPECT_EQ(bufsthis().cursor, static_cast<uint32_t>(c.from));
     undostep();
@@ -142,7 +142,7 @@ TEST(Replay, ReplaceAllUndoneExactly) {
 TEST(Replay, BadTypingRecordIsAFatalStop) {
   ChildEnd end = runchild([] {
     editfresh("/f", "ab");
-    EditRecord* r = editpush(EditEntry{filename(), bytes("?ab"), 0, 0, kindtype});
+    EditRecord* r = editpush(EditEntry{filename(), txt("?ab"), 0, 0, kindtype});
     edittodo(r->elem.z);
   });
   EXPECT_TRUE(end.aborted);

@@ -19,7 +19,7 @@ struct RangeStep {
 };
 
 TextBuf stepdo(TextBuf b, const std::string& op) {
-  if (op[0] == '=') return bufsload(std::move(b), bytes(op.substr(1)));
+  if (op[0] == '=') return bufsload(std::move(b), txt(op.substr(1)));
   size_t at = op.find('@');
   b.cursor = static_cast<uint32_t>(std::stoi(op.substr(at + 1)));
   if (op[0] == '+') return bufsput(std::move(b), static_cast<unsigned char>(op[1]));
@@ -27,7 +27,7 @@ TextBuf stepdo(TextBuf b, const std::string& op) {
 }
 
 void runsteps(const std::string& original, const std::vector<RangeStep>& steps) {
-  TextBuf b = bufsmake(bytes(original));
+  TextBuf b = bufsmake(txt(original));
   EXPECT_EQ(bufshow(b), original + " [" + std::to_string(original.size()) + ", " +
                             std::to_string(original.size()) + ")");
   for (const RangeStep& s : steps) {
@@ -70,22 +70,22 @@ TEST(TextBuf, RangeKeepsEveryChangeInAResizedText) {
 }
 
 TEST(TextBuf, EmptyTreeAfterTheLastCut) {
-  TextBuf b = bufsmake(bytes("x"));
+  TextBuf b = bufsmake(txt("x"));
   b = bufscut(std::move(b));
   EXPECT_EQ(b.root, nullptr);
 }
 
 TEST(TextBuf, LoadKeepsTheCursor) {
-  TextBuf b = bufsmake(bytes("abcdef"));
+  TextBuf b = bufsmake(txt("abcdef"));
   b.cursor = 5;
-  b = bufsload(std::move(b), bytes("ab"));
+  b = bufsload(std::move(b), txt("ab"));
   EXPECT_EQ(b.cursor, 5u);
   EXPECT_EQ(str(bufstext(b)), "ab");
   spanfree(b.root);
 }
 
 TEST(TextBuf, OffsetsOutsideTheTextReadAsNewlines) {
-  TextBuf b = bufsmake(bytes("abc"));
+  TextBuf b = bufsmake(txt("abc"));
   for (int64_t i : {-1, 3, 8}) EXPECT_EQ(bufschar(b, i), '\n') << i;
   EXPECT_EQ(bufschar(b, 1), 'b');
   // Overwriting at the end changes nothing.
@@ -103,7 +103,7 @@ TEST(TextBuf, OffsetsOutsideTheTextReadAsNewlines) {
 TEST(TextBuf, CutAtTheEndIsAnAssertion) {
   abortline(
       [] {
-        TextBuf b = bufsmake(bytes("abc"));
+        TextBuf b = bufsmake(txt("abc"));
         b.cursor = 3;
         bufscut(b);
       },
@@ -133,11 +133,11 @@ TEST(TextBuf, LoadMatchesTheByteByByteRules) {
     std::string original = round == 0 ? "b,a" : drawtext(rng, 24, alpha);
     std::string text = round == 0 ? "b,a" : round % 5 == 0 ? original : drawtext(rng, 24, alpha);
     if (round % 7 == 0 && !original.empty()) text = original.substr(rng() % original.size());
-    TextBuf b = bufsmake(bytes(original));
+    TextBuf b = bufsmake(txt(original));
     b.cursor = static_cast<uint32_t>(rng() % (original.size() + 1));
     RangeModel m = rangemodel(original);
     m.cursor = b.cursor;
-    b = bufsload(std::move(b), bytes(text));
+    b = bufsload(std::move(b), txt(text));
     modelload(m, text);
     samerange(b, m, original + " <- " + text);
     spanfree(b.root);
@@ -152,7 +152,7 @@ TEST(TextBuf, BulkEditsMatchTheByteByByteRules) {
   for (int round = 0; round < 600; ++round) {
     const char* alpha = alphabets[round % 4];
     std::string original = drawtext(rng, 30, alpha);
-    TextBuf b = bufsmake(bytes(original));
+    TextBuf b = bufsmake(txt(original));
     RangeModel m = rangemodel(original);
     for (int step = 0; step < 20; ++step) {
       int64_t len = static_cast<int64_t>(m.text.size());
@@ -169,7 +169,7 @@ TEST(TextBuf, BulkEditsMatchTheByteByByteRules) {
             size_t from = rng() % original.size();
             x = original.substr(from, rng() % (original.size() - from + 1));
           }
-          b = bufsputs(std::move(b), bytes(x));
+          b = bufsputs(std::move(b), txt(x));
           for (char c : x) {
             modelput(m, c);
             m.cursor += 1;
@@ -187,7 +187,7 @@ TEST(TextBuf, BulkEditsMatchTheByteByByteRules) {
         }
         case 3: {
           std::string x = rng() % 2 ? drawtext(rng, 30, alpha) : original;
-          b = bufsload(std::move(b), bytes(x));
+          b = bufsload(std::move(b), txt(x));
           modelload(m, x);
           what = "load " + x;
           break;

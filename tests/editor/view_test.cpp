@@ -17,7 +17,7 @@ class ViewTest : public testing::Test {
     termcols = cols;
     termrows = rows;
     spanfree(buf.root);
-    buf = bufsmake(bytes(text));
+    buf = bufsmake(txt(text));
     buf.viewfrom = static_cast<uint32_t>(from);
     buf.cursor = static_cast<uint32_t>(cursor);
     return buf;
