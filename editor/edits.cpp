@@ -59,10 +59,12 @@ bool editputs(Text digits, unsigned char c) {
   int64_t count = 0;
   for (int64_t k = 0; k < textleng(digits) && count <= spanmost; ++k)
     count = count * 10 + (static_cast<signed char>(textdata(digits)[k]) - 48);
-  if (count < 0 || !editroom(count)) {
-    if (count < 0) ringbell();
+  // Only digits come from the prompt; anything else counts as no room.
+  if (count < 0) {
+    ringbell();
     return false;
   }
+  if (!editroom(count)) return false;
   textpush(digits, c);
   editdo(bufsthis().cursor, kindputs, std::move(digits));
   return true;
@@ -95,22 +97,16 @@ bool editswap(int64_t from, int64_t to, Text pattern, Text replacement) {
 bool editdent(int64_t start, int64_t end, unsigned char key) {
   const TextBuf& b = bufsthis();
   MUST(end >= 0 && end <= editmost);
-  // The block's lines, and which of them are not empty.
-  int64_t lines = 0, full = 0;
-  for (int64_t i = start; i < end; i = bufsnewl(b, i) + 1, ++lines) full += bufschar(b, i) != '\n';
+  // An unindent keeps which lines it takes a byte from, one bit per line
+  // walked: a line of one space is empty afterwards, and only this tells
+  // its undo to give it the space back.
+  Bits taken;
+  int64_t full = dentlines(b, start, end, key == '\n' ? &taken : nullptr);
   if (key != '\n' && !editroom(full)) return false;
   Text payload = textsize(4);
   for (int k = 0; k < 4; ++k) textpoke(payload, k) = static_cast<unsigned char>(end >> (8 * k));
   textpush(payload, key);
-  if (key == '\n') {
-    // Which lines lose a byte, one bit per line walked: a line of one space
-    // is empty afterwards, and only this tells its undo to give it back.
-    Bits taken = bitszero(lines + 1);
-    int64_t k = 0;
-    for (int64_t i = start; i < end; i = bufsnewl(b, i) + 1, ++k) bitsset(k, bufschar(b, i) != '\n', taken);
-    bitsset(lines, 1, taken);
-    textgrow(payload, std::move(taken));
-  }
+  if (key == '\n') textgrow(payload, std::move(taken));
   editdo(start, kinddent, std::move(payload));
   return true;
 }

@@ -68,13 +68,11 @@ TextBuf swapback(TextBuf b, int64_t from, const Text& p) {
 }
 
 // Indent or unindent of the lines from start: each non-empty line gets the
-// key in front, or (a newline key) loses its first byte.
+// key in front, or (a newline key) loses its first byte; the end moves with
+// the text.
 TextBuf dentdo(TextBuf b, int64_t start, int64_t end, unsigned char key) {
-  for (int64_t i = start; i < end;) {
-    if (bufschar(b, i) == '\n') {
-      ++i;
-      continue;
-    }
+  for (int64_t i = start; i < end; i = bufsnewl(b, i) + 1) {
+    if (bufschar(b, i) == '\n') continue;
     b.cursor = static_cast<uint32_t>(i);
     if (key != '\n') {
       b = bufsput(std::move(b), key);
@@ -83,7 +81,6 @@ TextBuf dentdo(TextBuf b, int64_t start, int64_t end, unsigned char key) {
       b = bufscut(std::move(b));
       --end;
     }
-    i = bufsnewl(b, i) + 1;
   }
   return b;
 }
@@ -91,14 +88,10 @@ TextBuf dentdo(TextBuf b, int64_t start, int64_t end, unsigned char key) {
 // An indent carried back: every non-empty line up to the recorded end loses
 // its first byte again.
 TextBuf dentundo(TextBuf b, int64_t start, int64_t end) {
-  for (int64_t i = start; i < end;) {
-    if (bufschar(b, i) == '\n') {
-      ++i;
-      continue;
-    }
+  for (int64_t i = start; i < end; i = bufsnewl(b, i) + 1) {
+    if (bufschar(b, i) == '\n') continue;
     b.cursor = static_cast<uint32_t>(i);
     b = bufscut(std::move(b));
-    i = bufsnewl(b, i) + 1;
   }
   return b;
 }
@@ -216,20 +209,6 @@ void replay(int64_t z, bool todo) {
   bufsthis() = std::move(b);
 }
 
-// Lines from start to end that are not empty.
-int64_t dentlines(const TextBuf& b, int64_t start, int64_t end) {
-  int64_t lines = 0;
-  for (int64_t i = start; i < end;) {
-    if (bufschar(b, i) == '\n') {
-      ++i;
-      continue;
-    }
-    ++lines;
-    i = bufsnewl(b, i) + 1;
-  }
-  return lines;
-}
-
 // How many bytes carrying the record out or back adds at most; only what can
 // grow is counted.
 int64_t replaygrow(const TextBuf& b, const EditEntry& r, bool todo) {
@@ -256,7 +235,7 @@ int64_t replaygrow(const TextBuf& b, const EditEntry& r, bool todo) {
       if (n < 5) return 0;
       unsigned char key = textdata(p)[4];
       if (key == '\n') return todo ? 0 : bitsones(texttail(p, 5));
-      return todo ? dentlines(b, r.t, editword(textpart(p, 0, 4))) : 0;
+      return todo ? dentlines(b, r.t, editword(textpart(p, 0, 4)), nullptr) : 0;
     }
     default:
       return 0;
@@ -264,6 +243,24 @@ int64_t replaygrow(const TextBuf& b, const EditEntry& r, bool todo) {
 }
 
 }  // namespace
+
+int64_t dentlines(const TextBuf& b, int64_t start, int64_t end, Bits* taken) {
+  // Calls line(k, used) for every line k of the block; answers the count.
+  auto walk = [&](auto line) {
+    int64_t k = 0;
+    for (int64_t i = start; i < end; i = bufsnewl(b, i) + 1, ++k) line(k, bufschar(b, i) != '\n');
+    return k;
+  };
+  int64_t full = 0;
+  int64_t lines = walk([&full](int64_t, bool used) { full += used; });
+  if (taken) {
+    // Sized first: growing a bit string copies it.
+    *taken = bitszero(lines + 1);
+    walk([taken](int64_t k, bool used) { bitsset(k, used, *taken); });
+    bitsset(lines, 1, *taken);
+  }
+  return full;
+}
 
 void edittodo(int64_t z) { replay(z, true); }
 

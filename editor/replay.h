@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "editor/bufmap.h"
+#include "values/bits.h"
+
 // Carries out the current file's record numbered z.
 void edittodo(int64_t z);
 // Carries back the current file's record numbered z.
@@ -13,3 +16,7 @@ void editundo(int64_t z);
 // True when carrying record z out (todo) or back keeps the current text
 // within the length limit.
 bool replayfits(int64_t z, bool todo);
+// The lines of an indent's block, from the line start start while below end:
+// answers how many are not empty, and with taken given appends one bit per
+// line (1: not empty) and the end marker to it.
+int64_t dentlines(const TextBuf& b, int64_t start, int64_t end, Bits* taken);
