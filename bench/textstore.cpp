@@ -27,6 +27,7 @@
 #include "editor/edits.h"
 #include "editor/journal.h"
 #include "editor/textbuf.h"
+#include "tests/editor/bufkit.h"
 
 namespace {
 
@@ -87,17 +88,7 @@ void readinto(unsigned char* dest, int64_t size) {
 void loadbuffer() {
   Text text = textsize(filesize);
   readinto(textwrit(text), filesize);
-  BufMap& map = filebufs();
-  while (map) {
-    spanfree(map->elem.value.root);
-    map->elem.value.root = nullptr;
-    filedrop(map, map);
-  }
-  treekill(editlogs());
-  editlogs() = nullptr;
-  filename() = textcstr("/f");
-  fileslot(map, textcstr("/f")) = bufsmake(std::move(text));
-  logsadds(EditEntry{textcstr("/f"), Text(), 0, 0, kindswap});
+  editopen(textcstr("/f"), std::move(text));
 }
 
 double median(std::vector<double> v) {

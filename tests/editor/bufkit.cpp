@@ -33,12 +33,7 @@ std::string bufshow(const TextBuf& b) {
   return spantext(b.root) + " [" + std::to_string(b.diffhead) + ", " + std::to_string(b.difftail) + ")";
 }
 
-void editfresh(const std::string& name, const std::string& text, int64_t cols, int64_t rows) {
-  termcols = cols;
-  termrows = rows;
-  drawhook = nullptr;
-  drawmute = 0;
-  markspot = -1;
+void editopen(Text name, Text text) {
   BufMap& map = filebufs();
   while (map) {
     spanfree(map->elem.value.root);
@@ -47,9 +42,18 @@ void editfresh(const std::string& name, const std::string& text, int64_t cols, i
   }
   treekill(editlogs());
   editlogs() = nullptr;
-  filename() = txt(name);
-  fileslot(map, txt(name)) = bufsmake(txt(text));
-  logsadds(EditEntry{txt(name), Text(), 0, 0, kindswap});
+  filename() = name;
+  fileslot(map, name) = bufsmake(std::move(text));
+  logsadds(EditEntry{std::move(name), Text(), 0, 0, kindswap});
+}
+
+void editfresh(const std::string& name, const std::string& text, int64_t cols, int64_t rows) {
+  termcols = cols;
+  termrows = rows;
+  drawhook = nullptr;
+  drawmute = 0;
+  markspot = -1;
+  editopen(txt(name), txt(text));
 }
 
 TermTap::TermTap() {

@@ -56,6 +56,9 @@ std::string spanfault(const SpanNode* root);
 // The buffer's text and its changed range, as "text [h, t)".
 std::string bufshow(const TextBuf& b);
 
+// Every buffer and journal record dropped, then one buffer, current, over
+// text under name with its base record, as opening a file leaves them.
+void editopen(Text name, Text text);
 // A headless editor: a terminal of the given size, no redraw hook, the
 // buffer map holding only name over text (current, with its original) and
 // the journal only its base record, as making a file's buffer leaves them.
