@@ -7,7 +7,6 @@
 #include "editor/matcher.h"
 #include "editor/replay.h"
 #include "editor/textbuf.h"
-#include "foundation/textfind.h"
 #include "values/bits.h"
 
 namespace {
@@ -46,6 +45,12 @@ bool edittype(unsigned char c) {
     if (!editroom(1)) return false;
     editdo(cur, kindtype, typepay(':', 0, c));
   } else {
+    // Past the last byte there is nothing to overwrite, and a record of it
+    // could not be undone.
+    if (cur == bufsleng(b)) {
+      ringbell();
+      return false;
+    }
     editdo(cur, kindtype, typepay(';', bufschar(b, cur), c));
   }
   return true;
@@ -82,11 +87,7 @@ bool editswap(int64_t from, int64_t to, Text pattern, Text replacement) {
   int64_t lp = textleng(pattern), lx = textleng(replacement);
   MUST(lp > 0);
   Text region = bufspart(b, from, to - from);
-  if (lx > lp) {
-    int64_t count = 0;
-    for (int64_t k = textfind(0, region, pattern); k != -1; k = textfind(k + lp, region, pattern)) ++count;
-    if (!editroom(count * (lx - lp))) return false;
-  }
+  if (lx > lp && !editroom(findcount(region, pattern) * (lx - lp))) return false;
   // An empty replacement keeps the region's old text; any other the marks
   // that tell the replacements from occurrences that were there already.
   Text third = lx == 0 ? region : findmark(region, pattern, replacement);

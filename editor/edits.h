@@ -11,7 +11,7 @@
 // A backspace in insert mode: the byte before the cursor goes; nothing at 0.
 void editback();
 // A typed byte: inserted at the cursor in insert mode, over the byte there in
-// overwrite mode; the cursor moves past it.
+// overwrite mode (at the end of the text: the bell); the cursor moves past it.
 bool edittype(unsigned char c);
 // Deletes the given bytes, which stand at the cursor.
 void editkill(Text bytes);

@@ -1,5 +1,7 @@
 #include "editor/editstate.h"
 
+#include "foundation/rootowner.h"
+
 int64_t termcols = 0;
 int64_t termrows = 0;
 DrawHook drawhook = nullptr;
@@ -35,27 +37,21 @@ Text& keysheld() {
 
 namespace {
 
-// The map and, through it, every buffer's piece tree: the map's own nodes
-// release only names and originals.
-struct BufMapOwner {
-  BufMap map = nullptr;
-  BufMapOwner() = default;
-  BufMapOwner(const BufMapOwner&) = delete;
-  BufMapOwner& operator=(const BufMapOwner&) = delete;
-  ~BufMapOwner() {
-    for (BufNode* x = treefrst(map); x; x = treesucc(x)) {
-      spanfree(x->elem.value.root);
-      x->elem.value.root = nullptr;
-    }
-    slotdrop(map);
+// Frees the map and every buffer's piece tree: the map's own nodes release
+// only names and originals.
+void bufsfree(BufNode* map) {
+  for (BufNode* x = treefrst(map); x; x = treesucc(x)) {
+    spanfree(x->elem.value.root);
+    x->elem.value.root = nullptr;
   }
-};
+  slotdrop(map);
+}
 
 }  // namespace
 
 BufMap& filebufs() {
-  static BufMapOwner owner;
-  return owner.map;
+  static RootOwner<BufNode, bufsfree> owner;
+  return owner.root;
 }
 
 TextBuf& bufsthis() {

@@ -16,15 +16,6 @@ struct EditOrder {
   }
 };
 
-// The journal's owner: it frees every record at exit.
-struct JournalOwner {
-  EditRecord* root = nullptr;
-  JournalOwner() = default;
-  JournalOwner(const JournalOwner&) = delete;
-  JournalOwner& operator=(const JournalOwner&) = delete;
-  ~JournalOwner() { treekill(root); }
-};
-
 // The first (side 0) or last (side 1) record of file below x.
 EditRecord* logsedge(EditRecord* x, const Text& file, int side) {
   EditRecord* found = nullptr;
@@ -43,8 +34,8 @@ EditRecord* logsedge(EditRecord* x, const Text& file, int side) {
 }  // namespace
 
 EditRecord*& editlogs() {
-  static JournalOwner owner;
-  return owner.root;
+  static TreeMap<EditEntry> journal;  // frees every record at exit
+  return journal.root;
 }
 
 bool editless(const EditEntry& a, const EditEntry& b) { return EditOrder::cmpr(a, b) < 0; }

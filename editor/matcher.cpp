@@ -66,6 +66,19 @@ uint64_t shiftfold(const Text& pattern, uint64_t state, unsigned char c) {
   return (state << 1 | 1) & shiftmask(pattern, c, charclass);
 }
 
+int64_t findcount(const Text& text, const Text& pattern) {
+  int64_t count = 0, n = textleng(pattern);
+  MUST(n > 0);
+  for (int64_t k = textfind(0, text, pattern); k != -1; k = textfind(k + n, text, pattern)) ++count;
+  return count;
+}
+
+int64_t markones(const Bits& marks) {
+  int64_t ones = 0, total = bitssize(marks);
+  for (int64_t k = 0; k < total; ++k) ones += bitsget(k, marks);
+  return ones;
+}
+
 Bits findmark(const Text& text, const Text& pattern, const Text& replacement) {
   int64_t n = textleng(pattern), p = textleng(replacement), len = textleng(text);
   MUST(n > 0 && p > 0);
@@ -97,8 +110,7 @@ Text findswap(const Text& text, const Text& insert, const Text& find, const Bits
   int64_t p = textleng(find), len = textleng(text), q = textleng(insert);
   MUST(p > 0);
   patnfits(find);
-  int64_t total = bitssize(marks), ones = 0;
-  for (int64_t k = 0; k < total; ++k) ones += bitsget(k, marks);
+  int64_t total = bitssize(marks), ones = markones(marks);
   MaskTable table = masktable(find);
   const unsigned char* t = textdata(text);
   // Each mark 1 takes the p bytes that ended at it out and puts insert in;

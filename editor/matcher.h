@@ -27,6 +27,12 @@ uint64_t shiftand(const Text& pattern, uint64_t state, unsigned char c);
 // One step through the search classes (charclass: the pattern byte first).
 uint64_t shiftfold(const Text& pattern, uint64_t state, unsigned char c);
 
+// How many occurrences of pattern (not empty) a replace-all replaces in
+// text: left to right, without overlap.
+int64_t findcount(const Text& text, const Text& pattern);
+// How many marks are 1: the replacements a replace-all put in.
+int64_t markones(const Bits& marks);
+
 // The marks of replacing every occurrence of pattern by replacement in text
 // (left to right, without overlap), computed from the text before the
 // replace; neither is empty, the replacement shorter than 64 bytes.

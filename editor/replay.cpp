@@ -9,7 +9,6 @@
 #include "editor/textbuf.h"
 #include "editor/view.h"
 #include "foundation/failstop.h"
-#include "foundation/textfind.h"
 
 namespace {
 
@@ -34,19 +33,6 @@ int64_t putscount(const Text& p) {
   return count;
 }
 
-// Occurrences of pattern in text, left to right without overlap.
-int64_t swapcount(const Text& text, const Text& pattern) {
-  int64_t count = 0, n = textleng(pattern);
-  for (int64_t k = textfind(0, text, pattern); k != -1; k = textfind(k + n, text, pattern)) ++count;
-  return count;
-}
-
-int64_t bitsones(const Bits& marks) {
-  int64_t ones = 0, total = bitssize(marks);
-  for (int64_t k = 0; k < total; ++k) ones += bitsget(k, marks);
-  return ones;
-}
-
 // A replace-all carried back: the region [from, e) of the text now becomes
 // what it held before.
 TextBuf swapback(TextBuf b, int64_t from, const Text& p) {
@@ -56,14 +42,14 @@ TextBuf swapback(TextBuf b, int64_t from, const Text& p) {
   Text middle;
   if (textleng(replacement) == 0) {
     // The region's old text itself was kept.
-    e = to - swapcount(third, pattern) * textleng(pattern);
+    e = to - findcount(third, pattern) * textleng(pattern);
+    MUST(e >= from && e <= len);
     middle = third;
   } else {
-    e = to + bitsones(third) * (textleng(replacement) - textleng(pattern));
+    e = to + markones(third) * (textleng(replacement) - textleng(pattern));
     MUST(e >= from && e <= len);
     middle = findswap(bufspart(b, from, e - from), pattern, replacement, third);
   }
-  MUST(e >= 0 && e <= len);
   return bufsload(b, bufsmend(b, from, e, middle));
 }
 
@@ -219,9 +205,9 @@ int64_t replaygrow(const TextBuf& b, const EditEntry& r, bool todo) {
       int64_t to = editnumb(p);
       Text pattern = edithead(p), replacement = edittail(p), third = editrest(p);
       int64_t lp = textleng(pattern), lx = textleng(replacement);
-      if (todo) return lx > lp ? swapcount(bufspart(b, r.t, to - r.t), pattern) * (lx - lp) : 0;
-      if (lx == 0) return textleng(third) - swapcount(third, pattern) * lp;
-      return bitsones(third) * (lp - lx);
+      if (todo) return lx > lp ? findcount(bufspart(b, r.t, to - r.t), pattern) * (lx - lp) : 0;
+      if (lx == 0) return textleng(third) - findcount(third, pattern) * lp;
+      return markones(third) * (lp - lx);
     }
     case kindputs:
       return todo ? putscount(p) : 0;
@@ -234,7 +220,7 @@ int64_t replaygrow(const TextBuf& b, const EditEntry& r, bool todo) {
     case kinddent: {
       if (n < 5) return 0;
       unsigned char key = textdata(p)[4];
-      if (key == '\n') return todo ? 0 : bitsones(texttail(p, 5));
+      if (key == '\n') return todo ? 0 : markones(texttail(p, 5));
       return todo ? dentlines(b, r.t, editword(textpart(p, 0, 4)), nullptr) : 0;
     }
     default:

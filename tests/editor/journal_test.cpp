@@ -201,6 +201,12 @@ TEST(JournalUndo, OverwriteKeepsTheByteItReplaced) {
   undostep();
   EXPECT_EQ(str(bufstext(bufsthis())), "ab");
   EXPECT_EQ(bufsthis().typemode, 0);
+  // Past the last byte there is nothing to overwrite: a bell, no record.
+  TermTap tap;
+  bufsthis().cursor = 2;
+  EXPECT_FALSE(edittype('y'));
+  EXPECT_EQ(tap.take(), "\a");
+  EXPECT_EQ(records(), "1:6:0 3:0:3");
 }
 
 TEST(JournalUndo, ReplaceAllCanBeUndone) {
