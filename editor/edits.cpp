@@ -5,6 +5,7 @@
 #include "editor/editstate.h"
 #include "editor/journal.h"
 #include "editor/matcher.h"
+#include "editor/msgline.h"
 #include "editor/replay.h"
 #include "editor/textbuf.h"
 #include "values/bits.h"

@@ -5,6 +5,7 @@
 #include "editor/editstate.h"
 #include "editor/replay.h"
 #include "editor/matcher.h"
+#include "editor/msgline.h"
 
 namespace {
 

@@ -39,23 +39,23 @@ TEST(MessageLine, NewMessageScrollsToItsEnd) {
   fresh(80);
   std::string hundred;
   for (int i = 0; i < 100; ++i) hundred += static_cast<char>('!' + i % 90);
-  showmesg(bytes(hundred));
+  showmesg(txt(hundred));
   EXPECT_EQ(mesgleft, 26);
-  EXPECT_EQ(drawfoot(bytes("File")), 79);  // just after the end: the blank last column
+  EXPECT_EQ(drawfoot(txt("File")), 79);  // just after the end: the blank last column
   const Cell* row = drawfram();
   EXPECT_EQ(glyphs(row, 5, 79), hundred.substr(26));
   EXPECT_EQ(row[79], fillwith(CellMode{false, false}, false, false));
   // The same message again keeps a scroll position the user chose.
   mesgleft = 3;
-  showmesg(bytes(hundred));
+  showmesg(txt(hundred));
   EXPECT_EQ(mesgleft, 3);
-  showmesg(bytes("short"));
+  showmesg(txt("short"));
   EXPECT_EQ(mesgleft, 0);
 }
 
 TEST(MessageLine, ScrollingStopsAtTheEnd) {
   fresh(10);
-  showmesg(bytes("abcdefgh"));  // last position 8 - 10 + 6 = 4
+  showmesg(txt("abcdefgh"));  // last position 8 - 10 + 6 = 4
   EXPECT_EQ(mesgleft, 4);
   mesgleft = 2;
   TermTap tap;
@@ -70,7 +70,7 @@ TEST(MessageLine, ScrollingStopsAtTheEnd) {
 
 TEST(MessageLine, ClipPutsTheScrollBackInRange) {
   fresh(10);
-  mesgtext() = bytes("abcdefgh");
+  mesgtext() = txt("abcdefgh");
   struct Row {
     int64_t left, clipped;
   } rows[] = {{-3, 0}, {0, 0}, {3, 3}, {4, 4}, {9, 4}};
@@ -83,7 +83,7 @@ TEST(MessageLine, ClipPutsTheScrollBackInRange) {
 
 TEST(MessageLine, ChopIsThePromptsBackspace) {
   fresh();
-  showmesg(bytes("x"));
+  showmesg(txt("x"));
   TermTap tap;
   mesgchop();
   EXPECT_EQ(str(mesgtext()), "");
@@ -93,7 +93,7 @@ TEST(MessageLine, ChopIsThePromptsBackspace) {
   EXPECT_EQ(tap.take(), "\a");
   // A scrolled message scrolls back with it.
   fresh(10);
-  showmesg(bytes("abcdefgh"));
+  showmesg(txt("abcdefgh"));
   mesgchop();
   EXPECT_EQ(str(mesgtext()), "abcdefg");
   EXPECT_EQ(mesgleft, 3);
@@ -101,13 +101,13 @@ TEST(MessageLine, ChopIsThePromptsBackspace) {
 
 TEST(MessageLine, FootReturnsThePromptColumn) {
   fresh(80);
-  showmesg(bytes("0123456789"));
-  EXPECT_EQ(drawfoot(bytes("Find")), 15);
-  showmesg(bytes(std::string(75, 'p')));  // ends in column 79, the last one
+  showmesg(txt("0123456789"));
+  EXPECT_EQ(drawfoot(txt("Find")), 15);
+  showmesg(txt(std::string(75, 'p')));  // ends in column 79, the last one
   mesgleft = 0;
-  EXPECT_EQ(drawfoot(bytes("Find")), 4);
+  EXPECT_EQ(drawfoot(txt("Find")), 4);
   mesgleft = 1;
-  EXPECT_EQ(drawfoot(bytes("Find")), 79);
+  EXPECT_EQ(drawfoot(txt("Find")), 79);
 }
 
 TEST(MessageLine, SwatchShowsTheInputMode) {
@@ -119,7 +119,7 @@ TEST(MessageLine, SwatchShowsTheInputMode) {
   for (const Row& r : rows) {
     fresh();
     keysmode = r.mode;
-    drawfoot(bytes(r.word));
+    drawfoot(txt(r.word));
     EXPECT_EQ(drawfram()[4], cellmake(0x20, false, r.colour, r.colour)) << r.word << " " << r.mode;
   }
 }
@@ -140,8 +140,8 @@ TEST(MessageLine, ChooserWordsDrawInChooserColours) {
   for (const Row& r : rows) {
     fresh();
     pickspot = r.pick;
-    showmesg(bytes("m"));
-    drawfoot(bytes(r.word));
+    showmesg(txt("m"));
+    drawfoot(txt(r.word));
     const Cell* row = drawfram();
     EXPECT_EQ(glyphs(row, 0, 6), std::string(r.word) + " m") << r.word;
     EXPECT_EQ(row[0], cellmake(static_cast<unsigned char>(r.word[0]), false, r.fore, r.back)) << r.word;
@@ -152,21 +152,21 @@ TEST(MessageLine, ChooserWordsDrawInChooserColours) {
 
 TEST(MessageLine, DefaultScreenByBuffer) {
   fresh(80);
-  showmesg(bytes("kept"));
+  showmesg(txt("kept"));
   TermTap tap;
   showhint();
   EXPECT_EQ(glyphs(showfram(), 0, 9), "File kept");
-  filename() = bytes(".");
-  fileslot(filebufs(), bytes(".")) = bufsmake(Text());
+  filename() = txt(".");
+  fileslot(filebufs(), txt(".")) = bufsmake(Text());
   showhint();
   EXPECT_EQ(glyphs(showfram(), 0, 13), "Quon Escape-O");
 }
 
 TEST(MessageLine, CtrlTScrollsOrBeeps) {
   fresh(10);
-  showmesg(bytes("abcdefgh"));
+  showmesg(txt("abcdefgh"));
   mesgleft = 3;
-  keysheld() = bytes("\x14");
+  keysheld() = txt("\x14");
   killgap = 0;
   TermTap tap;
   mesgroll();
@@ -182,7 +182,7 @@ TEST(MessageLine, CtrlTScrollsOrBeeps) {
   EXPECT_EQ(tap.take(), "\a");
   // While drawmute is set the scroll happens without a redraw.
   fresh(10);
-  showmesg(bytes("abcdefgh"));
+  showmesg(txt("abcdefgh"));
   mesgleft = 0;
   drawmute = 1;
   mesgroll();
@@ -207,7 +207,7 @@ TEST(MessageLine, EscRTwiceBeepsTheSecondTime) {
 }
 
 TEST(MessageLine, FailExitWritesAndEndsWithOne) {
-  ChildEnd end = runchild([] { failexit(bytes("Cannot open file: /x\n")); });
+  ChildEnd end = runchild([] { failexit(txt("Cannot open file: /x\n")); });
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(end.out, "Cannot open file: /x\n");
 }
@@ -220,7 +220,7 @@ TEST(MessageLine, RestoreHookRunsBeforeTheFailureLines) {
   ChildEnd assertion = runchild([] { MUST(drawn < 0); });
   EXPECT_EQ(assertion.err.rfind(mark, 0), 0u);
   EXPECT_TRUE(assertline(assertion.err.substr(sizeof mark - 1), "msgline_test.cpp"));
-  ChildEnd fatal = runchild([] { failstop(bytes("why?")); });
+  ChildEnd fatal = runchild([] { failstop(txt("why?")); });
   EXPECT_EQ(fatal.err.rfind(mark, 0), 0u);
   EXPECT_EQ(fatal.out, "QUONFAIL: why?\n");
   musthook = nullptr;
