@@ -251,12 +251,18 @@ Shape shapewalk(const NodeRec* root, std::vector<unsigned char>& rules) {
     const NodeRec* r = reinterpret_cast<const NodeRec*>(f & ~partbits);
     uintptr_t part = f & partbits;
     if (part != vectormark) {
+      // A plain atom on the right makes no rules, so its Shape can wait
+      // until the left part is measured: a chain nested to the left then
+      // piles up no Shapes either.
+      bool atomright = plainatom(rghtrec(r));
       if (part < 2) {
         ++f;
-        visit(part == 0 ? rghtrec(r) : leftrec(r));
+        if (part == 0 && !atomright) visit(rghtrec(r));
+        if (part == 1) visit(leftrec(r));
         continue;
       }
       Shape left = done.pop();
+      if (atomright) done.push(atomshape(rghtrec(r)));
       Rule rule = rulefor(left, done.top());
       rules.push_back(rule);
       done.top() = joined(rule, left, done.top());
