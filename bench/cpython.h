@@ -1,16 +1,18 @@
 // CPython as the reference of the speed goals: the system's python3 runs a
-// snippet that times its own work with perf_counter and prints the seconds.
-// Both figures are kept: the work alone, and the whole process as a user who
-// types the program sees it, start-up included. Benchmarks run the reference
-// and our own code alternately in the same run and compare medians, so that
-// the load of a shared machine falls on both alike.
+// snippet that times its own work and prints the seconds. Both figures are
+// kept: the work alone, and the whole process as a user who types the
+// program sees it, start-up included. Benchmarks run the reference and our
+// own code alternately in the same run and compare medians, so that the load
+// of a shared machine falls on both alike; all times are processor time, not
+// wall time, which on a machine shared with busy builds counts the waits.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -42,21 +44,29 @@ class ScriptFile {
   bool done = false;
 };
 
+// Processor time of the children waited for so far, user and system.
+inline double childseconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  auto sec = [](const timeval& v) { return static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) / 1e6; };
+  return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
 // Runs setup, then times work; both are Python statements. Integers print in
 // full: the default limit on their decimal digits is lifted.
 inline PyTime pythontime(const std::string& setup, const std::string& work) {
   ScriptFile script("import sys, time\nsys.set_int_max_str_digits(0)\n" + setup +
-                    "\nt0 = time.perf_counter()\n" + work + "\nprint(time.perf_counter() - t0)\n");
+                    "\nt0 = time.process_time()\n" + work + "\nprint(time.process_time() - t0)\n");
   PyTime t;
   if (!script.done) return t;
   std::string command = "python3 " + script.path;
-  auto start = std::chrono::steady_clock::now();
+  double before = childseconds();
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return t;
   char line[128] = {0};
   bool read = std::fgets(line, sizeof line, pipe) != nullptr;
   int status = pclose(pipe);
-  t.whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  t.whole = childseconds() - before;
   if (!read || status != 0) return t;
   t.work = std::strtod(line, nullptr);
   t.done = true;
@@ -69,10 +79,13 @@ inline double median(std::vector<double> v) {
   return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The processor time of one run of ours.
 inline double seconds(const std::function<void()>& run) {
-  auto start = std::chrono::steady_clock::now();
+  timespec a{}, b{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
   run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+  return static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) / 1e9;
 }
 
 // Each iteration times ours once and CPython once, alternately; the counters

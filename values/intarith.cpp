@@ -1,5 +1,10 @@
 #include "values/intarith.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
 #include "values/declimbs.h"
 #include "values/digits10.h"
 #include "values/encoders.h"
@@ -11,6 +16,51 @@
 // digit-string routines of values/digits10.h would give.
 
 namespace {
+
+// The magnitudes of the last long results the drivers wrote, with the bytes
+// they wrote: a long computation mostly takes the result of one step as an
+// operand of the next, and comparing its bytes with those kept costs far
+// less than reading them again. The bytes are compared in full, so an atom
+// that a program wrote into, or a new atom at a released one's address, is
+// never taken for what it is not. A few entries, the last used first, each
+// of a bounded size.
+struct Kept {
+  const NodeRec* rec = nullptr;
+  std::vector<unsigned char> text;
+  DecLimbs magn;
+};
+constexpr size_t keptcount = 4;
+constexpr int64_t keepleast = 512, keepmost = int64_t{1} << 20;  // bytes
+
+std::array<Kept, keptcount>& kept() {
+  static std::array<Kept, keptcount> entries;
+  return entries;
+}
+
+// The entry holding the bytes p[0, n) of the atom r, moved to the front;
+// null when there is none.
+const Kept* keptfind(const NodeRec* r, const unsigned char* p, int64_t n) {
+  std::array<Kept, keptcount>& k = kept();
+  for (size_t i = 0; i < keptcount; ++i) {
+    if (k[i].rec != r || static_cast<int64_t>(k[i].text.size()) != n || std::memcmp(k[i].text.data(), p, static_cast<size_t>(n)) != 0)
+      continue;
+    std::rotate(k.begin(), k.begin() + static_cast<std::ptrdiff_t>(i), k.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return &k[0];
+  }
+  return nullptr;
+}
+
+// Keeps the magnitude of the atom r just written, in front; the least
+// recently used entry goes.
+void keepnew(const NodeRec* r, int64_t n, DecLimbs magn) {
+  if (n < keepleast || n > keepmost) return;
+  std::array<Kept, keptcount>& k = kept();
+  std::rotate(k.begin(), k.end() - 1, k.end());
+  const unsigned char* p = atombyts(r);
+  k[0].rec = r;
+  k[0].text.assign(p, p + n);
+  k[0].magn = static_cast<DecLimbs&&>(magn);
+}
 
 // The magnitude and sign of an operand. A decimal atom is read in place and
 // every byte is tested on the way, so a byte that is not a digit makes the
@@ -28,6 +78,13 @@ bool operand(const Node& x, DecLimbs& magn, bool& nega) {
       magn.clear();
       nega = false;
       return true;
+    }
+    if (n >= keepleast) {
+      if (const Kept* k = keptfind(x.rec, p, n)) {
+        magn = k->magn;
+        nega = p[0] == '0';
+        return true;
+      }
     }
   } else {
     listtext = numbdeci(x);
@@ -51,11 +108,12 @@ DecLimbs quotient(bool down, const DecLimbs& a, const DecLimbs& b) {
 }
 
 // A new decimal atom of a signed magnitude, written in place.
-Node tensnode(const DecLimbs& a, bool nega) {
+Node tensnode(DecLimbs a, bool nega) {
   int64_t n = tenssize(a, nega);
   NodeRec* r = atomraw(static_cast<size_t>(n));
   tensfill(atombyts(r), a, nega);
   if (n < nodelenglimit) nodesetleng(r, static_cast<uint64_t>(n));
+  keepnew(r, n, static_cast<DecLimbs&&>(a));
   return nodehold(r);
 }
 
@@ -139,7 +197,7 @@ Node centhint(Node x, Node y) {
   DecLimbs r;
   tensdivs(ma, mb, nullptr, &r);
   if (na != nb && !r.empty()) r = tenssubs(mb, r);
-  return tensnode(r, false);
+  return tensnode(static_cast<DecLimbs&&>(r), false);
 }
 
 Node powahint(Node x, Node y) {
@@ -151,7 +209,7 @@ Node powahint(Node x, Node y) {
   // 10^19 is even: the lowest limb's parity is the exponent's.
   bool nega = nx && (e[0] & 1);
   // 0 and 1 stay as they are under any positive exponent, however long.
-  if (a.empty() || tensunit(a)) return tensnode(a, nega);
+  if (a.empty() || tensunit(a)) return tensnode(static_cast<DecLimbs&&>(a), nega);
   std::vector<uint64_t> bits = tensbins(e);
   if (bits.size() == 1) return tensnode(tenspowr(a, bits[0]), nega);
   // An exponent of 2^64 or more: the power has more digits than any memory
@@ -164,7 +222,7 @@ Node powahint(Node x, Node y) {
       if ((bits[w] >> i) & 1) p = tensmult(p, a);
     }
   }
-  return tensnode(p, nega);
+  return tensnode(static_cast<DecLimbs&&>(p), nega);
 }
 
 Node hintnega(Node x) {

@@ -213,6 +213,33 @@ TEST(IntArith, BrokenListsAnswerZ) {
   }
 }
 
+TEST(IntArith, AResultWrittenIntoIsReadAsItsNewBytes) {
+  // The drivers keep the magnitudes of long results they wrote; an operand
+  // whose bytes were changed since, or a new atom where one was released,
+  // must be read from its bytes.
+  std::string digits(700, '7');
+  Node kept = multhint(atom(digits), atom("1"));
+  ASSERT_EQ(payload(kept), digits);
+  unsigned char* bytes = atombyts(kept.rec);
+  bytes[699] = '8';
+  EXPECT_EQ(payload(plushint(kept, atom("0"))), digits.substr(0, 699) + "8");
+  bytes[0] = '0';  // now negative
+  EXPECT_EQ(payload(dashhint(atom("0"), kept)), digits.substr(1, 698) + "8");
+  bytes[350] = 'x';
+  EXPECT_EQ(payload(multhint(kept, atom("2"))), "Z");
+  // Released, and its address given to a new atom of other digits.
+  for (int round = 0; round < 8; ++round) {
+    std::string other(700, static_cast<char>('1' + round));
+    Node made = multhint(atom(other), atom("1"));
+    const NodeRec* where = made.rec;
+    made = nodenone();
+    Node next = atom(std::string(700, '9'));
+    if (next.rec == where) {
+      EXPECT_EQ(payload(plushint(next, atom("0"))), std::string(700, '9'));
+    }
+  }
+}
+
 TEST(IntArith, Negation) {
   EXPECT_EQ(payload(hintnega(atom("5"))), "05");
   EXPECT_EQ(payload(hintnega(atom("05"))), "5");
