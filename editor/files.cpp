@@ -1,0 +1,114 @@
+#include "editor/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "editor/piecetree.h"
+
+namespace {
+
+// The owner of one open descriptor: closed when it goes, unless closed
+// (and checked) before.
+struct FileDesc {
+  int fd;
+  explicit FileDesc(int fd) : fd(fd) {}
+  FileDesc(const FileDesc&) = delete;
+  FileDesc& operator=(const FileDesc&) = delete;
+  ~FileDesc() {
+    if (fd >= 0) ::close(fd);
+  }
+  // 0, or the error number of a failed close.
+  int shut() {
+    int r = ::close(fd);
+    fd = -1;
+    return r == 0 ? 0 : errno;
+  }
+};
+
+bool modetest(const Text& path, mode_t kind) {
+  struct stat st;
+  if (::stat(textchrs(path), &st) != 0) return false;
+  return (st.st_mode & S_IFMT) == kind;
+}
+
+}  // namespace
+
+bool dirstest(const Text& path) { return modetest(path, S_IFDIR); }
+
+bool filetest(const Text& path) { return modetest(path, S_IFREG); }
+
+bool fileread(const Text& path, Text& out) {
+  // Not blocking on a FIFO that took the file's place since it was tested.
+  FileDesc file(::open(textchrs(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.fd < 0) return false;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > spanmost) return false;
+  // The size known now, read into one text; a file that grows meanwhile is
+  // read on to its end, up to the limit.
+  int64_t cap = st.st_size > 0 ? st.st_size : 4096;
+  Text text = textsize(cap);
+  int64_t have = 0;
+  for (;;) {
+    if (have == cap) {
+      if (cap == spanmost) {
+        char probe;
+        ssize_t more = ::read(file.fd, &probe, 1);
+        if (more < 0 && errno == EINTR) continue;
+        if (more != 0) return false;
+        break;
+      }
+      int64_t wider = cap * 2 < spanmost ? cap * 2 : spanmost;
+      text = textjoin(text, textsize(wider - cap));
+      cap = wider;
+    }
+    ssize_t n = ::read(file.fd, textwrit(text) + have, static_cast<size_t>(cap - have));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    have += n;
+  }
+  if (file.shut() != 0) return false;
+  out = have == cap ? std::move(text) : textpart(text, 0, have);
+  return true;
+}
+
+int fileputs(const Text& path, const Text& text, FileMake make) {
+  // O_NONBLOCK: a FIFO without a reader fails at once instead of hanging
+  // the editor; it is switched off again before the first write.
+  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_CREAT;
+  if (make == FileMake::fresh) flags |= O_EXCL | O_NOFOLLOW;
+  FileDesc file(::open(textchrs(path), flags, 0666));
+  if (file.fd < 0) return errno;
+  int fl = ::fcntl(file.fd, F_GETFL);
+  if (fl < 0 || ::fcntl(file.fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return errno;
+  bool regular = S_ISREG(st.st_mode);
+  int64_t n = textleng(text);
+  if (regular && n > 0) {
+    int r = ::posix_fallocate(file.fd, 0, n);
+    // A file system that cannot reserve space says so; the writes below
+    // still find a full disk.
+    if (r != 0 && r != EOPNOTSUPP && r != EINVAL) return r;
+  }
+  const unsigned char* p = textdata(text);
+  for (int64_t done = 0; done < n;) {
+    ssize_t w = ::write(file.fd, p + done, static_cast<size_t>(n - done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (w == 0) return EIO;  // no progress: never taken as written
+    done += w;
+  }
+  if (regular) {
+    if (::ftruncate(file.fd, n) != 0) return errno;
+    if (::fsync(file.fd) != 0) return errno;
+  }
+  return file.shut();
+}

@@ -1,0 +1,41 @@
+// Places of their own for tests that need what a shared machine cannot give
+// them: a private /tmp (so that fixed names there never meet another run's),
+// a small file system to fill, and a user without root's powers. Each
+// changes the calling process for good: call them in a child (runchild).
+#pragma once
+
+#include <string>
+
+// A directory of the test's own under /tmp (mode 0755, so that a user
+// without root passes through it), removed with all it holds when it goes.
+struct ScratchDir {
+  std::string path;
+  ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  ~ScratchDir();
+  // The path of name inside it.
+  std::string at(const std::string& name) const { return path + "/" + name; }
+  // Writes a file of these bytes inside it; answers its path.
+  std::string put(const std::string& name, const std::string& bytes) const;
+};
+
+// The whole content of a file; "<unreadable>" when it cannot be read.
+std::string filebytes(const std::string& path);
+
+// Writes text to descriptor 1 unbuffered: what a child says to its parent.
+void childsay(const std::string& text);
+
+// Mounts an empty file system of its own on /tmp, seen by this process
+// alone. False (with why) when the system allows no private mounts.
+bool privtmp(std::string& why);
+
+// Mounts an empty file system of the given size (mount's size= option, as
+// "64k") on dir, seen by this process alone. False (with why) when the
+// system allows no private mounts.
+bool smallfs(const std::string& dir, const std::string& size, std::string& why);
+
+// Gives up root: the process runs as the user "nobody" from now on. True
+// when it runs without root's powers afterwards (also when it never had
+// them).
+bool dropuser();
