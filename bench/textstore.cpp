@@ -48,24 +48,8 @@ double residentmb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
-// Lines of words of random lengths, a newline every 40 to 100 bytes.
-std::string lines(int64_t size, uint64_t seed) {
-  std::mt19937_64 rng(seed);
-  std::string s(static_cast<size_t>(size), ' ');
-  int64_t next = 0;
-  for (int64_t i = 0; i < size; ++i) {
-    if (i == next) {
-      s[static_cast<size_t>(i)] = '\n';
-      next = i + 40 + static_cast<int64_t>(rng() % 61);
-    } else if (rng() % 6) {
-      s[static_cast<size_t>(i)] = static_cast<char>('a' + rng() % 26);
-    }
-  }
-  return s;
-}
-
 void writefile() {
-  std::string text = lines(filesize, 1);
+  std::string text = textlines(filesize, 1);
   int fd = open(filepath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
   close(fd);
@@ -117,7 +101,7 @@ void TextStore(benchmark::State& state) {
       rss = residentmb();
     }
     // Paste 10 MB of lines in the middle.
-    Text paste = textcstr(lines(pastesize, 2).c_str());
+    Text paste = textcstr(textlines(pastesize, 2).c_str());
     bufsthis().cursor = static_cast<uint32_t>(filesize / 2);
     if (!edityank(paste)) std::abort();
     paste = Text();

@@ -5,7 +5,7 @@
 #include "foundation/charcode.h"
 #include "foundation/failstop.h"
 
-uint64_t pinkword = pinkbase;
+uint64_t pinkword = pinkinit;
 
 namespace {
 

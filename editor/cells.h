@@ -25,7 +25,7 @@ inline Cell cellmake(unsigned glyph, bool modified, unsigned fore, unsigned back
 // The colour scheme: sixteen 4-bit palette indices, nibble i in bits 4i to
 // 4i+3. It lasts for the process and is stored nowhere.
 extern uint64_t pinkword;
-inline constexpr uint64_t pinkbase = 0x76e948ba98800321;
+inline constexpr uint64_t pinkinit = 0x76e948ba98800321;
 inline unsigned pinknibl(int i) { return static_cast<unsigned>(pinkword >> (4 * i)) & 15u; }
 
 // The buffer's state as the colours see it.

@@ -35,6 +35,16 @@ Text& keysheld() {
   return keys;
 }
 
+Text& killtext() {
+  static Text cut;
+  return cut;
+}
+
+Text& seektext() {
+  static Text typed;
+  return typed;
+}
+
 namespace {
 
 // Frees the map and every buffer's piece tree: the map's own nodes release

@@ -23,6 +23,10 @@ Text& workpath();
 Text& bootname();
 // Key bytes read and not yet consumed by a command.
 Text& keysheld();
+// The cut text: what C-k, ESC a and ESC z put there, and Ctrl+Space inserts.
+Text& killtext();
+// What was typed at the search, replace and chooser prompts.
+Text& seektext();
 
 // Every open buffer by file name. The map owns the piece trees behind its
 // buffers and frees them at exit.

@@ -1,5 +1,6 @@
 #include "editor/input.h"
 
+#include "editor/dispatch.h"
 #include "editor/editstate.h"
 #include "editor/keys.h"
 #include "editor/terminal.h"
@@ -21,4 +22,10 @@ void keyspump(const ConsEvent* events, int64_t n, void (*exec)()) {
       if (keysdone(held)) exec();
     }
   }
+}
+
+void keysread() {
+  ConsEvent events[128];
+  int64_t n = consread(events, 128);
+  keyspump(events, n, keysexec);
 }

@@ -7,7 +7,8 @@
 
 #include "platform/console.h"
 
-// Waits for input and handles one batch of it with keysexec.
+// Waits for input and handles one batch of it with the dispatcher
+// (editor/dispatch.h).
 void keysread();
 
 // Handles a batch of records: each press of a key that gives bytes (a
@@ -15,7 +16,3 @@ void keysread();
 // pending bytes then form whole keys, calls exec; key releases and keys
 // without bytes change nothing. A size record resizes the screen.
 void keyspump(const ConsEvent* events, int64_t n, void (*exec)());
-
-// The key dispatcher, which the program running the pump provides: it takes
-// keys from the front of keysheld and runs at most one command.
-void keysexec();

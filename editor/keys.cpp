@@ -115,14 +115,16 @@ void modekeys(const Text& key) {
   keysmode = c == 'r' ? 1 : c == 'g' ? 2 : 3;
 }
 
-void modehigh() {
-  killgap = 1;
-  drawhook = showhint;
-  keysheld() = textempty();
-  if (keysmode == 1) {
+void modeswap(uint64_t mode) {
+  cmdsinit();
+  if (keysmode == mode) {
     ringbell();
     return;
   }
-  keysmode = 1;
+  keysmode = mode;
   drawcall();
 }
+
+void modehigh() { modeswap(1); }
+
+void modeasis() { modeswap(3); }

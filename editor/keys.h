@@ -23,9 +23,11 @@ bool keysdone(Text pending);
 // byte whose glyph the character is (foundation/charcode.h, nopqchar).
 extern uint64_t keysmode;
 
-// ESC r at the top level: input mode 1 and a redraw; a beep when it is 1
-// already.
-void modehigh();
+// ESC r, ESC g and ESC y at the top level: input mode 1, 2 or 3 and a
+// redraw; a beep when the mode is that already.
+void modeswap(uint64_t mode);
+void modehigh();  // ESC r
+void modeasis();  // ESC y
 
 // ESC r, ESC g, ESC y inside a modal command: the mode 1, 2 or 3, without a
 // beep or a redraw. Any other key is a broken invariant.

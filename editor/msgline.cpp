@@ -90,10 +90,14 @@ void showhint() {
   }
 }
 
-void mesgroll() {
+void cmdsinit() {
   killgap = 1;
   drawhook = showhint;
   keysheld() = textempty();
+}
+
+void mesgroll() {
+  cmdsinit();
   if (mesgleft >= mesglast()) {
     ringbell();
     return;

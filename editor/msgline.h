@@ -33,6 +33,10 @@ void mesgclip();
 // 4 when that column is off the screen.
 int64_t drawfoot(Text mode);
 
+// The start most commands share: killgap 1 (the next kill starts a fresh
+// cut text), the default screen as the redraw hook, no key bytes pending.
+void cmdsinit();
+
 // The default screen: the buffer, with the mode word "Quon" and the hint
 // for the start buffer ".", "File" and the message as it is for any other.
 void showhint();

@@ -1,8 +1,9 @@
 // build/keyshow: the editor's terminal without its commands. It opens the
-// start buffer, takes over the terminal and runs the input pump; its
-// dispatcher shows the bytes of each key in hex on the message line. Ctrl+Q
-// ends it with exit(0); Ctrl+O closes descriptors 0 to 2, as a program run
-// by Eval might, to show that keys and screen do not depend on them.
+// start buffer, takes over the terminal and runs the input pump with a
+// dispatcher of its own, which shows the bytes of each key in hex on the
+// message line. Ctrl+Q ends it with exit(0); Ctrl+O closes descriptors 0
+// to 2, as a program run by Eval might, to show that keys and screen do
+// not depend on them.
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,14 +16,14 @@
 #include "editor/repaint.h"
 #include "editor/terminal.h"
 #include "editor/textbuf.h"
+#include "platform/console.h"
 
 namespace {
 
 void keysdraw() { viewdraw(textcstr("Keys")); }
 
-}  // namespace
-
-void keysexec() {
+// The dispatcher of this program.
+void showkeys() {
   Text keys = keysheld();
   keysheld() = textempty();
   if (textsame(keys, textcstr("\x11"))) std::exit(0);
@@ -45,6 +46,8 @@ void keysexec() {
   if (std::fflush(stdout) != 0) std::clearerr(stdout);
 }
 
+}  // namespace
+
 int main() {
   bootname() = textcstr(".");
   filename() = bootname();
@@ -52,5 +55,8 @@ int main() {
   drawhook = showhint;
   termraw();
   termopen();
-  for (;;) keysread();
+  for (;;) {
+    ConsEvent events[128];
+    keyspump(events, consread(events, 128), showkeys);
+  }
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 
 #include "editor/editstate.h"
 #include "editor/journal.h"
@@ -31,6 +32,21 @@ std::string spanfault(const SpanNode* root) {
 
 std::string bufshow(const TextBuf& b) {
   return spantext(b.root) + " [" + std::to_string(b.diffhead) + ", " + std::to_string(b.difftail) + ")";
+}
+
+std::string textlines(int64_t size, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::string s(static_cast<size_t>(size), ' ');
+  int64_t next = 0;
+  for (int64_t i = 0; i < size; ++i) {
+    if (i == next) {
+      s[static_cast<size_t>(i)] = '\n';
+      next = i + 40 + static_cast<int64_t>(rng() % 61);
+    } else if (rng() % 6) {
+      s[static_cast<size_t>(i)] = static_cast<char>('a' + rng() % 26);
+    }
+  }
+  return s;
 }
 
 void editopen(Text name, Text text) {

@@ -56,6 +56,10 @@ std::string spanfault(const SpanNode* root);
 // The buffer's text and its changed range, as "text [h, t)".
 std::string bufshow(const TextBuf& b);
 
+// Text of lines of words of random lengths, a newline every 40 to 100
+// bytes, the same for the same seed.
+std::string textlines(int64_t size, uint64_t seed);
+
 // Every buffer and journal record dropped, then one buffer, current, over
 // text under name with its base record, as opening a file leaves them.
 void editopen(Text name, Text text);

@@ -1,10 +1,12 @@
 #include "tests/editor/screenkit.h"
 
 #include "editor/cells.h"
+#include "editor/dispatch.h"
 #include "editor/editstate.h"
 #include "editor/frame.h"
 #include "editor/keys.h"
 #include "editor/msgline.h"
+#include "editor/textbuf.h"
 #include "tests/editor/bufkit.h"
 
 void screenfresh(const std::string& name, const std::string& text, int64_t cols, int64_t rows) {
@@ -14,6 +16,27 @@ void screenfresh(const std::string& name, const std::string& text, int64_t cols,
   mesgtext() = Text();
   mesgleft = 0;
   keysmode = 3;
-  pinkword = pinkbase;
+  pinkword = pinkinit;
   pickspot = 0;
 }
+
+void cmdsfresh(const std::string& name, const std::string& text, int64_t cols, int64_t rows) {
+  screenfresh(name, text, cols, rows);
+  bootname() = txt(".");
+  drawhook = showhint;
+  keysheld() = Text();
+  killtext() = Text();
+  seektext() = Text();
+  killgap = 0;
+}
+
+void keysfeed(const std::string& bytes) {
+  for (char c : bytes) {
+    textpush(keysheld(), static_cast<unsigned char>(c));
+    if (keysdone(keysheld())) keysexec();
+  }
+}
+
+std::string bufnow() { return str(bufstext(bufsthis())); }
+
+int64_t cursnow() { return bufsthis().cursor; }

@@ -1,0 +1,51 @@
+// Buffers of files: the buffer of every open file in the buffer map
+// (filebufs), made, saved and closed here, and the three commands over
+// them: C-w saves, ESC c closes, ESC n opens a new file under a fresh name.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/text.h"
+
+// The bit source of new buffer names: two counters whose binary digits are
+// read lowest first, the second one's each serving two bits, the two
+// streams joined by exclusive or. Start-up sets count to the start time in
+// seconds, so two editors started in the same second draw the same names.
+struct NameRand {
+  uint64_t count;    // the name counter
+  uint64_t second;   // the second counter
+  uint64_t pair;     // 1, or a second-counter bit still to serve (low byte)
+  uint64_t digits;   // the name counter's digits not yet read, above a marking 1
+  uint64_t digits2;  // the same for the second counter
+};
+extern NameRand namerand;
+
+// The next bit of namerand.
+unsigned namebit();
+// The name of new buffer v (0 <= v < 2^31): "/tmp/quon.new." and six digits
+// in base 36, most significant first.
+Text namemake(int64_t v);
+
+// Opens a buffer for a name that has none: the empty text with its base
+// record in the edit journal, not current.
+void filemake(Text name);
+// Saves the current buffer when it changed: its text to its file (the start
+// buffer "." is written nowhere), then the text becomes its original.
+// Returns 0, or the error number of the failed write, the buffer unchanged.
+int filesave();
+// Closes the buffer of name with all its journal records, dropping unsaved
+// changes; when it was the
+// current one the first buffer ("." ) becomes current. The start buffer is
+// never closed: a beep.
+void fileshut(Text name);
+
+// C-w: saves the current buffer; a beep when it is unchanged, and a beep
+// with "Cannot write <path>: <reason>" when the write fails.
+void savefile();
+// ESC c: closes the current buffer and shows "."; a beep for the start
+// buffer or when it is the only one.
+void shutfile();
+// ESC n: a new empty buffer under a name that no file and no buffer has,
+// made current. Its first save creates the file and refuses to write
+// through one that appeared meanwhile.
+void fileanew();

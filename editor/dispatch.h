@@ -1,0 +1,10 @@
+// The key dispatcher: the pending key bytes (keysheld) against the command
+// table, the first row that matches running its command; typed characters,
+// Backspace and the terminal's cursor-key sequences after the table; keys
+// that match nothing dropped without a sound.
+#pragma once
+
+// Runs at most one command for the pending keys, then flushes standard
+// output. The input pump calls it whenever the pending bytes form whole
+// keys; a modal command that hands a key back calls it again.
+void keysexec();

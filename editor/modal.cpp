@@ -1,0 +1,88 @@
+#include "editor/modal.h"
+
+#include <utility>
+
+#include "editor/cells.h"
+#include "editor/dispatch.h"
+#include "editor/editstate.h"
+#include "editor/keys.h"
+#include "editor/msgline.h"
+#include "editor/typing.h"
+#include "foundation/must.h"
+
+namespace {
+
+bool keyis(const Text& rest, const char* key) { return textsame(rest, textcstr(key)); }
+
+}  // namespace
+
+Text modalrest(int64_t n) {
+  Text& held = keysheld();
+  MUST(textleng(held) >= n);
+  Text rest = texttail(held, n);
+  held = textpart(held, 0, n);
+  return rest;
+}
+
+bool modalkeys(const Text& rest, unsigned accepts) {
+  if (accepts & modalpink) {
+    if (keyis(rest, "\x1bk")) {
+      quonkink();
+      return true;
+    }
+    if (keyis(rest, "\x1bu")) {
+      pinkword = pinkinit;
+      return true;
+    }
+    if (keyis(rest, "\x1bz")) {
+      killsave();
+      return true;
+    }
+  }
+  if ((accepts & modalcopy) && keyis(rest, "\x1b" "a")) {
+    killgap = 1;
+    killtext() = mesgtext();
+    return true;
+  }
+  if (accepts & modalroll) {
+    if (keyis(rest, "\x08")) {
+      if (mesgleft == 0)
+        ringbell();
+      else
+        mesgleft = 0;
+      return true;
+    }
+    if (keyis(rest, "\x14")) {
+      mesgstep();
+      return true;
+    }
+  }
+  if ((accepts & modalchop) && keyis(rest, "\x7f")) {
+    mesgchop();
+    return true;
+  }
+  if ((accepts & modalmode) && (keyis(rest, "\x1br") || keyis(rest, "\x1bg") || keyis(rest, "\x1by"))) {
+    modekeys(rest);
+    return true;
+  }
+  return false;
+}
+
+void modalleave() {
+  keysheld() = textempty();
+  showmesg(filename());
+  drawhook = showhint;
+}
+
+void modalpass(Text key) {
+  modalleave();
+  keysheld() = std::move(key);
+  keysexec();
+}
+
+void modalshow(Text key) {
+  modalleave();
+  drawcall();
+  keysheld() = std::move(key);
+  keysexec();
+}

@@ -1,0 +1,369 @@
+// The key dispatcher with the commands it runs, fed keys as the input pump
+// feeds them: typing through the input modes, the rows it handles itself,
+// the cut text, Taps and Pink as modal commands, undo and redo, and the keys
+// it drops without a sound.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/cells.h"
+#include "editor/editstate.h"
+#include "editor/journal.h"
+#include "editor/keys.h"
+#include "editor/modal.h"
+#include "editor/msgline.h"
+#include "editor/textbuf.h"
+#include "editor/typing.h"
+#include "tests/editor/bufkit.h"
+#include "tests/editor/screenkit.h"
+
+namespace {
+
+// True when the output is one beep and nothing else: no redraw.
+bool beeped(TermTap& tap) { return tap.take() == "\a"; }
+// True when the output holds no beep but a redraw.
+bool redrawn(TermTap& tap) {
+  std::string out = tap.take();
+  return !out.empty() && out.find('\a') == std::string::npos;
+}
+
+TEST(Dispatch, TypesThroughTheInputModes) {
+  TermTap quiet;
+  struct Mode {
+    const char* key;
+    uint64_t mode;
+    std::string typed, want;
+  } modes[] = {
+      {"\x1by", 3, "aZ~ \n", "aZ~ \n"},
+      {"\x1br", 1, "a~ \n", "\xe1\xfe \n"},
+      {"\x1bg", 2, "aAj,0] \n", std::string("\x01\x01\x00\x0a\x97\xff\x20\x0a", 8)},
+  };
+  for (const Mode& m : modes) {
+    cmdsfresh("/f", "", 40, 6);
+    keysmode = m.mode == 3 ? 1 : 3;  // so that the key changes the mode
+    keysfeed(m.key);
+    EXPECT_EQ(keysmode, m.mode);
+    keysfeed(m.typed);
+    EXPECT_EQ(bufnow(), m.want) << m.key;
+  }
+}
+
+TEST(Dispatch, ModeKeysBeepWhenTheModeIsSetAlready) {
+  TermTap quiet;
+  for (const char* key : {"\x1br", "\x1bg", "\x1by"}) {
+    cmdsfresh("/f", "", 40, 6);
+    TermTap tap;
+    keysfeed(key);
+    tap.take();
+    keysfeed(key);
+    EXPECT_TRUE(beeped(tap)) << key + 1;
+  }
+}
+
+TEST(Dispatch, OverwriteMode) {
+  TermTap tap;
+  cmdsfresh("/f", "abc", 40, 6);
+  keysfeed("\x18" "XY");
+  EXPECT_EQ(bufnow(), "XYc");
+  keysfeed("Z");
+  EXPECT_EQ(bufnow(), "XYZ");
+  tap.take();
+  keysfeed("W");  // at the end of the text
+  EXPECT_TRUE(beeped(tap));
+  keysfeed("\n");
+  EXPECT_TRUE(beeped(tap));
+  EXPECT_EQ(bufnow(), "XYZ");
+  // DEL only steps back; Delete steps there and back.
+  keysfeed("\x7f");
+  EXPECT_EQ(cursnow(), 2);
+  keysfeed("\x1c");
+  EXPECT_EQ(cursnow(), 2);
+  EXPECT_TRUE(redrawn(tap));
+  EXPECT_EQ(bufnow(), "XYZ");
+  // Ctrl+X again: insert mode, this buffer only.
+  keysfeed("\x18" "q");
+  EXPECT_EQ(bufnow(), "XYqZ");
+  cmdsfresh("/f", "", 40, 6);
+  keysfeed("\x18");
+  tap.take();
+  keysfeed("a");
+  EXPECT_TRUE(beeped(tap));  // an empty text in overwrite mode
+}
+
+TEST(Dispatch, BackspaceAndDelete) {
+  TermTap tap;
+  cmdsfresh("/f", "abc", 40, 6);
+  keysfeed("\x7f");  // at the start: nothing
+  EXPECT_EQ(bufnow(), "abc");
+  keysfeed("\x1c");
+  EXPECT_EQ(bufnow(), "bc");
+  keysfeed("\x05\x7f");
+  EXPECT_EQ(bufnow(), "b");
+  tap.take();
+  keysfeed("\x1c");  // at the end
+  EXPECT_TRUE(beeped(tap));
+  EXPECT_EQ(str(keysheld()), "");
+}
+
+TEST(Dispatch, KillsCollectInOneCutText) {
+  TermTap tap;
+  cmdsfresh("/f", "ab\ncd", 40, 6);
+  keysfeed("\x0b");
+  EXPECT_EQ(str(killtext()), "ab");
+  keysfeed("\x0b\x0b");
+  EXPECT_EQ(str(killtext()), "ab\ncd");
+  EXPECT_EQ(bufnow(), "");
+  tap.take();
+  keysfeed("\x0b");
+  EXPECT_TRUE(beeped(tap));
+  // Twice pasted, the cut text stays for a third time.
+  keysfeed(std::string("\0\0", 2));
+  EXPECT_EQ(bufnow(), "ab\ncdab\ncd");
+  // Any other key between two kills starts a fresh cut text.
+  keysfeed("\x01\x0b\x02\x0b");
+  EXPECT_EQ(str(killtext()), "\n");
+}
+
+TEST(Dispatch, KillTheMarkedRegion) {
+  TermTap tap;
+  cmdsfresh("/f", "0123456789\nabc", 40, 6);
+  keysfeed("\x0b");
+  EXPECT_EQ(str(killtext()), "0123456789");
+  // The region alone becomes the cut text, even right after a kill.
+  bufsthis().cursor = 3;
+  markspot = 1;
+  keysfeed("\x0b");
+  EXPECT_EQ(str(killtext()), "ab");
+  EXPECT_EQ(bufnow(), "\nc");
+  EXPECT_EQ(cursnow(), 1);
+  EXPECT_EQ(markspot, -1);
+  EXPECT_EQ(str(mesgtext()), "/f");
+  keysfeed("\x0b");  // the rest of the line joins it
+  EXPECT_EQ(str(killtext()), "abc");
+  // A mark after the cursor: the same region.
+  cmdsfresh("/f", "0123456789", 40, 6);
+  bufsthis().cursor = 2;
+  markspot = 5;
+  keysfeed("\x0b");
+  EXPECT_EQ(str(killtext()), "234");
+  EXPECT_EQ(bufnow(), "0156789");
+}
+
+TEST(Dispatch, WholeTextAndMessageIntoTheCutText) {
+  TermTap tap;
+  cmdsfresh("/f", "abc", 40, 6);
+  keysfeed("\x1bz");
+  EXPECT_EQ(str(killtext()), "abc");
+  EXPECT_EQ(tap.take(), "");  // no redraw
+  keysfeed(std::string("\0", 1));
+  EXPECT_EQ(bufnow(), "abcabc");
+  showmesg(txt("message"));
+  tap.take();
+  keysfeed("\x1b" "a");
+  EXPECT_EQ(str(killtext()), "message");
+  EXPECT_EQ(tap.take(), "");
+}
+
+TEST(Dispatch, UndoAndRedo) {
+  TermTap tap;
+  cmdsfresh("/f", "", 40, 6);
+  keysfeed("abc\x1f\x1f");
+  EXPECT_EQ(bufnow(), "a");
+  keysfeed("\x12");
+  EXPECT_EQ(bufnow(), "ab");
+  keysfeed("\x1f\x1f");
+  EXPECT_EQ(bufnow(), "");
+  tap.take();
+  keysfeed("\x1f");
+  EXPECT_TRUE(beeped(tap));
+  keysfeed("\x12\x12\x12");
+  EXPECT_EQ(bufnow(), "abc");
+  tap.take();
+  keysfeed("\x12");
+  EXPECT_EQ(tap.take().find('\a'), 0u);  // a beep, then the redraw all the same
+  // ESC d forgets: nothing to undo, and a second ESC d beeps.
+  keysfeed("x\x1b" "d");
+  keysfeed("\x1f");
+  EXPECT_EQ(bufnow(), "abcx");
+  tap.take();
+  keysfeed("\x1b" "d");
+  EXPECT_TRUE(beeped(tap));
+}
+
+TEST(Dispatch, TapsInsertsAKeyATypedNumberOfTimes) {
+  TermTap quiet;
+  struct Taps {
+    std::string keys, want;
+    bool open;  // the prompt stays
+  } cases[] = {
+      {"\x1bt12x", "xxxxxxxxxxxx", false},
+      {"\x1btx", "", false},
+      {"\x1bt3\n", "\n\n\n", false},
+      {"\x1bt1\x7f" "2y", "yy", false},  // DEL drops a digit
+      {"\x1bt4\x07y", "y", false},        // C-g leaves without inserting
+      {"\x1bt2\x08", "", true},           // C-h rings and stays
+      {"\x1bt2\x1b[A", "", true},         // so does an arrow key
+      {"\x1bt2\x1bt", "", true},          // and its own key again
+      {"\x1bt99999999999999999999z", "", true},  // past the limit: the bell
+  };
+  for (const Taps& c : cases) {
+    cmdsfresh("/f", "", 40, 6);
+    keysfeed(c.keys);
+    EXPECT_EQ(bufnow(), c.want) << c.keys;
+    EXPECT_EQ(str(keysheld()), c.open ? "\x1bt" : "") << c.keys;
+  }
+  // Mode keys do not change the byte: Taps inserts it as typed.
+  cmdsfresh("/f", "", 40, 6);
+  keysmode = 1;
+  keysfeed("\x1bt2a");
+  EXPECT_EQ(bufnow(), "aa");
+  // One undo takes the whole run back.
+  keysfeed("\x1f");
+  EXPECT_EQ(bufnow(), "");
+}
+
+TEST(Dispatch, TapsAndPinkShareTheModalKeys) {
+  TermTap quiet;
+  cmdsfresh("/f", "text", 40, 6);
+  keysfeed("\x1bt12\x1b" "a");
+  EXPECT_EQ(str(killtext()), "12");
+  keysfeed("\x1bz");
+  EXPECT_EQ(str(killtext()), "text");
+  EXPECT_EQ(str(keysheld()), "\x1bt");
+  pinkword = 5;
+  keysfeed("\x1bu");
+  EXPECT_EQ(pinkword, pinkinit);
+  keysfeed("\x1bk");
+  EXPECT_NE(pinkword, pinkinit);
+  EXPECT_EQ(str(keysheld()), "\x1bt");
+  keysfeed("\x07");
+  EXPECT_EQ(str(keysheld()), "");
+  EXPECT_EQ(str(mesgtext()), "/f");
+}
+
+TEST(Dispatch, PinkShowsTheSchemeAndLeavesOnAnyOtherKey) {
+  TermTap quiet;
+  cmdsfresh("/f", "text", 40, 6);
+  keysfeed("\x1bp");
+  EXPECT_EQ(str(mesgtext()), "76E948BA98800321");
+  EXPECT_EQ(str(keysheld()), "\x1bp");
+  keysfeed("\x1bk\x1bk");  // random schemes, the hex as shown at entry
+  EXPECT_EQ(str(mesgtext()), "76E948BA98800321");
+  keysfeed("\x1b" "a");
+  EXPECT_EQ(str(killtext()), "76E948BA98800321");
+  keysfeed("\x1bu");
+  EXPECT_EQ(pinkword, pinkinit);
+  // Any other key leaves and acts as at the top level.
+  keysfeed("\x05");
+  EXPECT_EQ(str(keysheld()), "");
+  EXPECT_EQ(cursnow(), 4);
+  EXPECT_EQ(str(mesgtext()), "/f");
+  EXPECT_EQ(drawhook, showhint);
+  // A key that is itself a modal command's starts it at once.
+  keysfeed("\x1bp\x1bt");
+  EXPECT_EQ(str(keysheld()), "\x1bt");
+}
+
+TEST(Dispatch, SchemeFromHexAtTheCursor) {
+  TermTap quiet;
+  cmdsfresh("/f", "x0123456789abcDEF", 40, 6);
+  bufsthis().cursor = 1;
+  keysfeed("\x1bk");
+  EXPECT_EQ(pinkword, 0x0123456789abcdefu);
+  EXPECT_EQ(cursnow(), 1);
+  keysfeed("\x1bu");
+  EXPECT_EQ(pinkword, pinkinit);
+  // One byte that is no hex digit (the end reads as a newline): random.
+  for (uint32_t at : {0u, 2u}) {
+    bufsthis().cursor = at;
+    pinkword = pinkinit;
+    keysfeed("\x1bk");
+    EXPECT_NE(pinkword, pinkinit) << at;
+  }
+}
+
+TEST(Dispatch, RowsItHandlesItself) {
+  TermTap tap;
+  cmdsfresh("/f", "abc", 40, 6);
+  keysfeed("\x07");  // C-g
+  EXPECT_TRUE(beeped(tap));
+  keysfeed("\x08");  // C-h with the message at its start
+  EXPECT_TRUE(beeped(tap));
+  showmesg(txt(std::string(60, 'm')));
+  EXPECT_GT(mesgleft, 0);
+  keysfeed("\x08");
+  EXPECT_EQ(mesgleft, 0);
+  EXPECT_TRUE(redrawn(tap));
+  keysfeed("\x14");  // C-t scrolls one on
+  EXPECT_EQ(mesgleft, 1);
+  EXPECT_TRUE(redrawn(tap));
+  keysfeed("\x1b\x07");  // Esc, C-g: gone without a sound
+  EXPECT_EQ(tap.take(), "");
+  EXPECT_EQ(str(keysheld()), "");
+}
+
+TEST(Dispatch, DropsWhatMatchesNothing) {
+  TermTap quiet;
+  // Keys without a row: no beep, no redraw, nothing pending after.
+  for (std::string key : {"\x0d", "\x0f", "\x11", "\x13", "\x16", "\x19", "\x1a", "\x1b" "A", "\x1b" "5", "\x1b\x1b",
+                          "\x80", "\x1b[2~", "\xc3\xa9"}) {
+    cmdsfresh("/f", "abc", 40, 6);
+    TermTap tap;
+    keysfeed(key);
+    EXPECT_EQ(tap.take(), "") << testing::PrintToString(key);
+    EXPECT_EQ(str(keysheld()), "");
+    EXPECT_EQ(bufnow(), "abc");
+  }
+  // The keys of commands still to come are dropped alike.
+  for (std::string key : {"\t", "\x1b" "b", "\x1b" "e", "\x1bi", "\x1bj", "\x1bl", "\x1bm", "\x1bo", "\x1bq", "\x1bs",
+                          "\x1bv", "\x1bw", "\x1bx"}) {
+    cmdsfresh("/f", "abc", 40, 6);
+    keysfeed(key);
+    EXPECT_EQ(str(keysheld()), "") << key;
+  }
+}
+
+TEST(Dispatch, ControlSequencesWaitForTheirFinalByte) {
+  TermTap quiet;
+  cmdsfresh("/f", "ab\ncd", 40, 6);
+  bufsthis().cursor = 4;
+  keysfeed("\x1b[1");
+  EXPECT_EQ(str(keysheld()), "\x1b[1");
+  keysfeed("A");
+  EXPECT_EQ(cursnow(), 1);
+  EXPECT_EQ(str(keysheld()), "");
+  // Ctrl+G inside one is collected too, until a final byte comes.
+  keysfeed("\x1b[\x07");
+  EXPECT_EQ(str(keysheld()), "\x1b[\x07");
+  keysfeed("x");
+  EXPECT_EQ(str(keysheld()), "");
+  EXPECT_EQ(bufnow(), "ab\ncd");
+}
+
+TEST(Dispatch, ModalFrameLeavesThreeWays) {
+  TermTap tap;
+  cmdsfresh("/f", "abc", 40, 6);
+  keysheld() = txt("\x1btxy");
+  EXPECT_EQ(str(modalrest(2)), "xy");
+  EXPECT_EQ(str(keysheld()), "\x1bt");
+  modalleave();
+  EXPECT_EQ(str(keysheld()), "");
+  EXPECT_EQ(str(mesgtext()), "/f");
+  modalpass(txt("\x05"));
+  EXPECT_EQ(cursnow(), 3);
+  modalshow(txt("\x01"));
+  EXPECT_EQ(cursnow(), 0);
+}
+
+TEST(Dispatch, MarkHigh) {
+  TermTap quiet;
+  cmdsfresh("/f", "0123456789", 40, 6);
+  bufsthis().cursor = 4;
+  EXPECT_EQ(markhigh(), 10);
+  markspot = 2;
+  EXPECT_EQ(markhigh(), 4);
+  markspot = 7;
+  EXPECT_EQ(markhigh(), 7);
+}
+
+}  // namespace
