@@ -110,6 +110,8 @@ void ringbell() { termwrit(textchar(7)); }
 
 void failexit(Text text) {
   consrest();
-  writtext(fdout(), static_cast<Text&&>(text));
+  // Output that cannot take the message (a closed pipe) changes nothing:
+  // the status still says the editor did not start.
+  writeall(fdout().fd, textdata(text), textleng(text));
   std::exit(1);
 }

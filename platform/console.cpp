@@ -69,6 +69,8 @@ void sigswinch(int) {
   errno = keep;
 }
 
+void sigsnone(int) {}
+
 // A close-on-exec duplicate of fd above 2, so that no program closing or
 // reopening the standard descriptors can reach it.
 int privfd(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }
@@ -96,8 +98,9 @@ void sigsarm() {
     act.sa_flags = SA_ONSTACK;
     sigemptyset(&act.sa_mask);
     sigaction(sig, nullptr, &sigsbefore[sig]);
-    // A signal ignored when we started (nohup) stays ignored.
-    if (sigsbefore[sig].sa_handler == SIG_IGN) continue;
+    // A signal ignored when we started (nohup) stays ignored, and one the
+    // program already catches keeps its handler.
+    if (sigsbefore[sig].sa_handler != SIG_DFL) continue;
     sigaction(sig, &act, nullptr);
   }
   struct sigaction winch{};
@@ -167,6 +170,14 @@ void consopen() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(keysfd, TCSADRAIN, &raw);
+}
+
+void conspipe() {
+  struct sigaction act{};
+  act.sa_handler = sigsnone;
+  act.sa_flags = SA_RESTART;
+  sigemptyset(&act.sa_mask);
+  sigaction(SIGPIPE, &act, nullptr);
 }
 
 void consshow() {

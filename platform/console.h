@@ -51,6 +51,11 @@ struct ConsEvent {
 // on every signal that ends the process. Runs once.
 void consopen();
 
+// A write to a closed pipe fails (EPIPE) instead of ending the process: the
+// signal is caught by a handler that does nothing, so programs started
+// later get its default action back. consopen keeps that handler.
+void conspipe();
+
 // Switches the terminal to its alternate screen; consrest leaves it.
 void consshow();
 

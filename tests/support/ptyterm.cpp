@@ -102,6 +102,10 @@ bool ptyopen(PtyTerm& term, const PtyRun& run) {
   {
     std::ofstream conf(term.dir + "/tmux.conf");
     conf << "set -g remain-on-exit on\nset -g status off\nset -g history-limit 100\n";
+    // Every bell the program rings adds a line to the bells file (bells
+    // that arrive together may count once).
+    conf << "set -g monitor-bell on\nset -g bell-action any\n"
+         << "set-hook -g alert-bell 'run-shell \"echo >> " << term.dir << "/bells\"'\n";
     // The shell in the pane notes the modes before and after the program,
     // its process id and its exit status ($? is 128 + n after signal n).
     // INT is caught, not ignored, so that Ctrl+C reaches the program with its
@@ -221,6 +225,21 @@ PtyEnd ptyend(PtyTerm& term, double seconds) {
   end.before = chomp(end.before);
   end.after = chomp(end.after);
   return end;
+}
+
+int ptybells(PtyTerm& term) {
+  std::string text;
+  if (!readfile(term.dir + "/bells", text)) return 0;
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+bool ptyrang(PtyTerm& term, int seen, double seconds) {
+  for (Clock::time_point t0 = Clock::now();; nap()) {
+    if (ptybells(term) > seen) return true;
+    if (!timeleft(t0, seconds)) return false;
+  }
 }
 
 void ptyhang(PtyTerm& term) { tmux(term, {"kill-server"}); }

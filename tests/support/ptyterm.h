@@ -2,7 +2,8 @@
 // (so that tests running at the same time never meet) runs the program from
 // a shell in a pane of the given size. The test sends key bytes, waits for
 // rows to appear on the screen (polling, with a time limit that fails the
-// test rather than a fixed sleep), resizes the pane, reads the terminal's
+// test rather than a fixed sleep), counts the bells it rings, resizes the
+// pane, reads the terminal's
 // modes while the program runs, and after the program ends reads its exit
 // status and the modes the shell found before and after it (stty -g).
 #pragma once
@@ -72,6 +73,12 @@ struct PtyEnd {
 
 // Waits for the program to end and reads what the shell noted.
 PtyEnd ptyend(PtyTerm& term, double seconds = 20);
+
+// The bells the program has rung so far; bells close together may count as
+// one.
+int ptybells(PtyTerm& term);
+// Polls until more than seen bells have rung; false after the time limit.
+bool ptyrang(PtyTerm& term, int seen, double seconds = 20);
 
 // Ends the tmux server at once: the pane's terminal hangs up.
 void ptyhang(PtyTerm& term);

@@ -1,0 +1,250 @@
+// The editor itself, build/quon, in a real terminal: started on files as a
+// user starts it, keys typed, the screen read back, files checked after
+// saving, and the terminal as it was once it ends, also when start-up
+// refuses an argument.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+#include "tests/support/ptyterm.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+const std::string hint = "Escape-O_opens_an_existing_file._Escape-W_writes_to_a_new_file.";
+
+PtyRun quon(const std::string& dir, std::vector<std::string> args, int cols = 20, int rows = 8) {
+  PtyRun run;
+  run.program = QUON_BINARY;
+  run.args = std::move(args);
+  run.cols = cols;
+  run.rows = rows;
+  run.before = "cd '" + dir + "'";
+  return run;
+}
+
+// Waits until the text rows 1, 2, ... begin with want (the rest blank).
+bool rowsare(PtyTerm& term, const std::vector<std::string>& want) {
+  return ptywait(term, [&](const std::vector<std::string>& rows) {
+    for (size_t r = 1; r + 1 < rows.size(); ++r)
+      if (rows[r] != (r - 1 < want.size() ? want[r - 1] : "")) return false;
+    return rows.size() > want.size();
+  });
+}
+
+std::string screen(PtyTerm& term) {
+  std::string all;
+  for (const std::string& row : ptyscreen(term)) all += row + "|\n";
+  return all;
+}
+
+void endsbyctrlc(PtyTerm& term) {
+  ptykeys(term, "\x03");
+  PtyEnd end = ptyend(term);
+  ASSERT_TRUE(end.ended) << "still running after Ctrl+C";
+  EXPECT_EQ(end.status, 130);
+  EXPECT_FALSE(end.before.empty());
+  EXPECT_EQ(end.after, end.before) << "terminal modes not restored";
+}
+
+TEST(Quon, EditUndoSaveThroughALink) {
+  ScratchDir dir;
+  std::string file = dir.put("notes.txt", "abc\n0123456789ABCDEFGHIJ0123456789\nend\n");
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  ASSERT_EQ(link(file.c_str(), dir.at("hard.txt").c_str()), 0);
+  ASSERT_EQ(symlink("notes.txt", dir.at("link.txt").c_str()), 0);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"link.txt"})));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ASSERT_TRUE(rowsare(term, {"abc,", "0123456789ABCDEFGHIJ", "0123456789,", "end,"})) << screen(term);
+
+  // Insert, overwrite, then one byte in input mode 1 and one in mode 2.
+  ptykeys(term, "Z\x18Y\x18\x1br" "a\x1bgj\x1by");
+  ASSERT_TRUE(rowsare(term, {"ZYaJbc,", "0123456789ABCDEFGHIJ", "0123456789,", "end,"})) << screen(term);
+  // Down twice, to the same column of the long line's second row.
+  ptykeys(term, "\x0e\x0e!");
+  ASSERT_TRUE(rowsare(term, {"ZYaJbc,", "0123456789ABCDEFGHIJ", "0123!456789,", "end,"})) << screen(term);
+  // Two kills take the rest of the row and the newline; pasted at the end.
+  ptykeys(term, "\x0b\x0b\x05\x06");
+  ptykeys(term, std::string(1, '\0'));
+  ASSERT_TRUE(rowsare(term, {"ZYaJbc,", "0123456789ABCDEFGHIJ", "0123!end,", "456789,"})) << screen(term);
+  ptykeys(term, "\x1f");
+  ASSERT_TRUE(rowsare(term, {"ZYaJbc,", "0123456789ABCDEFGHIJ", "0123!end,"})) << screen(term);
+  ptykeys(term, "\x12");
+  ASSERT_TRUE(rowsare(term, {"ZYaJbc,", "0123456789ABCDEFGHIJ", "0123!end,", "456789,"})) << screen(term);
+
+  ptykeys(term, "\x17");
+  std::string want = std::string("ZY\xe1\0bc\n", 7) + "0123456789ABCDEFGHIJ0123!end\n456789\n";
+  for (int tries = 0; tries < 500 && filebytes(file) != want; ++tries) usleep(20000);
+  EXPECT_EQ(filebytes(file), want);
+  EXPECT_EQ(filebytes(dir.at("hard.txt")), want);
+  struct stat st, ln;
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  ASSERT_EQ(lstat(dir.at("link.txt").c_str(), &ln), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_nlink, 2u);
+  EXPECT_TRUE(S_ISLNK(ln.st_mode));
+
+  // Too small to draw, then back: the same screen again.
+  ptysize(term, 5, 12);  // room for the whole message
+  bool tiny = false;
+  for (int tries = 0; tries < 1000 && !tiny; ++tries, usleep(20000))
+    for (const std::string& row : ptyscreen(term, true)) tiny |= row.find("less than 7,2") != std::string::npos;
+  ASSERT_TRUE(tiny) << screen(term);
+  ptysize(term, 20, 8);
+  EXPECT_TRUE(rowsare(term, {"ZYaJbc,", "0123456789ABCDEFGHIJ", "0123!end,", "456789,"})) << screen(term);
+  endsbyctrlc(term);
+}
+
+TEST(Quon, NewFileIsCreatedOnItsFirstSave) {
+  ScratchDir dir;
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {}, 80, 6)));
+  ASSERT_TRUE(ptyshows(term, "Quon " + hint)) << screen(term);
+  ptykeys(term, "\x1bn");
+  ASSERT_TRUE(ptyshows(term, "File /tmp/quon.new.")) << screen(term);
+  std::string row = ptyscreen(term)[0];
+  std::string name = row.substr(5);
+  ASSERT_EQ(name.size(), 20u) << row;
+  int bells = ptybells(term);
+  ptykeys(term, "\x17");
+  EXPECT_TRUE(ptyrang(term, bells)) << "no beep for an unchanged new buffer";
+  EXPECT_NE(access(name.c_str(), F_OK), 0) << "written unchanged";
+  ptykeys(term, "q\x17");
+  for (int tries = 0; tries < 500 && filebytes(name) != "q"; ++tries) usleep(20000);
+  EXPECT_EQ(filebytes(name), "q");
+  unlink(name.c_str());
+  // ESC c closes it: the start buffer again.
+  ptykeys(term, "\x1b" "c");
+  EXPECT_TRUE(ptyshows(term, "Quon " + hint)) << screen(term);
+  endsbyctrlc(term);
+}
+
+// One start-up that must fail: its arguments, how it is run, and what it
+// must say with which status.
+struct StartFail {
+  const char* what;
+  std::vector<std::string> args;
+  bool cwdgone;  // started in a directory removed since
+  bool asnobody;
+  std::string message;
+  int status;
+};
+
+TEST(Quon, StartUpFailuresLeaveTheTerminalAlone) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.at("d").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir.at("p").c_str(), 0644), 0);
+  std::string locked = dir.put("locked", "x");
+  ASSERT_EQ(chmod(locked.c_str(), 0200), 0);
+  std::string big = dir.at("big");
+  int fd = open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, (int64_t{1} << 30) + 1), 0);
+  close(fd);
+  std::string gone = dir.at("gone");
+  const std::string& d = dir.path;
+  StartFail fails[] = {
+      {"missing", {"none"}, false, false, "Cannot open file: " + d + "/none\n", 1},
+      {"directory", {"d"}, false, false, "Cannot open file: " + d + "/d\n", 1},
+      {"FIFO", {"p"}, false, false, "Cannot open file: " + d + "/p\n", 1},
+      {"unreadable", {locked}, false, true, "Cannot open file: " + locked + "\n", 1},
+      {"over 2^30 bytes", {"big"}, false, false, "Cannot open file: " + big + "\n", 1},
+      {"empty argument", {""}, false, false, "Cannot normalize file: \n", 1},
+      {"final slash", {"d/"}, false, false, "Cannot normalize file: d/\n", 1},
+      {"above the root", {"/../x"}, false, false, "Cannot normalize file: /../x\n", 1},
+      {"a later argument", {"d/../locked", "none"}, false, false, "Cannot open file: " + d + "/none\n", 1},
+      {"deleted working directory", {"f"}, true, false, "Cannot get current directory\n", 1},
+  };
+  for (const StartFail& f : fails) {
+    SCOPED_TRACE(f.what);
+    // Its exact output, standard input not a terminal.
+    ChildEnd end = runchild([&] {
+      if (chdir(d.c_str()) != 0) std::_Exit(120);
+      if (f.cwdgone && (mkdir(gone.c_str(), 0755) != 0 || chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0))
+        std::_Exit(121);
+      if (f.asnobody && !dropuser()) std::_Exit(123);
+      std::vector<char*> argv = {const_cast<char*>("quon")};
+      for (const std::string& a : f.args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(QUON_BINARY, argv.data());
+      std::_Exit(127);
+    });
+    EXPECT_EQ(end.out, f.message);
+    EXPECT_EQ(end.err, "");
+    EXPECT_EQ(end.status, f.status);
+    // In a terminal: the same status, the modes untouched.
+    PtyRun run = quon(d, f.args, 80, 6);
+    if (f.cwdgone) run.before = "mkdir '" + gone + "' && cd '" + gone + "' && rmdir '" + gone + "'";
+    if (f.asnobody && geteuid() == 0) {
+      run.args.insert(run.args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", QUON_BINARY});
+      run.program = "setpriv";
+    }
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, run));
+    PtyEnd pend = ptyend(term);
+    ASSERT_TRUE(pend.ended);
+    EXPECT_EQ(pend.status, f.status);
+    EXPECT_EQ(pend.after, pend.before);
+    std::string shown = f.message.substr(0, f.message.size() - 1);
+    bool found = false;
+    for (const std::string& row : ptyscreen(term, true)) found |= row == shown;
+    EXPECT_TRUE(found) << screen(term);
+  }
+}
+
+// The signal mask of a process from /proc: the line that begins with key.
+uint64_t procsigs(int pid, const std::string& key) {
+  std::string status = filebytes("/proc/" + std::to_string(pid) + "/status");
+  size_t at = status.find("\n" + key + ":");
+  return at == std::string::npos ? 0 : std::stoull(status.substr(at + key.size() + 2), nullptr, 16);
+}
+
+TEST(Quon, AClosedPipeIsAnErrorNotTheEnd) {
+  // Its message goes nowhere, and it still ends with status 1.
+  ChildEnd end = runchild([] {
+    int fds[2];
+    if (pipe(fds) != 0) std::_Exit(120);
+    close(fds[0]);
+    dup2(fds[1], 1);
+    execl(QUON_BINARY, "quon", "/nonexistent/file", static_cast<char*>(nullptr));
+    std::_Exit(127);
+  });
+  EXPECT_EQ(end.status, 1);
+  // While it runs SIGPIPE is caught, not ignored: programs it starts get the
+  // default back.
+  ScratchDir dir;
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {}, 80, 6)));
+  ASSERT_TRUE(ptyshows(term, "Quon ")) << screen(term);
+  int pid = ptypid(term);
+  ASSERT_GT(pid, 0);
+  uint64_t pipebit = uint64_t{1} << (SIGPIPE - 1);
+  EXPECT_NE(procsigs(pid, "SigCgt") & pipebit, 0u);
+  EXPECT_EQ(procsigs(pid, "SigIgn") & pipebit, 0u);
+  endsbyctrlc(term);
+}
+
+TEST(Quon, TheLastArgumentIsShownAndANameTwiceIsOneBuffer) {
+  ScratchDir dir;
+  dir.put("a", "first");
+  dir.put("b", "second");
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"a", "b", "./a"}, 60, 6)));
+  ASSERT_TRUE(ptyshows(term, "File " + dir.path + "/a")) << screen(term);
+  EXPECT_TRUE(rowsare(term, {"first"}));
+  // Closing it shows the start buffer; b is still open (ESC c beeps no more).
+  ptykeys(term, "\x1b" "c");
+  ASSERT_TRUE(ptyshows(term, "Quon ")) << screen(term);
+  endsbyctrlc(term);
+}
+
+}  // namespace
