@@ -13,6 +13,7 @@
 #include "editor/paths.h"
 #include "editor/terminal.h"
 #include "editor/textbuf.h"
+#include "ffi/registry.h"
 #include "platform/console.h"
 #include "platform/crand.h"
 #include "platform/crt.h"
@@ -59,6 +60,8 @@ void argsopen(const char* arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Eval sees every built-in of the language.
+  builtinhook(fullfill);
   namerand.count = static_cast<uint64_t>(std::time(nullptr));
   conspipe();
   homestart();
