@@ -7,6 +7,7 @@
 
 #include "builtins/arithmetic.h"
 #include "builtins/callargs.h"
+#include "builtins/loading.h"
 #include "builtins/relations.h"
 
 namespace {
@@ -21,12 +22,14 @@ const BuiltinLine builtinlines[] = {
     {"diff", 2, diff},
     {"gteq", 2, gteq},
     {"less", 2, less},
+    {"load", 1, load},
     {"mult", 2, mult},
     {"over", 2, over},
     {"plus", 2, plus},
     {"powa", 2, powa},
     {"rank", 1, rank},
     {"raws", 2, raws},
+    {"road", 1, road},
     {"same", 2, same},
     {"tern", 1, tern},
     {"type", 1, type},

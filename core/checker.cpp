@@ -54,68 +54,11 @@ bool namesmissing(const Node& body) {
   return missing;
 }
 
-Fault funkypass() {
-  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) {
-    Node bad = badbind(d->elem.value);
-    if (!pairtest(bad)) continue;
-    Text shown = nodeshow(bad);
-    const Text& name = d->elem.key;
-    Text message = textleng(name) ? joined("Funky key in expression ", shown, textchrs(joined(" in function ", name, ".")))
-                                  : joined("Funky key in expression ", shown, ".");
-    return failwith(std::move(message), "funky", textleng(name) ? cliptext(name) : textempty(), clipexpr(shown));
-  }
-  return faultmake();
-}
-
-Fault alivepass() {
-  NodeMap& defs = deftable();
-  TextMap work;  // name waiting, to the name that referred to it
-  TextSet seen;
-  mapstrsslot(work, textempty()) = textcstr("nowhere");
-  Fault fault = faultmake();
-  while (work.root) {
-    TextMapNode* first = treefrst(work);
-    Text n = first->elem.key;
-    Text r = first->elem.value;
-    mapstrserase(work, first);
-    setstrput(seen, n);
-    Text shown = textleng(r) ? r : textcstr("TOP");
-    NodeMapNode* def = mapfind(defs, n);
-    if (!def) {
-      fault = failwith(textjoin(joined("Alive function ", shown, " references undefined "), joined("", n, ".")), "alive",
-                       cliptext(shown), cliptext(n));
-      break;
-    }
-    listeach(namesfree(def->elem.value), [&](const Text& m) {
-      if (!setstrfind(seen, m)) mapstrsslot(work, m) = n;
-    });
-  }
-  return fault;
-}
-
 // Takes away the definitions that use undefined names, directly or through
 // other definitions.
 void prunepass() {
   NodeMap& defs = deftable();
-  TextMap users;  // a free name to each definition using it
-  TextSet now;    // definitions using an undefined name
-  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
-    listeach(namesfree(d->elem.value), [&](const Text& m) {
-      mapstrsput(users, m, d->elem.key);
-      if (!mapfind(defs, m)) setstrput(now, d->elem.key);
-    });
-  }
-  TextSet gone;
-  while (now.root) {
-    TextSet next;
-    for (TextSetNode* u = treefrst(now); u; u = treesucc(u)) setstrput(gone, u->elem);
-    for (TextSetNode* u = treefrst(now); u; u = treesucc(u)) {
-      TextMapNode* stop = mapbelow(users, u->elem);
-      for (TextMapNode* e = mapabove(users, u->elem); e != stop; e = treesucc(e))
-        if (!setstrfind(gone, e->elem.value)) setstrput(next, e->elem.value);
-    }
-    now = std::move(next);
-  }
+  TextSet gone = deadnames(defs);
   MUST(!setstrfind(gone, textempty()));
 
   BuiltinTable& registry = builtintable();
@@ -146,8 +89,83 @@ void prunepass() {
   mapnodefree(prelcopy());
 }
 
-Fault placepass() {
-  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) {
+void sharepass() {
+  NodeSet& pool = nodepool();
+  while (pool.root) nodeseterase(pool, treefrst(pool));
+  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) d->elem.value = nodeshare(d->elem.value);
+  for (NodeSetNode* s = treefrst(pool); s;) {
+    NodeSetNode* next = treesucc(s);
+    if (!nodedone(s->elem)) nodeseterase(pool, s);
+    s = next;
+  }
+}
+
+}  // namespace
+
+Fault funkypass(const NodeMap& defs) {
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
+    Node bad = badbind(d->elem.value);
+    if (!pairtest(bad)) continue;
+    Text shown = nodeshow(bad);
+    const Text& name = d->elem.key;
+    Text message = textleng(name) ? joined("Funky key in expression ", shown, textchrs(joined(" in function ", name, ".")))
+                                  : joined("Funky key in expression ", shown, ".");
+    return failwith(std::move(message), "funky", textleng(name) ? cliptext(name) : textempty(), clipexpr(shown));
+  }
+  return faultmake();
+}
+
+Fault alivepass(const NodeMap& defs, const char* undefined) {
+  TextMap work;  // name waiting, to the name that referred to it
+  TextSet seen;
+  mapstrsslot(work, textempty()) = textcstr("nowhere");
+  Fault fault = faultmake();
+  while (work.root) {
+    TextMapNode* first = treefrst(work);
+    Text n = first->elem.key;
+    Text r = first->elem.value;
+    mapstrserase(work, first);
+    setstrput(seen, n);
+    NodeMapNode* def = mapfind(defs, n);
+    if (!def) {
+      // Defined outside defs: not followed further.
+      if (mapfind(deftable(), n)) continue;
+      Text shown = textleng(r) ? r : textcstr("TOP");
+      fault = failwith(textjoin(joined("Alive function ", shown, undefined), joined("", n, ".")), "alive", cliptext(shown), cliptext(n));
+      break;
+    }
+    listeach(namesfree(def->elem.value), [&](const Text& m) {
+      if (!setstrfind(seen, m)) mapstrsslot(work, m) = n;
+    });
+  }
+  return fault;
+}
+
+TextSet deadnames(const NodeMap& defs) {
+  TextMap users;  // a free name to each definition using it
+  TextSet now;    // definitions using an undefined name
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
+    listeach(namesfree(d->elem.value), [&](const Text& m) {
+      mapstrsput(users, m, d->elem.key);
+      if (!mapfind(defs, m) && !mapfind(deftable(), m)) setstrput(now, d->elem.key);
+    });
+  }
+  TextSet gone;
+  while (now.root) {
+    TextSet next;
+    for (TextSetNode* u = treefrst(now); u; u = treesucc(u)) setstrput(gone, u->elem);
+    for (TextSetNode* u = treefrst(now); u; u = treesucc(u)) {
+      TextMapNode* stop = mapbelow(users, u->elem);
+      for (TextMapNode* e = mapabove(users, u->elem); e != stop; e = treesucc(e))
+        if (!setstrfind(gone, e->elem.value)) setstrput(next, e->elem.value);
+    }
+    now = std::move(next);
+  }
+  return gone;
+}
+
+Fault placepass(NodeMap& defs) {
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
     Node out = namesout(d->elem.value);
     Node bound = namesbind(d->elem.value);
     const Text& name = d->elem.key;
@@ -168,8 +186,8 @@ Fault placepass() {
   return faultmake();
 }
 
-Fault aritypass() {
-  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) {
+Fault aritypass(const NodeMap& defs) {
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
     int count = 0;
     for (const NodeRec* t = d->elem.value.rec; formrec(t) == 'u'; t = rghtrec(t)) ++count;
     if (count > 10) return failwith(joined("Arity of function ", d->elem.key, " may not exceed ten."), "arity", cliptext(d->elem.key), textempty());
@@ -177,14 +195,13 @@ Fault aritypass() {
   return faultmake();
 }
 
-Fault quotepass(int64_t* steps) {
-  NodeMap& defs = deftable();
+Fault quotepass(NodeMap& defs, int64_t* steps, const NodeMap* open) {
   Node mark = quotemark();
-  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = quotmark(d->elem.key, d->elem.value, mark);
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = quotmark(d->elem.key, d->elem.value, mark, open);
   Fault fault = faultmake();
   // The evaluations keep constants' values in DefTable, and a run-time
-  // loader among them may add or replace entries: every entry is found
-  // again by its name after its evaluations.
+  // loader among them may add entries: when defs is DefTable, every entry
+  // is found again by its name after its evaluations.
   for (NodeMapNode* d = treefrst(defs); d && faultgood(fault);) {
     Text name = d->elem.key;
     Node body = quoteval(d->elem.value, mark, fault, steps);
@@ -195,19 +212,8 @@ Fault quotepass(int64_t* steps) {
   return fault;
 }
 
-void sharepass() {
-  NodeSet& pool = nodepool();
-  while (pool.root) nodeseterase(pool, treefrst(pool));
-  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) d->elem.value = nodeshare(d->elem.value);
-  for (NodeSetNode* s = treefrst(pool); s;) {
-    NodeSetNode* next = treesucc(s);
-    if (!nodedone(s->elem)) nodeseterase(pool, s);
-    s = next;
-  }
-}
-
-Fault localpass() {
-  for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) {
+Fault localpass(const NodeMap& defs) {
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
     const Node& body = d->elem.value;
     nodeinfo(body);
     uint32_t mask = shuttest(body) ? 0 : nodeleng(body.rec);
@@ -223,7 +229,9 @@ Fault localpass() {
   return faultmake();
 }
 
-}  // namespace
+void braceall(NodeMap& defs) {
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = braceform(d->elem.value);
+}
 
 Fault lintpass(int64_t* steps) {
   // Nodes shared by an earlier program carry classes read from its
@@ -232,20 +240,20 @@ Fault lintpass(int64_t* steps) {
   while (pool.root) nodeseterase(pool, treefrst(pool));
   NodeMap& defs = deftable();
   mapnodeput(defs, textcstr("_")) = atomfrom(typetext());
-  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = braceform(d->elem.value);
-  Fault fault = funkypass();
+  braceall(defs);
+  Fault fault = funkypass(defs);
   if (!faultgood(fault)) return fault;
-  fault = alivepass();
+  fault = alivepass(defs, " references undefined ");
   if (!faultgood(fault)) return fault;
   prunepass();
-  fault = placepass();
+  fault = placepass(defs);
   if (!faultgood(fault)) return fault;
-  fault = aritypass();
+  fault = aritypass(defs);
   if (!faultgood(fault)) return fault;
-  fault = quotepass(steps);
+  fault = quotepass(defs, steps, nullptr);
   if (!faultgood(fault)) return fault;
   sharepass();
-  fault = localpass();
+  fault = localpass(defs);
   if (!faultgood(fault)) return fault;
   for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) nodeinfo(d->elem.value);
   return faultmake();

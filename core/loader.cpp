@@ -41,13 +41,6 @@ Node wrapper(int n) {
   return term;
 }
 
-void rejected(Fault& fault, Text message, const char* kind, int64_t where, Text name) {
-  fault.message = std::move(message);
-  fault.kind = textcstr(kind);
-  fault.where = codename(where);
-  fault.name = cliptext(std::move(name));
-}
-
 }  // namespace
 
 IntSet holelines(const Text& text) {
@@ -84,23 +77,7 @@ void numbholes(Node term, IntSet& holes) {
   }
 }
 
-Fault progload(int64_t offset, Text text) {
-  Fault fault = faultmake();
-  int64_t position = 0;
-  if (!brakfault(text, offset, fault, position)) return fault;
-
-  NodeMap& defs = deftable();
-  BuiltinTable& registry = builtintable();
-  for (BuiltinNode* b = treefrst(registry); b; b = treesucc(b)) mapnodeput(defs, b->elem.key) = wrapper(b->elem.value.arity);
-
-  IntSet holes = holelines(text);
-  Text folded = foldspace(text);
-  CellList tops = findtops(folded, ",");
-
-  Node main = readexpr(splithead(tops, folded));
-  mapnodeput(defs, textempty()) = main;
-  numbholes(main, holes);
-
+bool piecenext(CellList& tops, const Text& folded, IntSet& holes, ProgPiece& piece) {
   while (!cellnone(tops)) {
     int64_t comma = static_cast<int64_t>(cellhead(tops));
     Node term = readexpr(splitrest(tops, folded));
@@ -123,27 +100,56 @@ Fault progload(int64_t offset, Text text) {
       name = atomtext(binder);
     }
     if (!namegood(name)) continue;
-    name = namenorm(name);
+    piece = ProgPiece{namenorm(std::move(name)), constant, noderght(term), comma};
+    return true;
+  }
+  return false;
+}
 
-    int64_t at = comma + 1;
-    while (at < textleng(folded) && blank(textdata(folded)[at])) ++at;
-    int64_t where = offset + rawindex(text, folded, at);
-    if (textleng(name) == 1 && textdata(name)[0] >= 'a' && textdata(name)[0] <= 'z') {
-      rejected(fault, textjoin(cstrjoin("Single lowercase letters (", name), textcstr(") cannot be defined as global variables.")),
-               "lower", where, name);
-      return fault;
-    }
-    if (textsame(name, textcstr("\\")) || textsame(name, textcstr("{")) || builtinfind(registry, name)) {
-      rejected(fault, textjoin(cstrjoin("Built in function [", name), textcstr("] cannot be re-defined.")), "built", where, name);
-      return fault;
-    }
+int64_t piecewhere(const Text& raw, const Text& folded, int64_t comma) {
+  int64_t at = comma + 1;
+  while (at < textleng(folded) && blank(textdata(folded)[at])) ++at;
+  return rawindex(raw, folded, at);
+}
 
-    Node body = noderght(term);
-    if (constant) {
-      mapnodeput(defs, name) = applmake(atomcstr("I"), std::move(body));
+bool piecelower(const Text& name) { return textleng(name) == 1 && textdata(name)[0] >= 'a' && textdata(name)[0] <= 'z'; }
+
+Fault piecefault(const char* kind, const char* before, const Text& name, const char* after, int64_t where) {
+  Fault fault = faultmake();
+  fault.message = textjoin(cstrjoin(before, name), textcstr(after));
+  fault.kind = textcstr(kind);
+  fault.where = codename(where);
+  fault.name = cliptext(name);
+  return fault;
+}
+
+Fault progload(int64_t offset, Text text) {
+  Fault fault = faultmake();
+  int64_t position = 0;
+  if (!brakfault(text, offset, fault, position)) return fault;
+
+  NodeMap& defs = deftable();
+  BuiltinTable& registry = builtintable();
+  for (BuiltinNode* b = treefrst(registry); b; b = treesucc(b)) mapnodeput(defs, b->elem.key) = wrapper(b->elem.value.arity);
+
+  IntSet holes = holelines(text);
+  Text folded = foldspace(text);
+  CellList tops = findtops(folded, ",");
+
+  Node main = readexpr(splithead(tops, folded));
+  mapnodeput(defs, textempty()) = main;
+  numbholes(main, holes);
+
+  for (ProgPiece piece; piecenext(tops, folded, holes, piece);) {
+    const Text& name = piece.name;
+    if (piecelower(name)) return piecefault("lower", "Single lowercase letters (", name, ") cannot be defined as global variables.", offset + piecewhere(text, folded, piece.comma));
+    if (textsame(name, textcstr("\\")) || textsame(name, textcstr("{")) || builtinfind(registry, name))
+      return piecefault("built", "Built in function [", name, "] cannot be re-defined.", offset + piecewhere(text, folded, piece.comma));
+    if (piece.constant) {
+      mapnodeput(defs, name) = applmake(atomcstr("I"), std::move(piece.body));
       setstrput(nomemo(), name);
     } else {
-      mapnodeput(defs, name) = std::move(body);
+      mapnodeput(defs, name) = std::move(piece.body);
       if (TextSetNode* old = setstrfind(nomemo(), name)) setstrerase(nomemo(), old);
     }
   }

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "core/fault.h"
+#include "foundation/celllist.h"
 #include "foundation/textmaps.h"
 #include "foundation/text.h"
 #include "values/node.h"
@@ -36,3 +37,26 @@ void numbholes(Node term, IntSet& holes);
 // The backquote line numbers of a bracket-checked text: one per backquote
 // outside square brackets, lines counted from 1 at every byte 10.
 IntSet holelines(const Text& text);
+
+// The pieces after the main expression, as both this loader and the
+// run-time loaders read them from the folded text.
+struct ProgPiece {
+  Text name;       // normalised
+  bool constant;   // written name()\body
+  Node body;
+  int64_t comma;   // the folded index of the comma that opens the piece
+};
+// Reads the pieces whose commas tops still holds, in text order, numbering
+// their backquotes from holes, up to the next one that has the form of a
+// definition with a valid name: that one goes into piece. False when no
+// piece is left. The pieces passed over are read and numbered all the same.
+bool piecenext(CellList& tops, const Text& folded, IntSet& holes, ProgPiece& piece);
+// Where a piece begins in the raw text: the index of the first byte after
+// its comma that is not a blank.
+int64_t piecewhere(const Text& raw, const Text& folded, int64_t comma);
+// Whether the name is a single lower-case letter, which no definition may
+// have: those are the variables.
+bool piecelower(const Text& name);
+// The fault of a refused piece: the message before, name, after; the where
+// text the position code of where; the name clipped.
+Fault piecefault(const char* kind, const char* before, const Text& name, const char* after, int64_t where);

@@ -117,16 +117,41 @@ void stepwork(NodeRec*& k, NodeRec*& e) {
   }
 }
 
+// The budget of the innermost bounded evaluation running, or null: the
+// evaluations started inside it (by the run-time loaders, by a check) count
+// down the same budget.
+int64_t* budget = nullptr;
+
+// Makes steps the budget of the evaluations started while it lives.
+struct BudgetScope {
+  explicit BudgetScope(int64_t& steps) : outer(budget) { budget = &steps; }
+  ~BudgetScope() { budget = outer; }
+  BudgetScope(const BudgetScope&) = delete;
+  BudgetScope& operator=(const BudgetScope&) = delete;
+  int64_t* outer;
+};
+
+// A budget that ran out holds this, so that every evaluation sharing it
+// stops, the ones that started it included, even when a nested one used it
+// up and the outer one needs no further step.
+constexpr int64_t spent = -1;
+
 // The machine loop. Bounded, it counts the steps it takes down from steps
 // and answers false, before a step, once none is left.
 template <bool bounded>
 bool machloop(NodeRec*& k, NodeRec*& e, int64_t& steps) {
   for (;;) {
+    if constexpr (bounded) {
+      if (steps < 0) return false;
+    }
     infonow(e);
     bool done = machdone(e);
     if (done && rootdone(k)) return true;
     if constexpr (bounded) {
-      if (steps <= 0) return false;
+      if (steps == 0) {
+        steps = spent;
+        return false;
+      }
       --steps;
     }
     if (done) {
@@ -164,6 +189,13 @@ Node& evalloop(Node& out, Node t) {
 }
 
 Node& evalterm(Node& out, Node e) {
+  if (budget) {
+    // Inside a bounded evaluation: the same budget. The value of a nested
+    // evaluation that ran out of it is never used, since the evaluation
+    // around it stops at its next step.
+    if (!evalsome(out, std::move(e), *budget)) out = atomcstr("Z");
+    return out;
+  }
   rulesfresh();
   NodeRec* k = rootmake();
   NodeRec* f = nodegive(e);
@@ -177,7 +209,11 @@ bool evalsome(Node& out, Node e, int64_t& steps) {
   rulesfresh();
   NodeRec* k = rootmake();
   NodeRec* f = nodegive(e);
-  bool ended = machloop<true>(k, f, steps);
+  bool ended;
+  {
+    BudgetScope scope(steps);
+    ended = machloop<true>(k, f, steps);
+  }
   termfree(k);
   if (!ended) {
     termfree(f);

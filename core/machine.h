@@ -25,10 +25,14 @@
 #include "values/node.h"
 
 // Evaluates the closed expression e to the end and stores the final value
-// in out.
+// in out. Inside a bounded evaluation (evalsome) it shares that budget and
+// stores "Z" when the budget runs out.
 Node& evalterm(Node& out, Node e);
 // The same within a budget of machine steps, which it counts down: false,
-// with out set to none, when the budget runs out before the end.
+// with out set to none, when the budget runs out before the end. Every
+// evaluation started while it runs (evalterm called by a built-in or a
+// check) counts down the same budget; once it has run out, steps is
+// negative and every evaluation sharing it answers false.
 bool evalsome(Node& out, Node e, int64_t& steps);
 // Runs the machine on the term t = (k e) until its continuation is the root
 // "I" and its focus is done; stores that focus in out.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/binders.h"
 #include "core/machine.h"
 #include "core/rebuild.h"
 #include "foundation/names.h"
@@ -63,6 +64,13 @@ Node braceone(const NodeRec*, Node pair) {
   return bracemake(b, std::move(value), std::move(first));
 }
 
+// Whether a free name of term is a key of map.
+bool namesin(const Node& term, const NodeMap& map) {
+  for (Node list = namesfree(term); pairtest(list); list = noderght(list))
+    if (mapfind(map, atomtext(nodeleft(list)))) return true;
+  return false;
+}
+
 bool backquote(const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == '`'; }
 
 // Text atom "[" t "]".
@@ -74,13 +82,18 @@ Node braceform(Node term) { return rebuild(term, false, braceone); }
 
 Node quotemark() { return appltwo(atomcstr("\\"), atomcstr("a"), atomcstr("a")); }
 
-Node quotmark(Text name, Node term, const Node& mark) {
+Node quotmark(Text name, Node term, const Node& mark, const NodeMap* open) {
   return rebuild(term, true, [&](const NodeRec* orig, Node pair) -> Node {
     const NodeRec* f = leftrec(pair.rec);
     if (!backquote(f)) return pair;
     Node y = noderght(pair);
-    nodeinfo(y);
-    if (nodeleng(y.rec) == 0 && atomchar(y) != 'U') return applone(nodecopy(mark), std::move(y));
+    // A name of open has no entry yet, and the class cache may not meet it.
+    bool closed = !(open && namesin(y, *open));
+    if (closed) {
+      nodeinfo(y);
+      closed = nodeleng(y.rec) == 0 && atomchar(y) != 'U';
+    }
+    if (closed) return applone(nodecopy(mark), std::move(y));
     Node line = longnumb(static_cast<int64_t>(nodeleng(f)));
     Node tag = bracketed(name);
     Node text = bracketed(nodeshow(nodehold(rghtrec(orig))));

@@ -27,6 +27,7 @@
 #include "core/fault.h"
 #include "foundation/text.h"
 #include "values/node.h"
+#include "values/nodemaps.h"
 
 Node braceform(Node term);
 
@@ -34,8 +35,10 @@ Node braceform(Node term);
 // subterms of one check.
 Node quotemark();
 // The backquote forms of the body of the definition named name rewritten:
-// the open ones into their record, the closed ones into (mark y).
-Node quotmark(Text name, Node term, const Node& mark);
+// the open ones into their record, the closed ones into (mark y). A
+// subterm that names a key of open (when not null) counts as open: the
+// definitions a run-time loader is about to write.
+Node quotmark(Text name, Node term, const Node& mark, const NodeMap* open = nullptr);
 // Every (mark y) of term, innermost first, replaced by the value of y. An
 // evaluation that ends in a cycle or a fault value stops the walk: fault is
 // then set ("cycle", or the fault the value carries) and the term comes back

@@ -17,8 +17,8 @@ namespace {
 // The language's table, in key order, for the names the library has now;
 // each new built-in adds its line here.
 const std::vector<RegistryLine> language = {
-    {"cent", 2}, {"cmpr", 2}, {"dash", 2}, {"diff", 2}, {"gteq", 2}, {"less", 2}, {"mult", 2}, {"over", 2},
-    {"plus", 2}, {"powa", 2}, {"rank", 1}, {"raws", 2}, {"same", 2}, {"tern", 1}, {"type", 1},
+    {"cent", 2}, {"cmpr", 2}, {"dash", 2}, {"diff", 2}, {"gteq", 2}, {"less", 2}, {"load", 1}, {"mult", 2}, {"over", 2},
+    {"plus", 2}, {"powa", 2}, {"rank", 1}, {"raws", 2}, {"road", 1}, {"same", 2}, {"tern", 1}, {"type", 1},
 };
 
 TEST(Registry, HoldsTheLanguagesBuiltinsWithTheirAritiesAfterEveryFill) {

@@ -54,7 +54,9 @@ TEST_F(Machine, ABudgetStopsTheLoopExactlyWhenItRunsOut) {
     Node out = atomcstr("kept?");
     EXPECT_FALSE(evalsome(out, termread(text), steps)) << budget;
     EXPECT_EQ(out.rec, nullptr);
-    EXPECT_EQ(steps, 0);
+    // Spent: an evaluation sharing the budget stops too.
+    EXPECT_LT(steps, 0);
+    EXPECT_FALSE(evalsome(out, termread("I 5"), steps));
   }
   // A done expression needs no step, so no budget at all.
   int64_t none = 0;

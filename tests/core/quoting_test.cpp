@@ -83,7 +83,7 @@ TEST(Quotform, AnEvaluationOutOfItsBudgetIsAFault) {
   Node mark = quotemark();
   Node got = quoteval(quotmark(textcstr("g"), given, mark), mark, fault, &steps);
   EXPECT_EQ(str(fault.kind), "bound");
-  EXPECT_EQ(steps, 0);
+  EXPECT_LT(steps, 0);
   // A budget large enough: the value, and the steps it took are gone.
   fault = faultmake();
   steps = 500;
