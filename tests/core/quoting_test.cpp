@@ -62,6 +62,25 @@ TEST(Quotform, ClosedFormsAreEvaluatedOpenOnesRecorded) {
   EXPECT_TRUE(faultgood(fault));
 }
 
+TEST(Quotform, ANameAboutToBeDefinedIsNotClosed) {
+  // A run-time loader's own names have no DefTable entry yet: a subterm
+  // naming one is recorded, never given to the class cache; the others are
+  // closed as before.
+  combload();
+  NodeMap open;
+  mapnodeput(open, textcstr("hh")) = atomcstr("K");
+  Node mark = quotemark();
+  Node got = quotmark(textcstr("g"), numbered(term("`(hh 1)"), 2), mark, &open);
+  EXPECT_EQ(shown(got), "(U2[g][hh1] hh1)");
+  EXPECT_EQ(mapfind(deftable(), textcstr("hh")), nullptr);
+  Fault fault = faultmake();
+  Node closed = quoteval(quotmark(textcstr("g"), term("`(K 1 hh)"), mark, &open), mark, fault);
+  EXPECT_EQ(shown(closed), "(U0[g][K1hh] K1hh)");
+  closed = quoteval(quotmark(textcstr("g"), term("`(K 1 2)"), mark, &open), mark, fault);
+  EXPECT_EQ(shown(closed), "1");
+  EXPECT_TRUE(faultgood(fault));
+}
+
 TEST(Quotform, AnEvaluationEndingInACycleIsAFault) {
   combload();
   mapnodeput(deftable(), textcstr("cc")) = atomcstr("cc");

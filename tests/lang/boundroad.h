@@ -1,7 +1,8 @@
 // The Eval command's road (core/running.h) with every evaluation on it, the
 // checker's of closed backquoted terms and the main expression's, under one
 // budget of machine steps: what the random harness and the evaluating fuzz
-// target run, since a random program need not end.
+// target run, since a random program need not end. The run-time loaders
+// read memory only at the harness's own buffer (loadguard.h).
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,14 @@
 #include "core/prelude.h"
 #include "core/running.h"
 #include "values/printer.h"
+#include "tests/lang/loadguard.h"
 #include "tests/support/textstr.h"
 
 // False when the budget ran out first; otherwise shown holds the text the
 // message line would show (the printed value or the fault's text form).
 inline bool boundroad(const std::string& program, int64_t steps, std::string& shown) {
   combload();
+  loadguard();
   Fault fault = progload(0, txt(program));
   if (faultgood(fault)) fault = progeval(&steps);
   if (str(fault.kind) == "bound") return false;

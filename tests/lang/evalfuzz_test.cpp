@@ -6,7 +6,9 @@
 // The machine has no step limit of its own, so every evaluation runs under
 // a budget of steps (tests/lang/boundroad.h). "^" is taken out of the
 // texts, since one step of a power of random numbers can take longer than
-// any budget.
+// any budget. load and road read program text at an address only from the
+// harness's own buffer, which holds a fresh random text for every run and
+// whose address the seeds hold as TXT (tests/lang/loadguard.h).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -15,6 +17,7 @@
 
 #include "core/running.h"
 #include "tests/lang/boundroad.h"
+#include "tests/lang/loadguard.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -49,7 +52,25 @@ const std::vector<std::string> seeds = {
     "[abc] K",
     "ff`(K 1 2),ff\\x\\x",
     "gg 3,gg\\n\\`(n+1)",
+    "load [plus 1 2]",
+    "V (load [foo 2, foo\\x\\plus x 1]) (road [foo 5])",
+    "road [bar, bar\\nope]",
+    "load [0, bar\\nope, cc()\\K, ff\\plus (plus\\plus)]",
+    "load [load [road [0, x\\1]]]",
+    "load [gg 1, gg\\x\\`(hh 2), hh\\x\\plus x 1]",
+    "V (load [0, gg\\`(load [hh 1, hh\\x\\x]), hh\\2]) (load [gg])",
+    "xx, xx()\\load [xx]",
+    "cc, cc\\road [0, gg\\`cc]",
+    "V (load TXT) (road [load TXT])",
+    "road TXT",
 };
+
+// Seed i with the harness buffer's address in place of TXT.
+std::string seedtext(size_t i) {
+  std::string s = seeds[i];
+  for (size_t k; (k = s.find("TXT")) != std::string::npos;) s.replace(k, 3, loadaddress());
+  return s;
+}
 
 struct Gen {
   std::mt19937_64 rng{20261214};
@@ -68,8 +89,8 @@ struct Gen {
   }
 
   std::string mutated() {
-    std::string s = seeds[below(seeds.size())];
-    if (below(3) == 0) s += "," + seeds[below(seeds.size())];
+    std::string s = seedtext(below(seeds.size()));
+    if (below(3) == 0) s += "," + seedtext(below(seeds.size()));
     for (size_t k = below(4); k > 0; --k) {
       size_t at = below(s.size() + 1);
       switch (below(5)) {
@@ -95,6 +116,7 @@ TEST(EvalFuzz, EveryTextEndsInAValueAFaultOrTheBound) {
   int ended = 0, values = 0;
   for (int i = 0; i < fuzzruns; ++i) {
     std::string text = cleaned(i % 2 ? g.randomtext() : g.mutated());
+    loadfill(cleaned(i % 3 ? g.mutated() : g.randomtext()));
     std::string shown;
     if (!boundroad(text, steplimit, shown)) continue;
     ++ended;
@@ -107,8 +129,9 @@ TEST(EvalFuzz, EveryTextEndsInAValueAFaultOrTheBound) {
 }
 
 TEST(EvalFuzz, TheBoundedRoadAgreesWithTheRoad) {
-  for (const std::string& program : seeds) {
-    std::string shown;
+  loadfill("plus 1 2");
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    std::string program = seedtext(i), shown;
     ASSERT_TRUE(boundroad(program, steplimit, shown)) << program;
     Text road = evaltext(txt(program));
     EXPECT_EQ(shown, str(road)) << program;
