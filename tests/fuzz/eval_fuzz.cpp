@@ -4,6 +4,11 @@
 // input must end in a printed value, a fault's text form, or the budget;
 // anything else aborts or is a sanitizer report.
 //
+// The registry holds the built-in library's own built-ins (builtinfill),
+// not the foreign-function rows: those read and write memory at addresses
+// the program names and call the C runtime, which arbitrary input must not
+// be handed.
+//
 // "^" is taken out of the input: one step of a power of large numbers can
 // take longer than any budget. Other arithmetic can still grow numbers past
 // the fuzzer's time or memory limits within the budget; such inputs are
