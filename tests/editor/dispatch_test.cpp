@@ -4,6 +4,7 @@
 // it drops without a sound.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "editor/cells.h"
@@ -14,6 +15,7 @@
 #include "editor/msgline.h"
 #include "editor/textbuf.h"
 #include "editor/typing.h"
+#include "editor/view.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
 
@@ -364,6 +366,49 @@ TEST(Dispatch, MarkHigh) {
   EXPECT_EQ(markhigh(), 4);
   markspot = 7;
   EXPECT_EQ(markhigh(), 7);
+}
+
+// Random runs of this stage's keys (the file commands aside) on a small
+// screen: after every key the piece tree is sound, the cursor inside the
+// text and on screen, nothing but an unfinished sequence pending; in the
+// end every change undoes back to the original text and redoes to the last.
+TEST(Dispatch, RandomKeysKeepTheBufferSound) {
+  TermTap tap;
+  const std::string keys[] = {
+      std::string(1, '\0'), "\x01", "\x02", "\x04", "\x05", "\x06", "\x07", "\x08", "\x0b", "\x0c", "\x0e",
+      "\x10",  "\x12",  "\x14",  "\x15",  "\x18",   "\x1c",   "\x1f",   "\x7f",   "\n",     "\x1b" "a", "\x1b" "f",
+      "\x1bg", "\x1bh", "\x1bk", "\x1bp", "\x1br",  "\x1bu",  "\x1by",  "\x1b[A", "\x1b[B", "\x1b[C",
+      "\x1b[D", "\x1bt", "\x1b\x07", "\x1b[1;5B", "\t", "\x0d", "\x80",
+  };
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed);
+    const std::string original = textlines(3000, seed) + (seed % 2 ? "tail without a newline" : "");
+    cmdsfresh("/f", original, 7 + seed * 3, 3 + seed);
+    for (int step = 0; step < 3000; ++step) {
+      uint32_t pick = rng() % 100;
+      std::string key = pick < 35 ? std::string(1, static_cast<char>(' ' + rng() % 95))  // typed, digits for Taps too
+                                  : keys[rng() % std::size(keys)];
+      keysfeed(key);
+      tap.take();  // the screen's bytes, drained before the pipe fills
+      const TextBuf& b = bufsthis();
+      std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " key " +
+                          testing::PrintToString(key);
+      ASSERT_EQ(spanfault(b.root), "") << where;
+      ASSERT_LE(int64_t{b.cursor}, bufsleng(b)) << where;
+      ASSERT_TRUE(viewsees(b)) << where;
+      const std::string held = str(keysheld());
+      ASSERT_TRUE(held.empty() || held == "\x1bt" || held == "\x1bp") << where << " " << testing::PrintToString(held);
+    }
+    keysfeed("\x07");  // out of Taps or Pink, should one be open
+    tap.take();
+    const std::string last = bufnow();
+    ASSERT_NE(last, original) << "seed " << seed << ": no key changed the text";
+    int undos = 0;
+    for (; undos < 5000 && tap.take().find('\a') == std::string::npos; ++undos) keysfeed("\x1f");
+    EXPECT_EQ(bufnow(), original) << "seed " << seed << " after " << undos << " undos";
+    for (int redos = 0; redos < 5000 && tap.take().find('\a') == std::string::npos; ++redos) keysfeed("\x12");
+    EXPECT_EQ(bufnow(), last) << "seed " << seed;
+  }
 }
 
 }  // namespace
