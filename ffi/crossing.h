@@ -19,6 +19,7 @@
 // and the call receives the T of each argument in parameter order.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -36,6 +37,8 @@
 struct CPtr {
   unsigned char* data;
   Node hold;
+
+  char* chars() const { return reinterpret_cast<char*>(data); }
 };
 // The CPtr of a value of kind "i", "a" or "u"; any other is a broken
 // invariant.
@@ -54,6 +57,12 @@ struct CUlong {
   static bool test(const Node& v) { return CLong::test(v); }
   static uint64_t take(const Node& v);
 };
+// A size or count: the low 64 bits in two's complement read unsigned, so
+// that -1 arrives as 2^64 - 1.
+struct CSize {
+  static bool test(const Node& v) { return CLong::test(v); }
+  static uint64_t take(const Node& v) { return static_cast<uint64_t>(CLong::take(v)); }
+};
 // An int or long parameter: the low 32 bits of the integer.
 struct CInt {
   static bool test(const Node& v) { return CLong::test(v); }
@@ -69,6 +78,26 @@ struct CText {
   static bool test(const Node& v);
   static CPtr take(const Node& v) { return valucptr(v); }
 };
+// An address parameter read as a pointer: any integer, 0 the null pointer.
+struct CAddr {
+  static bool test(const Node& v) { return CLong::test(v); }
+  static char* take(const Node& v) { return reinterpret_cast<char*>(CLong::take(v)); }
+};
+
+// The parameters of the calls that the programs' library refused a null for
+// without a failure value to answer (strlen, strcpy, the comparisons, ...):
+// the null pointer, the integer 0, answers "Z" like a wrong kind, and never
+// reaches the host. The calls with a failure value answer a null with it
+// instead (crossinval).
+struct CTextNonNull {
+  static bool test(const Node& v) { return CText::test(v) && !(CLong::test(v) && CLong::take(v) == 0); }
+  static CPtr take(const Node& v) { return CText::take(v); }
+};
+struct CAddrNonNull {
+  static bool test(const Node& v) { return CLong::test(v) && CLong::take(v) != 0; }
+  static char* take(const Node& v) { return CAddr::take(v); }
+};
+
 // A text (an atom or joined pieces), borrowed as it is.
 struct CZits {
   static bool test(const Node& v);
@@ -93,6 +122,14 @@ inline Node crosstrue(int truth) { return atomcstr(truth ? "K" : "H"); }
 inline Node crossunit() { return atomcstr("I"); }
 // "Z": an argument of a kind the built-in does not serve.
 inline Node crosswrong() { return atomcstr("Z"); }
+// An address as a signed decimal atom, "0" for the null pointer.
+inline Node crossaddr(const void* p) { return longnumb(reinterpret_cast<intptr_t>(p)); }
+// The failure value of a call given a null where the programs' library
+// checked for one: errno EINVAL, and the null never reaches the host.
+inline Node crossinval(Node failure) {
+  errno = EINVAL;
+  return failure;
+}
 
 // ---- Templates ---------------------------------------------------------------
 

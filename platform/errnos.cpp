@@ -2,6 +2,8 @@
 #include "platform/errnos.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace plat {
 
@@ -117,6 +119,14 @@ int errnohost(int seen) {
   for (const ErrnoPair& p : errnoaliases)
     if (p.seen == seen) return p.host;
   return -1;
+}
+
+const char* errnotext(int seen) {
+  int host = errnohost(seen);
+  if (host >= 0) return std::strerror(host);
+  static char unknown[32];
+  std::snprintf(unknown, sizeof unknown, "Unknown error %d", seen);
+  return unknown;
 }
 
 }  // namespace plat

@@ -36,4 +36,10 @@ int errnoseen(int host);
 // of that meaning.
 int errnohost(int seen);
 
+// The message text for a number a program gives: the host's text for the
+// host's code of that meaning; for a number the host has no code for, the
+// host's style of text with the program's number, "Unknown error 15", in
+// one static text that the next such call rewrites.
+const char* errnotext(int seen);
+
 }  // namespace plat

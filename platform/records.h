@@ -51,10 +51,15 @@ inline constexpr uint64_t sizetsize = 8;    // unsigned
 inline constexpr uint64_t socklentsize = 4; // signed
 inline constexpr uint64_t timetsize = 8;    // signed seconds
 
-// Records of the C runtime that programs only allocate and pass on: the
-// broken-down time (nine 32-bit fields in the C order), a stream position
-// and a stream buffer.
+// tm: the broken-down time, nine signed 32-bit fields in the C order. The
+// time calls convert it to and from the host's record, which is larger.
 inline constexpr uint64_t tmsize = 36;
+inline constexpr RecdField tmfields[] = {{"tm_sec", 0, 4},   {"tm_min", 4, 4},   {"tm_hour", 8, 4},
+                                         {"tm_mday", 12, 4}, {"tm_mon", 16, 4},  {"tm_year", 20, 4},
+                                         {"tm_wday", 24, 4}, {"tm_yday", 28, 4}, {"tm_isdst", 32, 4}};
+
+// Records of the C runtime that programs only allocate and pass on: a
+// stream position and a stream buffer.
 inline constexpr uint64_t fpossize = 8;
 inline constexpr uint64_t streambufsize = 512;
 

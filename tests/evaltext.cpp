@@ -7,6 +7,7 @@
 #include "core/running.h"
 #include "ffi/registry.h"
 #include "foundation/text.h"
+#include "platform/crand.h"
 
 int main(int argc, char** argv) {
   FILE* in = argc > 1 ? std::fopen(argv[1], "rb") : stdin;
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
   if (in != stdin) std::fclose(in);
   builtinhook(fullfill);
+  // The editor seeds the generator programs share with it at start.
+  plat::srand(0);
   Text shown = evaltext(textmake(bytes.data(), static_cast<int64_t>(bytes.size())));
   std::fwrite(textdata(shown), 1, static_cast<size_t>(textleng(shown)), stdout);
   std::fputc('\n', stdout);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -65,6 +67,21 @@ TEST(Errnos, TheTableIsOneToOne) {
     EXPECT_TRUE(seen.insert(s).second) << host;
     EXPECT_EQ(plat::errnohost(s), host) << host;
   }
+}
+
+// A message is the host's text for the host code of the program's number;
+// a number the host has no code for gets the host's unknown-error text with
+// the program's own number.
+TEST(Errnos, MessagesCrossBackToTheHostsText) {
+  struct {
+    int seen;
+    std::string text;
+  } const cases[] = {
+      {22, std::strerror(EINVAL)},   {132, std::strerror(EOVERFLOW)}, {131, std::strerror(ENOTBLK)},
+      {140, std::strerror(EAGAIN)}, {0, std::strerror(0)},           {15, "Unknown error 15"},
+      {26, "Unknown error 26"},      {-1, "Unknown error -1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::errnotext(c.seen), c.text) << c.seen;
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#include "platform/crtproc.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+namespace plat {
+
+bool raiseknown(cint sig) {
+  constexpr cint known[] = {2, 4, 6, 8, 11, 15, 21, 22};
+  return std::find(std::begin(known), std::end(known), sig) != std::end(known);
+}
+
+void raiseend() { std::_Exit(3); }
+
+cint shellrun(const char* command) {
+  int status = std::system(command);
+  if (!command) return status != 0;
+  if (status == -1 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace plat
