@@ -20,6 +20,18 @@ Node parsenull(char* end, Node failure) {
   return crossinval(std::move(failure));
 }
 
+// strtol and strtoul: the string, the end-pointer address, the base.
+template <class F>
+Node& parseint(Node& out, Node& app, F parse) {
+  return crosscall<CText, CAddr, CInt>(out, app, [&](const CPtr& s, char* end, plat::cint base) {
+    if (!s.data) return parsenull(end, longnumb(0));
+    const char* stop;
+    Node value = parse(s.chars(), &stop, base);
+    endstore(end, stop);
+    return value;
+  });
+}
+
 }  // namespace
 
 Node& crtatof(Node& out, Node& app) {
@@ -47,21 +59,13 @@ Node& crtstrtod(Node& out, Node& app) {
 }
 
 Node& crtstrtol(Node& out, Node& app) {
-  return crosscall<CText, CAddr, CInt>(out, app, [](const CPtr& s, char* end, plat::cint base) {
-    if (!s.data) return parsenull(end, longnumb(0));
-    const char* stop;
-    plat::clong v = plat::strtol(s.chars(), &stop, base);
-    endstore(end, stop);
-    return longnumb(v);
+  return parseint(out, app, [](const char* s, const char** stop, plat::cint base) {
+    return longnumb(plat::strtol(s, stop, base));
   });
 }
 
 Node& crtstrtoul(Node& out, Node& app) {
-  return crosscall<CText, CAddr, CInt>(out, app, [](const CPtr& s, char* end, plat::cint base) {
-    if (!s.data) return parsenull(end, uintnumb(0));
-    const char* stop;
-    uint32_t v = plat::strtoul(s.chars(), &stop, base);
-    endstore(end, stop);
-    return uintnumb(v);
+  return parseint(out, app, [](const char* s, const char** stop, plat::cint base) {
+    return uintnumb(plat::strtoul(s, stop, base));
   });
 }

@@ -23,15 +23,28 @@ std::string eval(const std::string& program) { return str(evaltext(txt(program))
 // The language's table, in key order, for the names this library has now;
 // each new built-in adds its line here.
 const std::vector<RegistryLine> language = {
-    {"addrinfo", 0}, {"af_unspec", 0}, {"ai_passive", 0}, {"dirent", 0}, {"eacces", 0}, {"ebadf", 0},
-    {"econnaborted", 0}, {"efault", 0}, {"eintr", 0}, {"einval", 0}, {"eio", 0}, {"emfile", 0}, {"enfile", 0},
-    {"enodev", 0}, {"enomem", 0}, {"enotsock", 0}, {"enxio", 0}, {"eopnotsupp", 0}, {"eoverflow", 0},
-    {"ewouldblock", 0}, {"rand_max", 0}, {"rech", 2}, {"reci", 2}, {"recj", 2}, {"reck", 2}, {"recl", 3},
-    {"recm", 3}, {"recn", 3}, {"reco", 3}, {"redh", 2}, {"redi", 2}, {"redj", 2}, {"redk", 2}, {"redl", 3},
-    {"redm", 3}, {"redn", 3}, {"redo", 3}, {"refh", 1}, {"refi", 1}, {"refj", 1}, {"refk", 1}, {"refl", 2},
-    {"refm", 2}, {"refn", 2}, {"refo", 2}, {"relh", 2}, {"reli", 2}, {"relj", 2}, {"relk", 2}, {"rell", 3},
-    {"relm", 3}, {"reln", 3}, {"relo", 3}, {"remh", 2}, {"remi", 2}, {"remj", 2}, {"remk", 2}, {"reml", 3},
-    {"remm", 3}, {"remn", 3}, {"remo", 3}, {"sock_stream", 0}, {"time_t", 0},
+    {"abort", 0}, {"abs", 1}, {"acos", 1}, {"addrinfo", 0}, {"af_unspec", 0}, {"ai_passive", 0}, {"asctime", 1},
+    {"asin", 1}, {"assert", 1}, {"atan", 1}, {"atof", 1}, {"atoi", 1}, {"atol", 1}, {"bzero", 2}, {"calloc", 2},
+    {"ceil", 1}, {"cos", 1}, {"cosh", 1}, {"ctime", 1}, {"difftime", 2}, {"dirent", 0}, {"eacces", 0},
+    {"ebadf", 0}, {"econnaborted", 0}, {"efault", 0}, {"eintr", 0}, {"einval", 0}, {"eio", 0}, {"emfile", 0},
+    {"enfile", 0}, {"enodev", 0}, {"enomem", 0}, {"enotsock", 0}, {"enxio", 0}, {"eopnotsupp", 0},
+    {"eoverflow", 0}, {"erf", 1}, {"erfc", 1}, {"errno", 0}, {"ewouldblock", 0}, {"exit", 1}, {"exp", 1},
+    {"fabs", 1}, {"floor", 1}, {"fmod", 2}, {"free", 1}, {"frexp", 2}, {"getenv", 1}, {"gmtime", 1},
+    {"hypot", 2}, {"isalnum", 1}, {"isalpha", 1}, {"isascii", 1}, {"isblank", 1}, {"isdigit", 1},
+    {"isgraph", 1}, {"islower", 1}, {"isprint", 1}, {"ispunct", 1}, {"isspace", 1}, {"isupper", 1}, {"labs", 1},
+    {"ldexp", 2}, {"localtime", 1}, {"log", 1}, {"malloc", 1}, {"memchr", 3}, {"memcmp", 3}, {"memcpy", 3},
+    {"memmove", 3}, {"memset", 3}, {"mktime", 1}, {"modf", 2}, {"nextafter", 2}, {"pow", 2}, {"raise", 1},
+    {"rand", 0}, {"rand_max", 0}, {"realloc", 2}, {"rech", 2}, {"reci", 2}, {"recj", 2}, {"reck", 2},
+    {"recl", 3}, {"recm", 3}, {"recn", 3}, {"reco", 3}, {"redh", 2}, {"redi", 2}, {"redj", 2}, {"redk", 2},
+    {"redl", 3}, {"redm", 3}, {"redn", 3}, {"redo", 3}, {"refh", 1}, {"refi", 1}, {"refj", 1}, {"refk", 1},
+    {"refl", 2}, {"refm", 2}, {"refn", 2}, {"refo", 2}, {"relh", 2}, {"reli", 2}, {"relj", 2}, {"relk", 2},
+    {"rell", 3}, {"relm", 3}, {"reln", 3}, {"relo", 3}, {"remh", 2}, {"remi", 2}, {"remj", 2}, {"remk", 2},
+    {"reml", 3}, {"remm", 3}, {"remn", 3}, {"remo", 3}, {"sin", 1}, {"sinh", 1}, {"sock_stream", 0},
+    {"sqrt", 1}, {"srand", 1}, {"strcasecmp", 2}, {"strcat", 2}, {"strchr", 2}, {"strcmp", 2}, {"strcpy", 2},
+    {"strdup", 1}, {"strerror", 1}, {"strftime", 4}, {"strlen", 1}, {"strncasecmp", 3}, {"strncat", 3},
+    {"strncmp", 3}, {"strncpy", 3}, {"strnlen", 2}, {"strpbrk", 2}, {"strrchr", 2}, {"strspn", 2},
+    {"strstr", 2}, {"strtod", 2}, {"strtok", 2}, {"strtok_r", 3}, {"strtol", 3}, {"strtoul", 3}, {"system", 1},
+    {"tan", 1}, {"tanh", 1}, {"time", 1}, {"time_t", 0}, {"toascii", 1}, {"tolower", 1}, {"toupper", 1},
 };
 
 // The registry's lines that the built-in library's own fill does not make.

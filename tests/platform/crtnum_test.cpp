@@ -18,6 +18,17 @@ struct Case {
   bool range; // ERANGE set
 };
 
+template <size_t N, class F>
+void expectparse(const Case (&cases)[N], F parse) {
+  for (const Case& c : cases) {
+    errno = 0;
+    const char* end = nullptr;
+    EXPECT_EQ(static_cast<int64_t>(parse(c.text, &end, c.base)), c.value) << c.text;
+    EXPECT_EQ(end, c.text + c.end) << c.text;
+    EXPECT_EQ(errno, c.range ? ERANGE : 0) << c.text;
+  }
+}
+
 TEST(CrtNum, StrtolSaturatesAt32Bits) {
   const Case cases[] = {
       {"ff", 16, 255, 2, false},
@@ -35,13 +46,7 @@ TEST(CrtNum, StrtolSaturatesAt32Bits) {
       {"", 10, 0, 0, false},
       {" +", 10, 0, 0, false},
   };
-  for (const Case& c : cases) {
-    errno = 0;
-    const char* end = nullptr;
-    EXPECT_EQ(plat::strtol(c.text, &end, c.base), c.value) << c.text;
-    EXPECT_EQ(end, c.text + c.end) << c.text;
-    EXPECT_EQ(errno, c.range ? ERANGE : 0) << c.text;
-  }
+  expectparse(cases, plat::strtol);
 }
 
 TEST(CrtNum, StrtoulNegatesIn32BitsAndSaturates) {
@@ -57,13 +62,7 @@ TEST(CrtNum, StrtoulNegatesIn32BitsAndSaturates) {
       {"0xffffffff", 0, 4294967295LL, 10, false},
       {"-", 10, 0, 0, false},
   };
-  for (const Case& c : cases) {
-    errno = 0;
-    const char* end = nullptr;
-    EXPECT_EQ(plat::strtoul(c.text, &end, c.base), c.value) << c.text;
-    EXPECT_EQ(end, c.text + c.end) << c.text;
-    EXPECT_EQ(errno, c.range ? ERANGE : 0) << c.text;
-  }
+  expectparse(cases, plat::strtoul);
 }
 
 TEST(CrtNum, AtolIsBase10WithTheSameLimits) {
