@@ -1,6 +1,7 @@
 // The memory-block built-ins: search, compare, copy and fill blocks of
 // bytes at addresses. Every argument is an integer; the addresses are the
-// program's to answer for. memcpy and memmove are one built-in, a copy that
+// program's to answer for, except that a null one never reaches the host
+// (memchr answers 0 with EINVAL, the others "Z"). memcpy and memmove are one built-in, a copy that
 // is right for overlapping blocks under either name.
 #pragma once
 

@@ -108,7 +108,7 @@ Node& crtpow(Node& out, Node& app) {
 }
 
 Node& crtfrexp(Node& out, Node& app) {
-  return crosscall<CReal, CAddr>(out, app, [](double x, char* exponent) {
+  return crosscall<CReal, CAddrNonNull>(out, app, [](double x, char* exponent) {
     int e = 0;
     double m = std::frexp(x, &e);
     plat::recdstore(reinterpret_cast<unsigned char*>(exponent), 4, static_cast<uint32_t>(e));
@@ -121,7 +121,7 @@ Node& crtldexp(Node& out, Node& app) {
 }
 
 Node& crtmodf(Node& out, Node& app) {
-  return crosscall<CReal, CAddr>(out, app, [](double x, char* integral) {
+  return crosscall<CReal, CAddrNonNull>(out, app, [](double x, char* integral) {
     double whole = 0;
     double part = std::modf(x, &whole);
     plat::recdstore(reinterpret_cast<unsigned char*>(integral), 8, std::bit_cast<uint64_t>(whole));

@@ -32,7 +32,8 @@ Node& crtnextafter(Node& out, Node& app);
 Node& crtpow(Node& out, Node& app);
 
 // A real and an integer: frexp stores the exponent in the 4 bytes at the
-// address, modf the integral part in the 8 bytes at the address.
+// address, modf the integral part in the 8 bytes at the address; a null
+// address answers "Z".
 Node& crtfrexp(Node& out, Node& app);
 Node& crtldexp(Node& out, Node& app);
 Node& crtmodf(Node& out, Node& app);

@@ -130,7 +130,7 @@ Node& crtstrtok(Node& out, Node& app) {
 
 Node& crtstrtok_r(Node& out, Node& app) {
   return crosscall<CAddr, CText, CAddr>(out, app, [](char* s, const CPtr& delims, char* cell) {
-    if (!delims.data) return crossinval(longnumb(0));
+    if (!delims.data || !cell) return crossinval(longnumb(0));
     return crossaddr(plat::strtok_r(s, delims.chars(), reinterpret_cast<unsigned char*>(cell)));
   });
 }

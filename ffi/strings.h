@@ -3,7 +3,7 @@
 // included) or an address; a destination is always an address of writable
 // memory, never a value of the language. Results are signed decimal atoms.
 //
-// A null string or destination never reaches the host: where the call has
+// A null string, destination or save cell never reaches the host: where the call has
 // a failure value (an address) it answers that with errno EINVAL; where it
 // has none (lengths, comparisons, copies) it answers "Z".
 #pragma once
