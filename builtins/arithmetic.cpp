@@ -23,11 +23,6 @@ namespace {
 
 Node wrong() { return atomcstr("Z"); }
 
-bool digitsonly(const NodeRec* r) {
-  int64_t n = atomsizerec(r);
-  return n > 0 && tenspure(atombyts(r), n);
-}
-
 bool number(char k) { return k == 'i' || k == 'o'; }
 
 // Whether v is an integer small enough for a machine word, w, with its node
@@ -40,9 +35,6 @@ bool smallhint(const Node& v, int64_t& w) {
 
 // Whether an operand may be computed with: any kind but a broken number.
 bool sound(const Node& v, char k) { return !number(k) || numbwell(v); }
-
-// log2(10), for the size of a decimal text of a given number of bits.
-constexpr double decibits = 3.321928094887362;
 
 // The double an operand of kind k stands for, in the promotion to reals;
 // false for a kind that has none (a vector).
@@ -108,7 +100,7 @@ bool powatoolarge(const Node& x, const Node& y) {
   for (; used < 17 && i + used < n; ++used) lead = lead * 10 + (p[i + used] - '0');
   double logx = std::log10(lead) + static_cast<double>(digits - used);
   double e = realdubl(numbfloat(y));
-  return e * logx > static_cast<double>(joinlimit);
+  return e * logx > static_cast<double>(sizecap);
 }
 
 Node hintpowa(const Node& x, const Node& y) {
@@ -206,22 +198,13 @@ int64_t fraclowest(const Frac& f) {
 
 }  // namespace
 
-bool numbwell(const Node& x) {
-  const NodeRec* r = x.rec;
-  if (atomtest(r)) return digitsonly(r);
-  if (!bitslist(x)) return false;
-  while (!atomtest(r)) r = rghtrec(r);
-  unsigned char c = atombyts(r)[0];
-  return c < '0' || c > '9' || digitsonly(r);
-}
-
 Node fracpowa(const Node& x, const Node& y) {
   if (!numbwell(x) || !numbwell(y)) return wrong();
   if (atomtest(x.rec) && atomsizerec(x.rec) == 3 && std::string_view(reinterpret_cast<const char*>(atombyts(x.rec)), 3) == "004") {
     if (numbbitlen(y) > 60) return wrong();
     int64_t n = numblong(y);
     int64_t place = n >= 0 ? 2 * n + 1 : -2 * n;
-    if (static_cast<double>(place) / decibits > static_cast<double>(joinlimit)) return wrong();
+    if (static_cast<double>(place) / decibits > static_cast<double>(sizecap)) return wrong();
     Frac f = textchar(1);
     bitsset(place, 1, f);
     return fracnode(f);
@@ -239,7 +222,7 @@ Node fracpowa(const Node& x, const Node& y) {
   }
   int64_t reach = high > -low ? high : -low;
   double e = realdubl(numbfloat(y));
-  if (2.0 * e * static_cast<double>(reach) / decibits > static_cast<double>(joinlimit)) return wrong();
+  if (2.0 * e * static_cast<double>(reach) / decibits > static_cast<double>(sizecap)) return wrong();
   uint64_t n = numbuint(y);  // below 2^33 after the size test
   int top = 63;
   while (!((n >> top) & 1)) --top;

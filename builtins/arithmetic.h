@@ -11,11 +11,6 @@
 #include "core/registry.h"
 #include "values/node.h"
 
-// True when a value of kind "i" or "o" is a well-formed number: a decimal
-// atom of digits only, or a numeral list of "K" and "H" digits ending in "K"
-// or in such a decimal atom. Nothing is computed with any other "number".
-bool numbwell(const Node& x);
-
 // The operators on two values.
 Node valuplus(const Node& x, const Node& y);
 Node valudash(const Node& x, const Node& y);

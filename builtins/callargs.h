@@ -21,7 +21,11 @@
 // built-in returns, then releases them. So an argument that nothing else
 // holds is seen with the count 3 (the application's pair, the evaluator's
 // own reference for the call, this one), which the in-place updates of
-// containers test for with callsole.
+// containers test for (sole, callsole).
+//
+// Below the reader: what every built-in needs of its arguments and results,
+// written once: the shapes made of the prelude's atoms, the integer
+// readings, the size cap of a result and the headroom of a reference count.
 #pragma once
 
 #include <array>
@@ -53,11 +57,28 @@ struct CallArgs {
   Node take(int i) const { return (*this)[i]; }
   // The application itself (borrowed): the name's atom for arity 0.
   const Node& whole() const { return appl; }
+  // Whether argument i may be changed in place, no holder but this call
+  // being able to see it: its count is 3, and every pair of the spine from
+  // the application down to the one that holds it has the count 1, so no
+  // definition, local or shared partial application reaches it through
+  // the spine either.
+  bool sole(int i) const {
+    const NodeRec* arg = (*this)[i].rec;
+    const NodeRec* spine = appl.rec;
+    for (int k = N - 1 - i;; --k) {
+      if (nodecount(spine) != 1) return false;
+      if (k == 0) break;
+      spine = leftrec(spine);
+    }
+    return nodecount(arg) == solecount;
+  }
 
   Node appl;
   std::array<Node, N> args;
 
  private:
+  static constexpr uint32_t solecount = 3;
+
   template <size_t... I>
   CallArgs(Node& app, std::index_sequence<I...>) : appl(callfrom(app)), args{callread(appl, N - 1 - static_cast<int>(I))...} {}
 
@@ -99,3 +120,70 @@ inline Node& callatom(Node& out, const char* atom) { return callgive(out, atomcs
 
 // "K" for true, "H" for false.
 inline Node& callbool(Node& out, bool truth) { return callatom(out, truth ? "K" : "H"); }
+
+// ---- Shapes of arguments ----
+
+// The prelude's atoms in a value (J, V, X, K, H, I, U) are recognised by the
+// first byte of an atom alone.
+inline bool atombegins(const NodeRec* r, unsigned char c) { return atomtest(r) && atombyts(r)[0] == c; }
+
+// The parts a and b of a list cell (J a b), the pair ((J a) b); false when
+// x is no such cell.
+inline bool cellparts(const NodeRec* x, const NodeRec*& a, const NodeRec*& b) {
+  if (atomtest(x)) return false;
+  const NodeRec* head = leftrec(x);
+  if (atomtest(head) || !atombegins(leftrec(head), 'J')) return false;
+  a = rghtrec(head);
+  b = rghtrec(x);
+  return true;
+}
+
+// ---- Integer arguments ----
+
+// True when a value of kind "i" or "o" is a well-formed number: a decimal
+// atom of digits only, or a numeral list of "K" and "H" digits ending in "K"
+// or in such a decimal atom. Nothing is computed with any other "number".
+bool numbwell(const Node& x);
+
+// True when v is an integer a built-in reads: an integer by its first
+// bytes (hinttest), well formed throughout unless it is the atom "K", which
+// reads as 0.
+bool callhint(const Node& v);
+
+// An integer argument as an index, an address or a byte: its value modulo
+// 2^64 as a signed number (the low 64 bits of the magnitude, negated for a
+// negative integer), so 2^64 reads as 0. False, w untouched, when v is no
+// integer callhint takes.
+bool callword(const Node& v, int64_t& w);
+
+// An integer argument as a count: its sign, and its value when the
+// magnitude is below 2^63. A count that does not fit is larger than any
+// length; -2^63 does not fit either. n must pass callhint.
+struct CallCount {
+  bool nega;
+  bool fits;
+  int64_t value;  // valid when fits
+};
+CallCount callcount(const Node& n);
+
+// ---- Limits of results ----
+
+// The most bytes a result may need: a byte string or text, a list counted
+// by its pairs, a bit string. A larger result answers "Z" before anything
+// is built, rather than exhausting memory.
+inline constexpr int64_t sizecap = int64_t{1} << 31;
+
+// log2(10): a number of b bits has a decimal text of about b / decibits
+// digits.
+inline constexpr double decibits = 3.321928094887362;
+
+// Whether a result made of this many pairs stays within the cap.
+inline bool pairsfit(int64_t pairs) { return pairs >= 0 && pairs <= sizecap / static_cast<int64_t>(sizeof(PairRec)); }
+
+// Whether r can take a new reference that a built-in keeps or answers, with
+// room left for the few a call takes for a while, without its count passing
+// the largest the header holds. A built-in that cannot answers "Z": a
+// program can raise one count without spending memory (leak, again and
+// again), and that must not end the process.
+inline constexpr uint32_t callslack = 64;
+inline bool callroom(const NodeRec* r) { return nodecount(r) <= nodecountmask - callslack; }

@@ -1,11 +1,11 @@
 #include "builtins/joins.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "builtins/callargs.h"
 #include "values/blobs.h"
 #include "values/bytenames.h"
 #include "values/integers.h"
@@ -18,32 +18,6 @@
 namespace {
 
 Node wrong() { return atomcstr("Z"); }
-
-// A count as far as a cut or a repetition needs it: its sign, and its value
-// when the magnitude fits a signed 64-bit number. A count that does not fit
-// is larger than any length.
-struct Count {
-  bool nega;
-  bool fits;
-  int64_t value;  // valid when fits
-};
-
-Count countread(const Node& n) {
-  Count c{!signtest(n), false, 0};
-  bool small;
-  if (atomtest(n.rec)) {
-    int64_t digits = atomsizerec(n.rec) - (c.nega ? 1 : 0);
-    small = digits <= 19;  // below 10^19 < 2^64: the low 64 bits are the value
-  } else {
-    small = numbbitlen(n) - 1 <= 64;
-  }
-  if (!small) return c;
-  uint64_t magn = numbuint(n);
-  if (magn > static_cast<uint64_t>(INT64_MAX)) return c;
-  c.fits = true;
-  c.value = c.nega ? -static_cast<int64_t>(magn) : static_cast<int64_t>(magn);
-  return c;
-}
 
 // The bytes a value adds to a "+" join.
 Text partbytes(const Node& v) {
@@ -80,13 +54,6 @@ int64_t namelimit() {
 }
 
 int64_t capadd(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
-
-// Fills slot i of a new vector with x, which gains a reference; a null x
-// leaves the slot empty.
-void slotput(NodeRec* v, int64_t i, NodeRec* x) {
-  if (x) noderaise(x);
-  std::memcpy(atombyts(v) + 1 + 8 * i, &x, sizeof x);
-}
 
 }  // namespace
 
@@ -129,16 +96,16 @@ int64_t zitsleng(const Node& t) {
 }
 
 Node postplus(const Node& x, const Node& y) {
-  if (capadd(partleng(x), partleng(y)) > joinlimit) return wrong();
+  if (capadd(partleng(x), partleng(y)) > sizecap) return wrong();
   Text a = partbytes(x), b = partbytes(y);
-  if (textleng(a) + textleng(b) > joinlimit) return wrong();
+  if (textleng(a) + textleng(b) > sizecap) return wrong();
   return blobmake(textjoin(a, std::move(b)));
 }
 
 Node zitsplus(const Node& x, const Node& y) {
-  if (capadd(partleng(x), partleng(y)) > joinlimit) return wrong();
+  if (capadd(partleng(x), partleng(y)) > sizecap) return wrong();
   Text a = partbytes(x), b = partbytes(y);
-  if (textleng(a) + textleng(b) > joinlimit) return wrong();
+  if (textleng(a) + textleng(b) > sizecap) return wrong();
   return brakwrap(textjoin(a, std::move(b)));
 }
 
@@ -150,7 +117,7 @@ Node vectplus(const Node& x, const Node& y) {
 namespace {
 
 // The cut shared by byte strings and texts: bytes is x's bytes.
-Text bytecut(const Text& bytes, const Count& n, bool& ok) {
+Text bytecut(const Text& bytes, const CallCount& n, bool& ok) {
   int64_t leng = textleng(bytes);
   ok = n.fits && (n.value < 0 ? -n.value : n.value) <= leng;
   if (!ok) return Text();
@@ -159,11 +126,11 @@ Text bytecut(const Text& bytes, const Count& n, bool& ok) {
 }
 
 // The repetition shared by byte strings and texts; empty is "()" or "[]".
-Node bytemult(const Text& bytes, const Count& n, bool post) {
+Node bytemult(const Text& bytes, const CallCount& n, bool post) {
   if (n.nega) return wrong();
   int64_t leng = textleng(bytes);
   if ((n.fits && n.value == 0) || leng == 0) return atomcstr(post ? "()" : "[]");
-  if (!n.fits || n.value > joinlimit / leng) return wrong();
+  if (!n.fits || n.value > sizecap / leng) return wrong();
   Text r = textreps(bytes, n.value);
   return post ? blobmake(std::move(r)) : brakwrap(std::move(r));
 }
@@ -172,7 +139,7 @@ Node bytemult(const Text& bytes, const Count& n, bool post) {
 
 Node postdash(const Node& x, const Node& n) {
   bool ok;
-  Text r = bytecut(blobtext(x), countread(n), ok);
+  Text r = bytecut(blobtext(x), callcount(n), ok);
   if (!ok) return wrong();
   return blobmake(std::move(r));
 }
@@ -180,48 +147,59 @@ Node postdash(const Node& x, const Node& n) {
 Node zitsdash(const Node& x, const Node& n) {
   // A lazy text is measured before it is written out: one whose body is
   // longer than any text a join may make cannot be written out at all.
-  if (!atomtest(x.rec) && zitsleng(x) > joinlimit) return wrong();
+  if (!atomtest(x.rec) && zitsleng(x) > sizecap) return wrong();
   bool ok;
-  Text r = bytecut(brakbody(x), countread(n), ok);
+  Text r = bytecut(brakbody(x), callcount(n), ok);
   if (!ok) return wrong();
   return brakwrap(std::move(r));
 }
 
 Node vectdash(const Node& x, const Node& n) {
-  Count c = countread(n);
+  CallCount c = callcount(n);
   int64_t slots = craysize(x.rec);
   if (!c.fits) return wrong();
   int64_t m = c.value < 0 ? -c.value : c.value;
   if (m > slots) return wrong();
-  int64_t from = c.value > 0 ? 0 : m;
-  Node r = craynone(slots - m);
-  for (int64_t i = 0; i < slots - m; ++i) slotput(r.rec, i, crayraw(x.rec, from + i));
-  return r;
+  return vectpart(x, c.value > 0 ? 0 : m, slots - m);
 }
 
 Node zitslazy(const Node& x, const Node& y) { return applmake(x, y); }
 
-Node postmult(const Node& x, const Node& n) { return bytemult(blobtext(x), countread(n), true); }
+Node postmult(const Node& x, const Node& n) { return bytemult(blobtext(x), callcount(n), true); }
 
 Node zitsmult(const Node& x, const Node& n) {
   // The size first: a long lazy text is not written out only to be refused.
-  Count c = countread(n);
+  CallCount c = callcount(n);
   if (!c.nega && c.fits && c.value >= 1) {
     int64_t leng = zitsleng(x);
-    if (leng > 0 && c.value > joinlimit / leng) return wrong();
+    if (leng > 0 && c.value > sizecap / leng) return wrong();
   }
   return bytemult(brakbody(x), c, false);
 }
 
 Node vectmult(const Node& x, const Node& n) {
-  Count c = countread(n);
+  CallCount c = callcount(n);
   if (c.nega) return wrong();
   int64_t slots = craysize(x.rec);
   if (slots == 0 || (c.fits && c.value == 0)) return craynone(0);
   if (!c.fits || c.value > craymost / slots) return wrong();
   int64_t total = slots * c.value;
   Node r = craynone(total);
-  for (int64_t i = 0; i < total; ++i) slotput(r.rec, i, crayraw(x.rec, i % slots));
+  for (int64_t i = 0; i < total; ++i) {
+    NodeRec* s = crayraw(x.rec, i % slots);
+    if (s && !callroom(s)) return wrong();
+    crayfill(r.rec, i, s);
+  }
+  return r;
+}
+
+Node vectpart(const Node& v, int64_t from, int64_t n) {
+  Node r = craynone(n);
+  for (int64_t i = 0; i < n; ++i) {
+    NodeRec* s = crayraw(v.rec, from + i);
+    if (s && !callroom(s)) return wrong();
+    crayfill(r.rec, i, s);
+  }
   return r;
 }
 

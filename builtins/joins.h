@@ -11,10 +11,6 @@
 
 #include "values/node.h"
 
-// The most bytes a byte string or a text made by a join or a repetition may
-// hold; a larger result answers "Z" before anything is built.
-inline constexpr int64_t joinlimit = int64_t{1} << 31;
-
 // "+": x's part followed by y's part, a byte string when either side is one,
 // else a text. Parts: a byte string's bytes, a text's body, a real's "%e"
 // text, a number's decimal text.
@@ -38,6 +34,10 @@ Node zitslazy(const Node& x, const Node& y);
 Node postmult(const Node& x, const Node& n);
 Node zitsmult(const Node& x, const Node& n);
 Node vectmult(const Node& x, const Node& n);
+
+// A new vector of the n slots of v from index from on, each value gaining a
+// reference; "Z" when a value's count has no room for one more.
+Node vectpart(const Node& v, int64_t from, int64_t n);
 
 // "/" and "^": the vector x with y added as its last slot. "%": the vector y
 // with x put in front.

@@ -7,8 +7,13 @@
 
 #include "builtins/arithmetic.h"
 #include "builtins/callargs.h"
+#include "builtins/indexed.h"
 #include "builtins/loading.h"
+#include "builtins/memory.h"
+#include "builtins/numconv.h"
 #include "builtins/relations.h"
+#include "builtins/shapes.h"
+#include "builtins/textconv.h"
 
 namespace {
 
@@ -16,23 +21,43 @@ namespace {
 // Declare each function in the header of the file that defines it and
 // include that header above.
 const BuiltinLine builtinlines[] = {
+    {"bond", 1, bond},
+    {"buck", 1, buck},
+    {"cape", 1, cape},
     {"cent", 2, cent},
     {"cmpr", 2, cmpr},
+    {"copy", 2, copy},
+    {"cork", 3, cork},
+    {"cray", 0, cray},
     {"dash", 2, dash},
     {"diff", 2, diff},
     {"gteq", 2, gteq},
+    {"init", 1, init},
+    {"leaf", 1, leaf},
+    {"leak", 1, leak},
+    {"left", 1, left},
     {"less", 2, less},
+    {"lisp", 1, lisp},
+    {"lits", 1, lits},
     {"load", 1, load},
+    {"look", 2, look},
+    {"lots", 1, lots},
     {"mult", 2, mult},
     {"over", 2, over},
     {"plus", 2, plus},
+    {"post", 2, post},
     {"powa", 2, powa},
     {"rank", 1, rank},
     {"raws", 2, raws},
+    {"real", 1, real},
+    {"rght", 1, rght},
     {"road", 1, road},
     {"same", 2, same},
     {"tern", 1, tern},
+    {"trim", 3, trim},
     {"type", 1, type},
+    {"wave", 1, wave},
+    {"zits", 1, zits},
 };
 // ==== end of the built-ins ===================================================
 

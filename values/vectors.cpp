@@ -42,6 +42,12 @@ NodeRec* slotvalue(const Node& x) {
 
 }  // namespace
 
+void crayfill(NodeRec* v, int64_t i, NodeRec* x) {
+  MUST(i >= 0 && i < craysize(v) && crayraw(v, i) == nullptr);
+  if (x) noderaise(x);
+  slotset(v, i, x);
+}
+
 NodeRec* crayraw(const NodeRec* v, int64_t i) {
   NodeRec* s;
   std::memcpy(&s, atombyts(v) + 1 + 8 * i, sizeof s);

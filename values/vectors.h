@@ -32,6 +32,9 @@ Node craycopy(Node v);
 Node crayslot(Node v, int64_t i);
 // Stores x in slot i (0 <= i < n, checked) in place; the atom "U" empties it.
 void crayput(Node v, int64_t i, const Node& x);
+// Fills the still empty slot i of a vector being built with x as it is,
+// which gains a reference; null leaves the slot empty.
+void crayfill(NodeRec* v, int64_t i, NodeRec* x);
 
 // Checks that the node is a vector.
 void craycheck(Node v);

@@ -1,0 +1,115 @@
+#include "builtins/memory.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+
+#include "builtins/callargs.h"
+#include "builtins/joins.h"
+#include "values/blobs.h"
+#include "values/encoders.h"
+#include "values/kinds.h"
+#include "values/numerals.h"
+#include "values/texts.h"
+#include "values/vectors.h"
+
+namespace {
+
+// Every node leak gave, each holding the reference leak kept. The set is
+// never destroyed: the nodes stay alive, and reachable for a leak checker,
+// until the process ends.
+std::unordered_set<const NodeRec*>& leakset() {
+  static auto* given = new std::unordered_set<const NodeRec*>();
+  return *given;
+}
+
+const NodeRec* addressrec(int64_t address) { return reinterpret_cast<const NodeRec*>(static_cast<uintptr_t>(address)); }
+
+void* addressmem(int64_t address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
+
+// The bytes copy writes for x, by its kind; false for a kind without any
+// and for a number that is not well formed or a text too long to write out.
+bool valubytes(const Node& x, Text& held, const unsigned char*& p, int64_t& n) {
+  switch (valukind(x)) {
+    case 'a':
+      p = atombyts(x.rec) + blobbody(x);
+      n = blobsize(x);
+      return true;
+    case 'e':
+      p = atombyts(x.rec) + 1;
+      n = 8;
+      return true;
+    case 'k':
+      // The slots as they are held: node addresses, 0 for an empty slot.
+      p = atombyts(x.rec) + 1;
+      n = 8 * craysize(x.rec);
+      return true;
+    case 'u':
+      if (atomtest(x.rec)) {
+        p = atombyts(x.rec) + 1;
+        n = atomsizerec(x.rec) - 2;
+        return true;
+      }
+      if (zitsleng(x) > sizecap) return false;
+      held = brakbody(x);
+      break;
+    case 'i':
+    case 'o':
+      if (!numbwell(x)) return false;
+      held = numbdeci(x);
+      break;
+    default:
+      return false;
+  }
+  p = textdata(held);
+  n = textleng(held);
+  return true;
+}
+
+}  // namespace
+
+bool leakgave(const NodeRec* r) { return leakset().count(r) != 0; }
+
+Node& leak(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  if (!callroom(args[0].rec)) return callatom(out, "Z");
+  Node kept = args.take(0);
+  const NodeRec* r = nodegive(kept);
+  leakset().insert(r);
+  return callgive(out, longnumb(static_cast<int64_t>(reinterpret_cast<uintptr_t>(r))));
+}
+
+Node& bond(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  int64_t address;
+  if (!callword(args[0], address)) return callatom(out, "Z");
+  const NodeRec* r = addressrec(address);
+  if (!leakgave(r) || !callroom(r)) return callatom(out, "Z");
+  return callgive(out, nodehold(const_cast<NodeRec*>(r)));
+}
+
+Node& copy(Node& out, Node& app) {
+  CallArgs<2> args(app);
+  int64_t address;
+  if (!callword(args[1], address) || address == 0) return callatom(out, "Z");
+  Text held;
+  const unsigned char* p;
+  int64_t n;
+  if (!valubytes(args[0], held, p, n)) return callatom(out, "Z");
+  if (n > 0) std::memcpy(addressmem(address), p, static_cast<size_t>(n));
+  return callatom(out, "I");
+}
+
+Node& post(Node& out, Node& app) {
+  CallArgs<2> args(app);
+  int64_t address;
+  if (!callword(args[0], address) || !callhint(args[1])) return callatom(out, "Z");
+  CallCount n = callcount(args[1]);
+  if (address == 0 || n.nega || !n.fits || n.value > sizecap) return callatom(out, "Z");
+  try {
+    return callgive(out, blobmake(textmake(addressmem(address), n.value)));
+  } catch (const std::bad_alloc&) {
+    return callatom(out, "Z");
+  }
+}

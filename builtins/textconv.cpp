@@ -1,0 +1,454 @@
+#include "builtins/textconv.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "builtins/callargs.h"
+#include "builtins/joins.h"
+#include "builtins/shapes.h"
+#include "values/blobs.h"
+#include "values/bytenames.h"
+#include "values/fracs.h"
+#include "values/intarith.h"
+#include "values/integers.h"
+#include "values/kinds.h"
+#include "values/numbs.h"
+#include "values/printer.h"
+#include "values/reals.h"
+#include "values/texts.h"
+#include "values/vectors.h"
+
+namespace {
+
+Node wrong() { return atomcstr("Z"); }
+
+constexpr uint64_t signbit = uint64_t{1} << 63;
+
+// The one-element text of byte c: "[" c "]", with "[q]" for "[" and "[r]"
+// for "]" and, where newlines are escaped, "[p]" for a newline.
+Node bytezits(unsigned char c, bool newline) {
+  if (c == '[') return atomcstr("[[q]]");
+  if (c == ']') return atomcstr("[[r]]");
+  if (c == 10 && newline) return atomcstr("[[p]]");
+  return brakwrap(textchar(c));
+}
+
+// The body of a text when it can be written out.
+bool zitsbody(const Node& t, Text& body) {
+  if (zitsleng(t) > sizecap) return false;
+  body = brakbody(t);
+  return true;
+}
+
+// The node itself as a result, when its count has room.
+Node itself(const Node& x) { return callroom(x.rec) ? x : wrong(); }
+
+// The units digit of an exact fraction's magnitude: the digit of 2^0, which
+// its Frac holds at position 1.
+bool fracunit(const Node& x) { return bitsget(1, numbfrac(x)) != 0; }
+
+// The bytes of a byte string as a text, "[" and "]" escaped.
+Node capeblob(const Node& x) {
+  const unsigned char* p = atombyts(x.rec) + blobbody(x);
+  int64_t n = blobsize(x), escapes = 0;
+  for (int64_t i = 0; i < n; ++i) escapes += p[i] == '[' || p[i] == ']';
+  if (n + 2 * escapes > sizecap) return wrong();
+  Text out = textsize(n + 2 * escapes);
+  unsigned char* w = textwrit(out);
+  for (int64_t i = 0; i < n; ++i) {
+    if (p[i] == '[' || p[i] == ']') {
+      *w++ = '[';
+      *w++ = p[i] == '[' ? 'q' : 'r';
+      *w++ = ']';
+    } else {
+      *w++ = p[i];
+    }
+  }
+  return brakwrap(std::move(out));
+}
+
+// A text's body decoded into a byte string: "[p]", "[q]" and "[r]" are a
+// newline, "[" and "]"; any other bracket makes it "Z".
+Node capezits(const Node& x) {
+  Text body;
+  if (!zitsbody(x, body)) return wrong();
+  const unsigned char* t = textdata(body);
+  int64_t n = textleng(body), used = 0;
+  Text out = textsize(n);
+  unsigned char* w = textwrit(out);
+  for (int64_t i = 0; i < n;) {
+    if (t[i] == ']') return wrong();
+    if (t[i] != '[') {
+      w[used++] = t[i++];
+      continue;
+    }
+    if (i + 2 >= n || t[i + 2] != ']') return wrong();
+    unsigned char c = t[i + 1];
+    if (c != 'p' && c != 'q' && c != 'r') return wrong();
+    w[used++] = c == 'p' ? 10 : c == 'q' ? '[' : ']';
+    i += 3;
+  }
+  return blobmake(textpart(out, 0, used));
+}
+
+// An upper bound of the length of a value's printed form, walked once per
+// shared node; anything above the cap counts as sizecap + 1.
+int64_t showbound(const NodeRec* root) {
+  constexpr int64_t over = sizecap + 1;
+  std::unordered_map<const NodeRec*, int64_t> seen;
+  struct Frame {
+    const NodeRec* r;
+    int64_t next;  // parts begun
+    int64_t sum;
+  };
+  std::vector<Frame> frames;
+  int64_t got = 0;  // the bound of the part just finished
+  auto vector = [](const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == 10; };
+  // Starts r: true with its bound in got when that is known at once.
+  auto start = [&](const NodeRec* r) {
+    if (!r) {
+      got = 1;  // an empty slot prints "Z"
+      return true;
+    }
+    if (nodecount(r) > 1) {
+      auto it = seen.find(r);
+      if (it != seen.end()) {
+        got = it->second;
+        return true;
+      }
+    }
+    if (atomtest(r) && !vector(r)) {
+      int64_t n = atomsizerec(r);
+      unsigned char c = n ? atombyts(r)[0] : 0;
+      got = c == ' ' ? 32 : c == '(' ? 3 * n + 8 : n < 2 ? 2 : n;
+      return true;
+    }
+    frames.push_back({r, 0, atomtest(r) ? 4 : 3});
+    return false;
+  };
+  if (start(root)) return got;
+  for (;;) {
+    size_t top = frames.size() - 1;
+    const NodeRec* r = frames[top].r;
+    bool pair = !atomtest(r);
+    if (frames[top].next > 0) {
+      frames[top].sum += got + (pair ? 0 : 6);
+      if (frames[top].sum > sizecap) return over;
+    }
+    int64_t parts = pair ? 2 : craysize(r);
+    if (frames[top].next < parts) {
+      int64_t i = frames[top].next++;
+      const NodeRec* part = pair ? (i == 0 ? leftrec(r) : rghtrec(r)) : crayraw(r, i);
+      start(part);
+      continue;
+    }
+    got = frames[top].sum;
+    if (nodecount(r) > 1) seen[r] = got;
+    frames.pop_back();
+    if (frames.empty()) return got;
+  }
+}
+
+// A text tree's body written out at the end of out: each cell (J a b) is
+// a's body, then b's text as one element, a byte's name as the byte. False
+// for a tree of another shape or one whose text passes the cap.
+bool treewrite(const NodeRec* root, std::string& out) {
+  struct Task {
+    enum : unsigned char { body, elem, close } kind;
+    const NodeRec* r;
+    size_t mark;
+  };
+  std::vector<Task> tasks{{Task::body, root, 0}};
+  while (!tasks.empty()) {
+    Task k = tasks.back();
+    tasks.pop_back();
+    switch (k.kind) {
+      case Task::body: {
+        if (atomtest(k.r)) {
+          if (!atombegins(k.r, 'K')) return false;
+          break;
+        }
+        const NodeRec *a = nullptr, *b = nullptr;
+        if (!cellparts(k.r, a, b)) return false;
+        tasks.push_back({Task::elem, b, 0});
+        tasks.push_back({Task::body, a, 0});
+        break;
+      }
+      case Task::elem:
+        tasks.push_back({Task::close, nullptr, out.size()});
+        out.push_back('[');
+        tasks.push_back({Task::body, k.r, 0});
+        break;
+      case Task::close: {
+        out.push_back(']');
+        if (static_cast<int64_t>(out.size()) > sizecap + 2) return false;
+        size_t n = out.size() - k.mark;
+        if (n <= 24) {
+          int c = namebyte(textmake(out.data() + k.mark, static_cast<int64_t>(n)));
+          if (c >= 0) {
+            out.resize(k.mark);
+            out.push_back(static_cast<char>(c));
+          }
+        }
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+// The counts of the byte lists of the shared nodes met (nodes held more
+// than once), so that a list built by sharing is looked at once per node.
+using ListMemo = std::unordered_map<const NodeRec*, int64_t>;
+
+// The number of bytes of a byte list, or -1 when r is none or passes the cap.
+int64_t listsize(const NodeRec* root, ListMemo& memo) {
+  struct Frame {
+    const NodeRec* r;
+    const NodeRec* b;  // the second part, still to do, or null
+    int64_t sum;
+  };
+  std::vector<Frame> frames;
+  int64_t got = 0;
+  // Starts r: true with its size in got when known at once; false when a
+  // frame was pushed. Sets bad for a node that is no byte list.
+  bool bad = false;
+  auto start = [&](const NodeRec* r) {
+    if (atomtest(r)) {
+      bad = !atombegins(r, 'K');
+      got = 0;
+      return true;
+    }
+    if (nodecount(r) > 1) {
+      auto it = memo.find(r);
+      if (it != memo.end()) {
+        got = it->second;
+        return true;
+      }
+    }
+    const NodeRec *a = nullptr, *b = nullptr;
+    if (!cellparts(r, a, b)) {
+      bad = true;
+      return true;
+    }
+    if (listbyte(r) >= 0) {
+      got = 1;
+      return true;
+    }
+    frames.push_back({r, b, 0});
+    frames.push_back({a, nullptr, -1});
+    return false;
+  };
+  if (start(root)) return bad ? -1 : got;
+  // A frame with sum -1 is a part not yet started.
+  for (;;) {
+    Frame& f = frames.back();
+    if (f.sum < 0) {
+      const NodeRec* r = f.r;
+      frames.pop_back();
+      if (!start(r)) continue;
+      if (bad) return -1;
+    } else {
+      // got holds the size of the part last finished.
+      f.sum += got;
+      if (f.sum > sizecap) return -1;
+      if (f.b) {
+        const NodeRec* b = f.b;
+        f.b = nullptr;
+        frames.push_back({b, nullptr, -1});
+        continue;
+      }
+      got = f.sum;
+      if (nodecount(f.r) > 1) memo[f.r] = got;
+      frames.pop_back();
+    }
+    if (frames.empty()) return got;
+  }
+}
+
+}  // namespace
+
+int listbyte(const NodeRec* r) {
+  const NodeRec *a = nullptr, *b = nullptr;
+  if (!cellparts(r, a, b)) return -1;
+  const NodeRec* quarter[4];
+  if (!cellparts(a, quarter[0], quarter[1]) || !cellparts(b, quarter[2], quarter[3])) return -1;
+  int value = 0, weight = 1;
+  for (const NodeRec* q : quarter) {
+    const NodeRec* leaves[2];
+    if (!cellparts(q, leaves[0], leaves[1])) return -1;
+    for (const NodeRec* leaf : leaves) {
+      if (!atomtest(leaf)) return -1;
+      unsigned char c = atombyts(leaf)[0];
+      if (c == 'I') {
+        value |= weight;
+      } else if (c != 'H') {
+        return -1;
+      }
+      weight <<= 1;
+    }
+  }
+  return value;
+}
+
+bool listtext(const NodeRec* root, Text& bytes) {
+  ListMemo memo;
+  int64_t n = listsize(root, memo);
+  if (n < 0) return false;
+  bytes = textsize(n);
+  unsigned char* w = textwrit(bytes);
+  std::vector<const NodeRec*> todo{root};
+  while (!todo.empty()) {
+    const NodeRec* r = todo.back();
+    todo.pop_back();
+    if (atomtest(r)) continue;
+    if (nodecount(r) > 1) {
+      auto it = memo.find(r);
+      if (it != memo.end() && it->second == 0) continue;
+    }
+    int c = listbyte(r);
+    if (c >= 0) {
+      *w++ = static_cast<unsigned char>(c);
+      continue;
+    }
+    const NodeRec *a = nullptr, *b = nullptr;
+    cellparts(r, a, b);
+    todo.push_back(b);
+    todo.push_back(a);
+  }
+  MUST(w == textwrit(bytes) + n);
+  return true;
+}
+
+Node zitstext(const NodeRec* r) {
+  std::string out = "[";
+  if (!treewrite(r, out)) return wrong();
+  out.push_back(']');
+  return atomfrom(textmake(out.data(), static_cast<int64_t>(out.size())));
+}
+
+Node& buck(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  const Node& x = args[0];
+  switch (valukind(x)) {
+    case 'a':
+      if (blobsize(x) == 0) return callatom(out, "Z");
+      return callgive(out, bytezits(atombyts(x.rec)[blobbody(x)], true));
+    case 'e':
+      return callbool(out, !(realpatt(x) & signbit));
+    case 'i':
+      if (!numbwell(x)) return callatom(out, "Z");
+      return callbool(out, signtest(x));
+    case 'o':
+      if (!numbwell(x)) return callatom(out, "Z");
+      return callbool(out, fracunit(x));
+    case 'u':
+      return callgive(out, zitshalf(x, true));
+    default:
+      return callatom(out, "Z");
+  }
+}
+
+Node& wave(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  const Node& x = args[0];
+  switch (valukind(x)) {
+    case 'a': {
+      int64_t n = blobsize(x);
+      if (n == 0) return callatom(out, "Z");
+      return callgive(out, blobmake(textmake(atombyts(x.rec) + blobbody(x) + 1, n - 1)));
+    }
+    case 'e': {
+      uint64_t u = realpatt(x) ^ signbit;
+      double d;
+      std::memcpy(&d, &u, sizeof d);
+      return callgive(out, realatom(d));
+    }
+    case 'i':
+      if (!numbwell(x) || !callroom(x.rec)) return callatom(out, "Z");
+      return callgive(out, hintnega(x));
+    case 'o':
+      if (!numbwell(x)) return callatom(out, "Z");
+      return callgive(out, fracnode(fracnega(numbfrac(x))));
+    case 'u':
+      return callgive(out, zitshalf(x, false));
+    default:
+      return callatom(out, "Z");
+  }
+}
+
+Node& cape(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  const Node& x = args[0];
+  switch (valukind(x)) {
+    case 'a':
+      return callgive(out, capeblob(x));
+    case 'u':
+      return callgive(out, capezits(x));
+    default:
+      return callatom(out, "Z");
+  }
+}
+
+Node& init(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  const Node& x = args[0];
+  Text bytes;
+  switch (valukind(x)) {
+    case 'a':
+      return callgive(out, itself(x));
+    case 'e':
+      return callgive(out, blobmake(textmake(atombyts(x.rec) + 1, 8)));
+    case 'i':
+      if (!numbwell(x)) return callatom(out, "Z");
+      return callgive(out, blobmake(textchar(static_cast<unsigned char>(numblong(x)))));
+    case 'u':
+      if (!zitsbody(x, bytes)) return callatom(out, "Z");
+      return callgive(out, blobmake(std::move(bytes)));
+    case 'w':
+      if (!listtext(x.rec, bytes)) return callatom(out, "Z");
+      return callgive(out, blobmake(std::move(bytes)));
+    default:
+      return callatom(out, "Z");
+  }
+}
+
+Node& zits(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  const Node& x = args[0];
+  switch (valukind(x)) {
+    case 'a':
+      return callgive(out, blobsplit(x));
+    case 'e':
+      return callgive(out, realbrak(x));
+    case 'i':
+      if (!numbwell(x)) return callatom(out, "Z");
+      return callgive(out, bytezits(static_cast<unsigned char>(numblong(x)), false));
+    case 'k':
+      if (showbound(x.rec) > sizecap) return callatom(out, "Z");
+      return callgive(out, atomfrom(craytext(x)));
+    case 'u':
+      if (atomtest(x.rec)) return callgive(out, itself(x));
+      if (zitsleng(x) > sizecap) return callatom(out, "Z");
+      return callgive(out, brakflat(x));
+    case 'w': {
+      // The unfolded form ((V (X J)) L).
+      const NodeRec* r = x.rec;
+      if (atomtest(r) || atomtest(leftrec(r)) || !atombegins(leftrec(leftrec(r)), 'V')) return callatom(out, "Z");
+      const NodeRec* tag = rghtrec(leftrec(r));
+      if (atomtest(tag) || !atombegins(leftrec(tag), 'X') || !atombegins(rghtrec(tag), 'J')) return callatom(out, "Z");
+      return callgive(out, zitstext(rghtrec(r)));
+    }
+    default:
+      return callatom(out, "Z");
+  }
+}
+
+Node& lisp(Node& out, Node& app) {
+  CallArgs<1> args(app);
+  if (showbound(args[0].rec) > sizecap) return callatom(out, "Z");
+  return callgive(out, brakwrap(nodeshow(args[0])));
+}
