@@ -154,13 +154,16 @@ int64_t showbound(const NodeRec* root) {
 
 // A text tree's body written out at the end of out: each cell (J a b) is
 // a's body, then b's text as one element, a byte's name as the byte. False
-// for a tree of another shape or one whose text passes the cap.
+// for a tree of another shape or one whose text passes the cap. The tree
+// of a byte's name is usually one shared node: what it stands for is found
+// once per node.
 bool treewrite(const NodeRec* root, std::string& out) {
   struct Task {
     enum : unsigned char { body, elem, close } kind;
     const NodeRec* r;
     size_t mark;
   };
+  std::unordered_map<const NodeRec*, int> named;  // shared elements: their byte, or -1
   std::vector<Task> tasks{{Task::body, root, 0}};
   while (!tasks.empty()) {
     Task k = tasks.back();
@@ -178,7 +181,14 @@ bool treewrite(const NodeRec* root, std::string& out) {
         break;
       }
       case Task::elem:
-        tasks.push_back({Task::close, nullptr, out.size()});
+        if (nodecount(k.r) > 1) {
+          auto it = named.find(k.r);
+          if (it != named.end() && it->second >= 0) {
+            out.push_back(static_cast<char>(it->second));
+            break;
+          }
+        }
+        tasks.push_back({Task::close, k.r, out.size()});
         out.push_back('[');
         tasks.push_back({Task::body, k.r, 0});
         break;
@@ -186,12 +196,11 @@ bool treewrite(const NodeRec* root, std::string& out) {
         out.push_back(']');
         if (static_cast<int64_t>(out.size()) > sizecap + 2) return false;
         size_t n = out.size() - k.mark;
-        if (n <= 24) {
-          int c = namebyte(textmake(out.data() + k.mark, static_cast<int64_t>(n)));
-          if (c >= 0) {
-            out.resize(k.mark);
-            out.push_back(static_cast<char>(c));
-          }
+        int c = n <= 24 ? namebyte(textmake(out.data() + k.mark, static_cast<int64_t>(n))) : -1;
+        if (nodecount(k.r) > 1) named[k.r] = c;
+        if (c >= 0) {
+          out.resize(k.mark);
+          out.push_back(static_cast<char>(c));
         }
         break;
       }

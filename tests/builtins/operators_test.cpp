@@ -15,6 +15,7 @@
 #include "core/tables.h"
 #include "foundation/text.h"
 #include "tests/support/buglines.h"
+#include "tests/support/builtincall.h"
 #include "values/blobs.h"
 #include "values/bytenames.h"
 #include "values/kinds.h"
@@ -57,17 +58,9 @@ Node numeral(int64_t m) {
 
 // The built-in fn on x and y, as the evaluator calls it.
 Node call2(BuiltinFn fn, const std::string& name, Node x, Node y) {
-  Node app = applmake(applmake(atom(name), std::move(x)), std::move(y));
-  Node out = nodenone();
-  Node& got = fn(out, app);
-  EXPECT_EQ(app.rec, nullptr);  // the application was taken over
-  return got;
+  return builtincall(fn, name.c_str(), std::move(x), std::move(y));
 }
-Node call1(BuiltinFn fn, const std::string& name, Node x) {
-  Node app = applmake(atom(name), std::move(x));
-  Node out = nodenone();
-  return fn(out, app);
-}
+Node call1(BuiltinFn fn, const std::string& name, Node x) { return builtincall(fn, name.c_str(), std::move(x)); }
 
 struct Op {
   BuiltinFn fn;

@@ -2,7 +2,8 @@
 // checker's of closed backquoted terms and the main expression's, under one
 // budget of machine steps: what the random harness and the evaluating fuzz
 // target run, since a random program need not end. The run-time loaders
-// read memory only at the harness's own buffer (loadguard.h).
+// read memory only at the harness's own buffer (loadguard.h), and the
+// built-ins that reach raw memory act only inside another (rawguard.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "core/running.h"
 #include "values/printer.h"
 #include "tests/lang/loadguard.h"
+#include "tests/lang/rawguard.h"
 #include "tests/support/textstr.h"
 
 // False when the budget ran out first; otherwise shown holds the text the
@@ -21,6 +23,7 @@
 inline bool boundroad(const std::string& program, int64_t steps, std::string& shown) {
   combload();
   loadguard();
+  rawguard();
   Fault fault = progload(0, txt(program));
   if (faultgood(fault)) fault = progeval(&steps);
   if (str(fault.kind) == "bound") return false;

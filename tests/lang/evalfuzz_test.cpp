@@ -8,7 +8,9 @@
 // texts, since one step of a power of random numbers can take longer than
 // any budget. load and road read program text at an address only from the
 // harness's own buffer, which holds a fresh random text for every run and
-// whose address the seeds hold as TXT (tests/lang/loadguard.h).
+// whose address the seeds hold as TXT (tests/lang/loadguard.h). copy and
+// post act only inside another buffer of the harness's own, whose address
+// the seeds hold as BUF (tests/lang/rawguard.h).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,6 +20,7 @@
 #include "core/running.h"
 #include "tests/lang/boundroad.h"
 #include "tests/lang/loadguard.h"
+#include "tests/lang/rawguard.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -63,12 +66,25 @@ const std::vector<std::string> seeds = {
     "cc, cc\\road [0, gg\\`cc]",
     "V (load TXT) (road [load TXT])",
     "road TXT",
+    "[ab[c]] V",
+    "J (lits (lots 5)) (J (lots [a[b]c]) (J (real [2.5]) (real ((real 1) V))))",
+    "J ($(cape[ab])) (J (~[ab[cd]]) (init (J (J (J I H) (J H I)) (J (J H H) (J H H)))))",
+    "J (zits ([ab] V)) (J (zits (cray/1/[a])) (J (lisp (cray 2)) (cape (cape [a[q]]))))",
+    "J (leaf [ab]) (J (left (V (X J) (J 1 2))) (rght [a[b]]))",
+    "J (look (cape[abc]) 01) (J (look 5 2) (J (look (real 1) 63) (trim [a[b]c] 1 4)))",
+    "x{cray 2}x{cork x 0 1}cork x 1 (cork 5 3 K)",
+    "p{cork (init [abc])}V (p 0 65) (p 1 66)",
+    "x{[abc]}raws x (bond (leak x))",
+    "(copy [abc] BUF) (post BUF 3)",
+    "(copy (cray/1/2) BUF) (bond (lits (post BUF 8)))",
+    "(copy (real 1) (BUF+8)) (real (post (BUF+8) 8))",
 };
 
-// Seed i with the harness buffer's address in place of TXT.
+// Seed i with the harness buffers' addresses in place of TXT and BUF.
 std::string seedtext(size_t i) {
   std::string s = seeds[i];
   for (size_t k; (k = s.find("TXT")) != std::string::npos;) s.replace(k, 3, loadaddress());
+  for (size_t k; (k = s.find("BUF")) != std::string::npos;) s.replace(k, 3, rawaddress());
   return s;
 }
 
