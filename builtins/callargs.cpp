@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
+#include "builtins/joins.h"
+#include "values/blobs.h"
 #include "values/declimbs.h"
 #include "values/encoders.h"
 #include "values/integers.h"
+#include "values/texts.h"
 
 namespace {
 
@@ -50,4 +53,22 @@ CallCount callcount(const Node& n) {
   c.fits = true;
   c.value = c.nega ? -static_cast<int64_t>(magn) : static_cast<int64_t>(magn);
   return c;
+}
+
+bool callbytes(const Node& x, char kind, CallBytes& b) {
+  if (kind == 'a') {
+    b.p = atombyts(x.rec) + blobbody(x);
+    b.n = blobsize(x);
+    return true;
+  }
+  if (atomtest(x.rec)) {
+    b.p = atombyts(x.rec) + 1;
+    b.n = atomsizerec(x.rec) - 2;
+    return true;
+  }
+  if (zitsleng(x) > sizecap) return false;
+  b.held = brakbody(x);
+  b.p = textdata(b.held);
+  b.n = textleng(b.held);
+  return true;
 }

@@ -34,6 +34,7 @@
 #include <utility>
 
 #include "foundation/must.h"
+#include "foundation/text.h"
 #include "values/node.h"
 
 template <int N>
@@ -166,6 +167,18 @@ struct CallCount {
 };
 CallCount callcount(const Node& n);
 
+// ---- Byte arguments ----
+
+// The bytes of a byte string's payload (kind "a") or a text's body (kind
+// "u"): read where they are for an atom, written out for a joined text.
+struct CallBytes {
+  Text held;  // the written-out body of a joined text
+  const unsigned char* p = nullptr;
+  int64_t n = 0;
+};
+// False for a joined text whose body would pass the size cap.
+bool callbytes(const Node& x, char kind, CallBytes& b);
+
 // ---- Limits of results ----
 
 // The most bytes a result may need: a byte string or text, a list counted
@@ -187,3 +200,5 @@ inline bool pairsfit(int64_t pairs) { return pairs >= 0 && pairs <= sizecap / st
 // again), and that must not end the process.
 inline constexpr uint32_t callslack = 64;
 inline bool callroom(const NodeRec* r) { return nodecount(r) <= nodecountmask - callslack; }
+// A new reference to r as the result, or "Z" when its count has no room.
+inline Node callkeep(const NodeRec* r) { return callroom(r) ? nodehold(const_cast<NodeRec*>(r)) : atomcstr("Z"); }

@@ -19,33 +19,6 @@ namespace {
 
 Node wrong() { return atomcstr("Z"); }
 
-// The bytes of a byte string's payload or a text's body, and their number.
-// A text atom is read in place; a joined text is written out, unless it is
-// too long to be.
-struct Bytes {
-  Text held;
-  const unsigned char* p = nullptr;
-  int64_t n = 0;
-};
-
-bool bytesof(const Node& c, char kind, Bytes& b) {
-  if (kind == 'a') {
-    b.p = atombyts(c.rec) + blobbody(c);
-    b.n = blobsize(c);
-    return true;
-  }
-  if (atomtest(c.rec)) {
-    b.p = atombyts(c.rec) + 1;
-    b.n = atomsizerec(c.rec) - 2;
-    return true;
-  }
-  if (zitsleng(c) > sizecap) return false;
-  b.held = brakbody(c);
-  b.p = textdata(b.held);
-  b.n = textleng(b.held);
-  return true;
-}
-
 // An index into a container of length n: a negative one counts from the
 // end. False when it lies outside.
 bool within(int64_t& i, int64_t n) {
@@ -83,15 +56,14 @@ Node lookat(const Node& c, int64_t i) {
   switch (kind) {
     case 'a':
     case 'u': {
-      Bytes b;
-      if (!bytesof(c, kind, b) || !within(i, b.n)) return wrong();
+      CallBytes b;
+      if (!callbytes(c, kind, b) || !within(i, b.n)) return wrong();
       return longnumb(b.p[i]);
     }
     case 'k': {
       if (!within(i, craysize(c.rec))) return wrong();
       const NodeRec* s = crayraw(c.rec, i);
-      if (s && !callroom(s)) return wrong();
-      return crayslot(c, i);
+      return s ? callkeep(s) : wrong();  // an empty slot reads as Z
     }
     case 'e':
       if (i < 0) i += 64;
@@ -115,8 +87,8 @@ Node corkbytes(const CallArgs<3>& args, char kind, int64_t i) {
   int64_t w;
   if (!callword(args[2], w)) return wrong();
   unsigned char byte = static_cast<unsigned char>(w);
-  Bytes b;
-  if (!bytesof(c, kind, b) || !within(i, b.n)) return wrong();
+  CallBytes b;
+  if (!callbytes(c, kind, b) || !within(i, b.n)) return wrong();
   if (kind == 'u' && (b.p[i] == '[' || b.p[i] == ']' || byte == '[' || byte == ']')) return wrong();
   if (atomtest(c.rec) && args.sole(0)) {
     // Nothing else can see the container: the byte is written where it is.
@@ -175,12 +147,12 @@ Node trimmed(const Node& c, int64_t i, int64_t j) {
   } else if (kind != 'k') {
     return wrong();
   }
-  Bytes b;
+  CallBytes b;
   int64_t n;
   if (kind == 'k') {
     n = craysize(c.rec);
   } else {
-    if (!bytesof(c, kind, b)) return wrong();
+    if (!callbytes(c, kind, b)) return wrong();
     n = b.n;
   }
   if (i < 0) i += n;
@@ -208,8 +180,7 @@ Node& cray(Node& out, Node& app) {
     noderaise(r);
     return r;
   }();
-  if (!callroom(empty)) return callatom(out, "Z");
-  return callgive(out, nodehold(empty));
+  return callgive(out, callkeep(empty));
 }
 
 Node& look(Node& out, Node& app) {

@@ -6,12 +6,10 @@
 #include <unordered_set>
 
 #include "builtins/callargs.h"
-#include "builtins/joins.h"
 #include "values/blobs.h"
 #include "values/encoders.h"
 #include "values/kinds.h"
 #include "values/numerals.h"
-#include "values/texts.h"
 #include "values/vectors.h"
 
 namespace {
@@ -30,41 +28,30 @@ void* addressmem(int64_t address) { return reinterpret_cast<void*>(static_cast<u
 
 // The bytes copy writes for x, by its kind; false for a kind without any
 // and for a number that is not well formed or a text too long to write out.
-bool valubytes(const Node& x, Text& held, const unsigned char*& p, int64_t& n) {
-  switch (valukind(x)) {
+bool valubytes(const Node& x, CallBytes& b) {
+  switch (char kind = valukind(x)) {
     case 'a':
-      p = atombyts(x.rec) + blobbody(x);
-      n = blobsize(x);
-      return true;
+    case 'u':
+      return callbytes(x, kind, b);
     case 'e':
-      p = atombyts(x.rec) + 1;
-      n = 8;
+      b.p = atombyts(x.rec) + 1;
+      b.n = 8;
       return true;
     case 'k':
       // The slots as they are held: node addresses, 0 for an empty slot.
-      p = atombyts(x.rec) + 1;
-      n = 8 * craysize(x.rec);
+      b.p = atombyts(x.rec) + 1;
+      b.n = 8 * craysize(x.rec);
       return true;
-    case 'u':
-      if (atomtest(x.rec)) {
-        p = atombyts(x.rec) + 1;
-        n = atomsizerec(x.rec) - 2;
-        return true;
-      }
-      if (zitsleng(x) > sizecap) return false;
-      held = brakbody(x);
-      break;
     case 'i':
     case 'o':
       if (!numbwell(x)) return false;
-      held = numbdeci(x);
-      break;
+      b.held = numbdeci(x);
+      b.p = textdata(b.held);
+      b.n = textleng(b.held);
+      return true;
     default:
       return false;
   }
-  p = textdata(held);
-  n = textleng(held);
-  return true;
 }
 
 }  // namespace
@@ -85,19 +72,17 @@ Node& bond(Node& out, Node& app) {
   int64_t address;
   if (!callword(args[0], address)) return callatom(out, "Z");
   const NodeRec* r = addressrec(address);
-  if (!leakgave(r) || !callroom(r)) return callatom(out, "Z");
-  return callgive(out, nodehold(const_cast<NodeRec*>(r)));
+  if (!leakgave(r)) return callatom(out, "Z");
+  return callgive(out, callkeep(r));
 }
 
 Node& copy(Node& out, Node& app) {
   CallArgs<2> args(app);
   int64_t address;
   if (!callword(args[1], address) || address == 0) return callatom(out, "Z");
-  Text held;
-  const unsigned char* p;
-  int64_t n;
-  if (!valubytes(args[0], held, p, n)) return callatom(out, "Z");
-  if (n > 0) std::memcpy(addressmem(address), p, static_cast<size_t>(n));
+  CallBytes b;
+  if (!valubytes(args[0], b)) return callatom(out, "Z");
+  if (b.n > 0) std::memcpy(addressmem(address), b.p, static_cast<size_t>(b.n));
   return callatom(out, "I");
 }
 

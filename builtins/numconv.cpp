@@ -39,18 +39,6 @@ unsigned char celldigit(const NodeRec* r) {
   return c == 'K' || c == 'H' ? c : 0;
 }
 
-// The bytes of a text's body or a byte string's payload, when they can be
-// written out.
-bool bodybytes(const Node& x, char kind, Text& bytes) {
-  if (kind == 'a') {
-    bytes = blobtext(x);
-    return true;
-  }
-  if (zitsleng(x) > sizecap) return false;
-  bytes = brakbody(x);
-  return true;
-}
-
 // lits of an integer or fraction: the list walked cell by cell; a later
 // cell of another shape gives "K", an end other than "K" or a decimal atom
 // "Z".
@@ -66,10 +54,9 @@ Node litsnumb(const Node& x) {
 
 // The first eight bytes (fewer when there are fewer), little-endian, as a
 // signed number.
-Node litsbytes(const Text& bytes) {
+Node litsbytes(const CallBytes& b) {
   uint64_t v = 0;
-  int64_t n = textleng(bytes) < 8 ? textleng(bytes) : 8;
-  for (int64_t i = n; i-- > 0;) v = v << 8 | textdata(bytes)[i];
+  for (int64_t i = b.n < 8 ? b.n : 8; i-- > 0;) v = v << 8 | b.p[i];
   return longnumb(static_cast<int64_t>(v));
 }
 
@@ -117,7 +104,8 @@ Node lotstext(const Node& x) {
   return braklots(x);
 }
 
-Node realbytes(const Text& bytes) { return realatom(std::strtod(textchrs(bytes), nullptr)); }
+// The decimal number at the start of the bytes, read up to a 0 byte.
+Node realbytes(const CallBytes& b) { return realatom(std::strtod(textchrs(textmake(b.p, b.n)), nullptr)); }
 
 }  // namespace
 
@@ -152,13 +140,13 @@ Node& lits(Node& out, Node& app) {
   CallArgs<1> args(app);
   const Node& x = args[0];
   char kind = valukind(x);
-  Text bytes;
+  CallBytes bytes;
   switch (kind) {
     case 'e':
       return callgive(out, realexact(x));
     case 'a':
     case 'u':
-      if (!bodybytes(x, kind, bytes)) return callatom(out, "Z");
+      if (!callbytes(x, kind, bytes)) return callatom(out, "Z");
       return callgive(out, litsbytes(bytes));
     case 'i':
     case 'o':
@@ -171,7 +159,6 @@ Node& lits(Node& out, Node& app) {
 Node& lots(Node& out, Node& app) {
   CallArgs<1> args(app);
   const Node& x = args[0];
-  Text bytes;
   switch (valukind(x)) {
     case 'i':
     case 'o':
@@ -191,14 +178,13 @@ Node& real(Node& out, Node& app) {
   CallArgs<1> args(app);
   const Node& x = args[0];
   char kind = valukind(x);
-  Text bytes;
+  CallBytes bytes;
   switch (kind) {
     case 'e':
-      if (!callroom(x.rec)) return callatom(out, "Z");
-      return callgive(out, x);
+      return callgive(out, callkeep(x.rec));
     case 'a':
     case 'u':
-      if (!bodybytes(x, kind, bytes)) return callatom(out, "Z");
+      if (!callbytes(x, kind, bytes)) return callatom(out, "Z");
       return callgive(out, realbytes(bytes));
     case 'i':
       if (!numbwell(x)) return callatom(out, "Z");

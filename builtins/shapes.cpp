@@ -16,13 +16,6 @@ const NodeRec* treebody(const NodeRec* x) {
   return rghtrec(x);
 }
 
-// A part of a value as a result: a new reference, or "Z" when its count
-// has no room for one.
-Node partof(const NodeRec* r) {
-  if (!callroom(r)) return atomcstr("Z");
-  return nodehold(const_cast<NodeRec*>(r));
-}
-
 // left (first) or rght (!first) of a text or a tree.
 Node halfof(const Node& x, bool first) {
   if (datatest(x)) return zitshalf(x, first);
@@ -39,7 +32,7 @@ Node halfof(const Node& x, bool first) {
 Node zitshalf(const Node& t, bool first) {
   if (braknull(t)) return atomcstr("Z");
   // A joined text's parts are its halves, shared.
-  if (!atomtest(t.rec)) return partof(first ? leftrec(t.rec) : rghtrec(t.rec));
+  if (!atomtest(t.rec)) return callkeep(first ? leftrec(t.rec) : rghtrec(t.rec));
   return first ? brakhead(t) : brakrest(t);
 }
 

@@ -36,16 +36,6 @@ Node bytezits(unsigned char c, bool newline) {
   return brakwrap(textchar(c));
 }
 
-// The body of a text when it can be written out.
-bool zitsbody(const Node& t, Text& body) {
-  if (zitsleng(t) > sizecap) return false;
-  body = brakbody(t);
-  return true;
-}
-
-// The node itself as a result, when its count has room.
-Node itself(const Node& x) { return callroom(x.rec) ? x : wrong(); }
-
 // The units digit of an exact fraction's magnitude: the digit of 2^0, which
 // its Frac holds at position 1.
 bool fracunit(const Node& x) { return bitsget(1, numbfrac(x)) != 0; }
@@ -73,10 +63,10 @@ Node capeblob(const Node& x) {
 // A text's body decoded into a byte string: "[p]", "[q]" and "[r]" are a
 // newline, "[" and "]"; any other bracket makes it "Z".
 Node capezits(const Node& x) {
-  Text body;
-  if (!zitsbody(x, body)) return wrong();
-  const unsigned char* t = textdata(body);
-  int64_t n = textleng(body), used = 0;
+  CallBytes body;
+  if (!callbytes(x, 'u', body)) return wrong();
+  const unsigned char* t = body.p;
+  int64_t n = body.n, used = 0;
   Text out = textsize(n);
   unsigned char* w = textwrit(out);
   for (int64_t i = 0; i < n;) {
@@ -408,15 +398,17 @@ Node& init(Node& out, Node& app) {
   Text bytes;
   switch (valukind(x)) {
     case 'a':
-      return callgive(out, itself(x));
+      return callgive(out, callkeep(x.rec));
     case 'e':
       return callgive(out, blobmake(textmake(atombyts(x.rec) + 1, 8)));
     case 'i':
       if (!numbwell(x)) return callatom(out, "Z");
       return callgive(out, blobmake(textchar(static_cast<unsigned char>(numblong(x)))));
-    case 'u':
-      if (!zitsbody(x, bytes)) return callatom(out, "Z");
-      return callgive(out, blobmake(std::move(bytes)));
+    case 'u': {
+      CallBytes body;
+      if (!callbytes(x, 'u', body)) return callatom(out, "Z");
+      return callgive(out, blobmake(textmake(body.p, body.n)));
+    }
     case 'w':
       if (!listtext(x.rec, bytes)) return callatom(out, "Z");
       return callgive(out, blobmake(std::move(bytes)));
@@ -440,7 +432,7 @@ Node& zits(Node& out, Node& app) {
       if (showbound(x.rec) > sizecap) return callatom(out, "Z");
       return callgive(out, atomfrom(craytext(x)));
     case 'u':
-      if (atomtest(x.rec)) return callgive(out, itself(x));
+      if (atomtest(x.rec)) return callgive(out, callkeep(x.rec));
       if (zitsleng(x) > sizecap) return callatom(out, "Z");
       return callgive(out, brakflat(x));
     case 'w': {
