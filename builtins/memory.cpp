@@ -82,7 +82,8 @@ Node& copy(Node& out, Node& app) {
   if (!callword(args[1], address) || address == 0) return callatom(out, "Z");
   CallBytes b;
   if (!valubytes(args[0], b)) return callatom(out, "Z");
-  if (b.n > 0) std::memcpy(addressmem(address), b.p, static_cast<size_t>(b.n));
+  // The address may lie inside the value itself.
+  if (b.n > 0) std::memmove(addressmem(address), b.p, static_cast<size_t>(b.n));
   return callatom(out, "I");
 }
 

@@ -22,14 +22,6 @@ namespace {
 
 Node wrong() { return atomcstr("Z"); }
 
-bool digitsonly(const NodeRec* r) {
-  int64_t n = atomsizerec(r);
-  const unsigned char* p = atombyts(r);
-  for (int64_t i = 0; i < n; ++i)
-    if (p[i] < '0' || p[i] > '9') return false;
-  return n > 0;
-}
-
 // The digit of a numeral cell ((J d) rest): "K" or "H", or 0 for a cell of
 // another shape.
 unsigned char celldigit(const NodeRec* r) {
@@ -48,7 +40,7 @@ Node litsnumb(const Node& x) {
     if (!celldigit(r)) return atomcstr("K");
     r = rghtrec(r);
   }
-  if (!atombegins(r, 'K') && !digitsonly(r)) return wrong();
+  if (!numbwell(x)) return wrong();  // the end is no "K" or decimal atom
   return bitsnode(listbits(x));
 }
 
@@ -110,23 +102,19 @@ Node realbytes(const CallBytes& b) { return realatom(std::strtod(textchrs(textma
 }  // namespace
 
 Node numblots(const Node& x) {
+  if (atombegins(x.rec, 'K')) return callkeep(x.rec);
+  if (!numbwell(x)) return wrong();
   std::vector<const NodeRec*> heads;
   const NodeRec* r = x.rec;
-  while (!atomtest(r)) {
-    if (!celldigit(r)) return wrong();
-    heads.push_back(leftrec(r));
-    r = rghtrec(r);
-  }
+  for (; !atomtest(r); r = rghtrec(r)) heads.push_back(leftrec(r));
   Node list = nodenone();
   if (atombegins(r, 'K')) {
     if (!callroom(r)) return wrong();
     list = nodehold(const_cast<NodeRec*>(r));
-  } else if (digitsonly(r)) {
+  } else {
     Bits d = bitsdecimal(atomtext(nodehold(const_cast<NodeRec*>(r))));
     if (!pairsfit(static_cast<int64_t>(heads.size()) + bitssize(d) + 2)) return wrong();
     list = bitsterm(d);
-  } else {
-    return wrong();
   }
   if (!pairsfit(static_cast<int64_t>(heads.size()) + 2)) return wrong();
   for (size_t i = heads.size(); i-- > 0;) {

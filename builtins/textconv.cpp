@@ -171,6 +171,7 @@ bool treewrite(const NodeRec* root, std::string& out) {
         break;
       }
       case Task::elem:
+        if (static_cast<int64_t>(out.size()) > sizecap) return false;
         if (nodecount(k.r) > 1) {
           auto it = named.find(k.r);
           if (it != named.end() && it->second >= 0) {
@@ -184,7 +185,6 @@ bool treewrite(const NodeRec* root, std::string& out) {
         break;
       case Task::close: {
         out.push_back(']');
-        if (static_cast<int64_t>(out.size()) > sizecap + 2) return false;
         size_t n = out.size() - k.mark;
         int c = n <= 24 ? namebyte(textmake(out.data() + k.mark, static_cast<int64_t>(n))) : -1;
         if (nodecount(k.r) > 1) named[k.r] = c;
