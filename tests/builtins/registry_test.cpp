@@ -17,8 +17,11 @@ namespace {
 // The language's table, in key order, for the names the library has now;
 // each new built-in adds its line here.
 const std::vector<RegistryLine> language = {
-    {"cent", 2}, {"cmpr", 2}, {"dash", 2}, {"diff", 2}, {"gteq", 2}, {"less", 2}, {"load", 1}, {"mult", 2}, {"over", 2},
-    {"plus", 2}, {"powa", 2}, {"rank", 1}, {"raws", 2}, {"road", 1}, {"same", 2}, {"tern", 1}, {"type", 1},
+    {"bond", 1}, {"buck", 1}, {"cape", 1}, {"cent", 2}, {"cmpr", 2}, {"copy", 2}, {"cork", 3}, {"cray", 0},
+    {"dash", 2}, {"diff", 2}, {"gteq", 2}, {"init", 1}, {"leaf", 1}, {"leak", 1}, {"left", 1}, {"less", 2},
+    {"lisp", 1}, {"lits", 1}, {"load", 1}, {"look", 2}, {"lots", 1}, {"mult", 2}, {"over", 2}, {"plus", 2},
+    {"post", 2}, {"powa", 2}, {"rank", 1}, {"raws", 2}, {"real", 1}, {"rght", 1}, {"road", 1}, {"same", 2},
+    {"tern", 1}, {"trim", 3}, {"type", 1}, {"wave", 1}, {"zits", 1},
 };
 
 TEST(Registry, HoldsTheLanguagesBuiltinsWithTheirAritiesAfterEveryFill) {
