@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 #include "builtins/callargs.h"
 #include "values/blobs.h"
@@ -14,12 +15,41 @@
 
 namespace {
 
-// Every node leak gave, each holding the reference leak kept. The set is
-// never destroyed: the nodes stay alive, and reachable for a leak checker,
-// until the process ends.
-std::unordered_set<const NodeRec*>& leakset() {
-  static auto* given = new std::unordered_set<const NodeRec*>();
-  return *given;
+// Every node leak gave, each holding the reference leak kept. The record
+// is never destroyed: the nodes stay alive until the process ends, and
+// reachable for a leak checker. Such a checker sees a pointer only where it
+// is aligned, which a vector's slots are not (they follow its kind byte),
+// so the values held in the vectors of a leaked value are listed once more.
+struct Leaks {
+  std::unordered_set<const NodeRec*> given;
+  std::vector<const NodeRec*> inslots;
+};
+
+Leaks& leaks() {
+  static auto* kept = new Leaks();
+  return *kept;
+}
+
+// Lists the slot values of every vector inside the value r.
+void slotsnote(const NodeRec* r, Leaks& k) {
+  std::unordered_set<const NodeRec*> seen;
+  std::vector<const NodeRec*> todo{r};
+  while (!todo.empty()) {
+    const NodeRec* x = todo.back();
+    todo.pop_back();
+    if (!seen.insert(x).second) continue;
+    if (!atomtest(x)) {
+      todo.push_back(leftrec(x));
+      todo.push_back(rghtrec(x));
+    } else if (atombyts(x)[0] == 10) {
+      for (int64_t i = 0, n = craysize(x); i < n; ++i) {
+        if (const NodeRec* s = crayraw(x, i)) {
+          k.inslots.push_back(s);
+          todo.push_back(s);
+        }
+      }
+    }
+  }
 }
 
 const NodeRec* addressrec(int64_t address) { return reinterpret_cast<const NodeRec*>(static_cast<uintptr_t>(address)); }
@@ -56,14 +86,14 @@ bool valubytes(const Node& x, CallBytes& b) {
 
 }  // namespace
 
-bool leakgave(const NodeRec* r) { return leakset().count(r) != 0; }
+bool leakgave(const NodeRec* r) { return leaks().given.count(r) != 0; }
 
 Node& leak(Node& out, Node& app) {
   CallArgs<1> args(app);
   if (!callroom(args[0].rec)) return callatom(out, "Z");
   Node kept = args.take(0);
   const NodeRec* r = nodegive(kept);
-  leakset().insert(r);
+  if (leaks().given.insert(r).second) slotsnote(r, leaks());
   return callgive(out, longnumb(static_cast<int64_t>(reinterpret_cast<uintptr_t>(r))));
 }
 
