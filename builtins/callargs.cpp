@@ -18,6 +18,18 @@ bool digitsonly(const NodeRec* r) {
 
 }  // namespace
 
+bool callspine(const CallFrame& f, int i) {
+  const NodeRec* spine = f.appl;
+  for (int k = f.arity - 1 - i;; --k) {
+    if (nodecount(spine) != 1) return false;
+    if (k == 0) break;
+    spine = leftrec(spine);
+  }
+  // The application's pair, the evaluator's reference for the call and the
+  // call's own.
+  return nodecount(f.args[i].rec) == 3;
+}
+
 bool numbwell(const Node& x) {
   const NodeRec* r = x.rec;
   if (atomtest(r)) return digitsonly(r);

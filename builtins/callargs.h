@@ -37,6 +37,28 @@
 #include "foundation/text.h"
 #include "values/node.h"
 
+// The call a built-in is making now: CallArgs makes its call the current
+// one for as long as it lives (a built-in that evaluates further program
+// text makes calls inside its own), so that the unshared test can be asked
+// of an argument alone (callsole).
+struct CallFrame {
+  const NodeRec* appl;
+  const Node* args;
+  int arity;
+  const CallFrame* outer;
+};
+inline const CallFrame*& callframe() {
+  static const CallFrame* now = nullptr;
+  return now;
+}
+
+// Whether argument i of the call f may be changed in place, no holder but
+// the call being able to see it: its count is 3, and every pair of the
+// spine from the application down to the one that holds it has the count
+// 1, so no definition, local or shared partial application reaches it
+// through the spine either.
+bool callspine(const CallFrame& f, int i);
+
 template <int N>
 struct CallArgs {
   static_assert(N >= 0 && N <= 7, "built-ins take 0 to 7 arguments");
@@ -46,8 +68,8 @@ struct CallArgs {
   explicit CallArgs(Node& app) : CallArgs(app, std::make_index_sequence<N>{}) {}
   CallArgs(const CallArgs&) = delete;
   CallArgs& operator=(const CallArgs&) = delete;
-  // The arguments first, then the application: each released exactly once.
-  ~CallArgs() = default;
+
+  ~CallArgs() { callframe() = frame.outer; }
 
   // Argument i (0 is a1), borrowed.
   const Node& operator[](int i) const {
@@ -58,30 +80,23 @@ struct CallArgs {
   Node take(int i) const { return (*this)[i]; }
   // The application itself (borrowed): the name's atom for arity 0.
   const Node& whole() const { return appl; }
-  // Whether argument i may be changed in place, no holder but this call
-  // being able to see it: its count is 3, and every pair of the spine from
-  // the application down to the one that holds it has the count 1, so no
-  // definition, local or shared partial application reaches it through
-  // the spine either.
+  // Whether argument i may be changed in place (callspine).
   bool sole(int i) const {
-    const NodeRec* arg = (*this)[i].rec;
-    const NodeRec* spine = appl.rec;
-    for (int k = N - 1 - i;; --k) {
-      if (nodecount(spine) != 1) return false;
-      if (k == 0) break;
-      spine = leftrec(spine);
-    }
-    return nodecount(arg) == solecount;
+    MUST(i >= 0 && i < N);
+    return callspine(frame, i);
   }
 
+  // Released after the destructor's body: the arguments first, then the
+  // application, each exactly once.
   Node appl;
   std::array<Node, N> args;
 
  private:
-  static constexpr uint32_t solecount = 3;
-
   template <size_t... I>
-  CallArgs(Node& app, std::index_sequence<I...>) : appl(callfrom(app)), args{callread(appl, N - 1 - static_cast<int>(I))...} {}
+  CallArgs(Node& app, std::index_sequence<I...>)
+      : appl(callfrom(app)), args{callread(appl, N - 1 - static_cast<int>(I))...}, frame{appl.rec, args.data(), N, callframe()} {
+    callframe() = &frame;
+  }
 
   static Node callfrom(Node& app) {
     MUST(app.rec != nullptr);
@@ -97,15 +112,18 @@ struct CallArgs {
     MUST(!atomtest(spine));
     return nodehold(rghtrec(spine));
   }
+
+  CallFrame frame;
 };
 
-// The count of an argument that nothing but the application holds, while
-// CallArgs holds it.
-inline constexpr uint32_t callsolecount = 3;
-// True when the argument (borrowed from CallArgs, no other reference of the
-// built-in's taken to it) is held by nothing but the application, so that
-// the built-in may change it in place unseen.
-inline bool callsole(const Node& arg) { return nodecount(arg.rec) == callsolecount; }
+// Whether the argument (borrowed from the current call's CallArgs) may be
+// changed in place (callspine).
+inline bool callsole(const Node& arg) {
+  const CallFrame* f = callframe();
+  for (int i = 0; f && i < f->arity; ++i)
+    if (f->args[i].rec == arg.rec) return callspine(*f, i);
+  return false;
+}
 
 // Stores the result (taken over) in out and returns out.
 inline Node& callgive(Node& out, Node result) {

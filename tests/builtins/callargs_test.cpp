@@ -47,6 +47,15 @@ TEST_F(CallReading, OnlyAnArgumentNothingElseReachesIsSole) {
     CallArgs<2> args(taken);
     EXPECT_TRUE(args.sole(0));  // c: the pair, the test's handle, args
     EXPECT_FALSE(args.sole(1));  // 0: nothing else holds it, the count is 2
+    // The same test asked of the argument alone, inside the current call.
+    EXPECT_TRUE(callsole(args[0]));
+    EXPECT_FALSE(callsole(atom("[abc]")));  // no argument of the call
+    {
+      Node inner = appltwo(atom("g"), atom("[x]"), atom("1"));
+      CallArgs<2> nested(inner);
+      EXPECT_FALSE(callsole(args[0]));  // not an argument of the current call
+    }
+    EXPECT_TRUE(callsole(args[0]));
   }
   // A pair of the spine held twice: a shared partial application (f c).
   Node part = applmake(atom("f"), c);

@@ -129,9 +129,9 @@ TEST(LangByteAccess, UncheckedTextWrites) {
 }
 
 // A checked write never changes what anything else holds: a text used
-// twice, kept by a definition, or inside a pair keeps its bytes whether the
-// write was done on a copy or refused. A text nothing else holds is changed
-// in place, unseen.
+// twice, kept by a definition or a shared partial application, or inside a
+// pair keeps its bytes whether the write was done on a copy or refused. A
+// text nothing else holds is changed in place, unseen.
 TEST(LangByteAccess, CheckedWritesChangeNothingHeldElsewhere) {
   runcases({
       {"ff ([ab]+[c]), ff\\x\\V x (recl x 0 65)", "V[abc][Abc]"},
@@ -144,6 +144,9 @@ TEST(LangByteAccess, CheckedWritesChangeNothingHeldElsewhere) {
       {"ff (V ([ab]+[c]) 1), ff\\p\\V p (recl (p K) 0 65)", "(V V[abc]1 [Abc])"},
       {"ff (V ([ab]+[c]) 1), ff\\p\\V (recl (p K) 0 91) p", "(VZ V[abc]1)"},
       {"gg ([ab]+[c]), gg\\x\\recl (recl (recl x 0 65) 1 66) 2 67", "[ABC]"},
+      // A partial application used twice holds the text for both calls.
+      {"p{recl ([ab]+[c])}V (p 0 65) (p 1 66)", "V[Abc][aBc]"},
+      {"p{rell (init [abc])}V (p 0 65) (p 1 66)", "(V cape[Abc] cape[aBc])"},
   });
 }
 

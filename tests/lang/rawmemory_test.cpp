@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "core/running.h"
@@ -84,6 +85,15 @@ TEST(RawMemory, PostAtTheTestsOwnBytes) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
+// The address space the process has mapped, in MiB.
+rlim_t vmsize() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) >> 10;  // given in kB
+  return 0;
+}
+
 // Memory that cannot be had: post answers Z and the program goes on. (The
 // sanitizer's allocator reports a failed allocation itself, so this runs in
 // the plain build only.)
@@ -91,7 +101,9 @@ TEST(RawMemory, AFailedAllocationAnswersZ) {
   static const char bytes[16] = "abc";
   std::string at = address(bytes);
   ChildEnd end = runchild([&] {
-    rlimit limit{std::size_t{256} << 20, std::size_t{256} << 20};
+    // Room for 64 MiB more than the process has mapped already.
+    rlim_t room = (vmsize() + 64) << 20;
+    rlimit limit{room, room};
     setrlimit(RLIMIT_AS, &limit);
     std::string got = eval("V (post " + at + " 2147483648) (post " + at + " 3)");
     std::fputs(got.c_str(), stdout);
