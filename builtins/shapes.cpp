@@ -5,17 +5,6 @@
 
 namespace {
 
-// The body r of the tree form ((V (X J)) r), or null when x has another
-// shape.
-const NodeRec* treebody(const NodeRec* x) {
-  if (atomtest(x)) return nullptr;
-  const NodeRec* head = leftrec(x);
-  if (atomtest(head) || !atombegins(leftrec(head), 'V')) return nullptr;
-  const NodeRec* tag = rghtrec(head);
-  if (atomtest(tag) || !atombegins(leftrec(tag), 'X') || !atombegins(rghtrec(tag), 'J')) return nullptr;
-  return rghtrec(x);
-}
-
 // left (first) or rght (!first) of a text or a tree.
 Node halfof(const Node& x, bool first) {
   if (datatest(x)) return zitshalf(x, first);
@@ -28,6 +17,15 @@ Node halfof(const Node& x, bool first) {
 }
 
 }  // namespace
+
+const NodeRec* treebody(const NodeRec* x) {
+  if (atomtest(x)) return nullptr;
+  const NodeRec* head = leftrec(x);
+  if (atomtest(head) || !atombegins(leftrec(head), 'V')) return nullptr;
+  const NodeRec* tag = rghtrec(head);
+  if (atomtest(tag) || !atombegins(leftrec(tag), 'X') || !atombegins(rghtrec(tag), 'J')) return nullptr;
+  return rghtrec(x);
+}
 
 Node zitshalf(const Node& t, bool first) {
   if (braknull(t)) return atomcstr("Z");

@@ -9,6 +9,10 @@
 #include "core/registry.h"
 #include "values/node.h"
 
+// The body r of the tree form ((V (X J)) r), or null when x has another
+// shape.
+const NodeRec* treebody(const NodeRec* x);
+
 // A text (borrowed) without its last element (first) or that element as a
 // text (!first); "Z" for the empty text.
 Node zitshalf(const Node& t, bool first);

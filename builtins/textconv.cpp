@@ -437,11 +437,8 @@ Node& zits(Node& out, Node& app) {
       return callgive(out, brakflat(x));
     case 'w': {
       // The unfolded form ((V (X J)) L).
-      const NodeRec* r = x.rec;
-      if (atomtest(r) || atomtest(leftrec(r)) || !atombegins(leftrec(leftrec(r)), 'V')) return callatom(out, "Z");
-      const NodeRec* tag = rghtrec(leftrec(r));
-      if (atomtest(tag) || !atombegins(leftrec(tag), 'X') || !atombegins(rghtrec(tag), 'J')) return callatom(out, "Z");
-      return callgive(out, zitstext(rghtrec(r)));
+      const NodeRec* list = treebody(x.rec);
+      return list ? callgive(out, zitstext(list)) : callatom(out, "Z");
     }
     default:
       return callatom(out, "Z");
