@@ -1,6 +1,7 @@
 #include "core/checker.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/binders.h"
 #include "core/layouts.h"
@@ -91,13 +92,13 @@ void prunepass() {
 
 void sharepass() {
   NodeSet& pool = nodepool();
-  while (pool.root) nodeseterase(pool, treefrst(pool));
+  nodesetfree(pool);
   for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) d->elem.value = nodeshare(d->elem.value);
-  for (NodeSetNode* s = treefrst(pool); s;) {
-    NodeSetNode* next = treesucc(s);
-    if (!nodedone(s->elem)) nodeseterase(pool, s);
-    s = next;
-  }
+  std::vector<NodeRec*> pending;
+  nodeseteach(pool, [&](NodeRec* r) {
+    if (!donerec(r)) pending.push_back(r);
+  });
+  for (NodeRec* r : pending) nodeseterase(pool, r);
 }
 
 }  // namespace
@@ -236,8 +237,7 @@ void braceall(NodeMap& defs) {
 Fault lintpass(int64_t* steps) {
   // Nodes shared by an earlier program carry classes read from its
   // definitions; nothing of this check may meet them.
-  NodeSet& pool = nodepool();
-  while (pool.root) nodeseterase(pool, treefrst(pool));
+  nodesetfree(nodepool());
   NodeMap& defs = deftable();
   mapnodeput(defs, textcstr("_")) = atomfrom(typetext());
   braceall(defs);

@@ -11,21 +11,22 @@
 
 Node nodeshare(Node term) {
   NodeSet& pool = nodepool();
+  FormMemo memo;  // the term's records live through the walk, held by term
   // A stored node stands for its whole structure; an atom not stored yet is
   // stored as it is; a pair is built from its children's representatives
   // (itself when they are its own children) and stored.
-  auto open = [&pool](NodeRec* e, TermParts& p) -> Node {
-    if (NodeSetNode* found = nodesetfind(pool, nodehold(e))) return found->elem;
+  auto open = [&](NodeRec* e, TermParts& p) -> Node {
+    if (NodeRec* found = nodesetfind(pool, memo, e)) return nodehold(found);
     if (atomtest(e)) {
-      nodesetput(pool, nodehold(e));
+      nodesetput(pool, memo, nodehold(e));
       return nodehold(e);
     }
     p = {{leftrec(e), rghtrec(e)}, 2};
     return nodenone();
   };
-  auto join = [&pool](NodeRec* e, Node f, Node x) -> Node {
+  auto join = [&](NodeRec* e, Node f, Node x) -> Node {
     Node shared = f.rec == leftrec(e) && x.rec == rghtrec(e) ? nodehold(e) : applmake(std::move(f), std::move(x));
-    nodesetput(pool, shared);
+    nodesetput(pool, memo, shared);
     return shared;
   };
   return termrebuild(term.rec, open, join);
@@ -33,12 +34,13 @@ Node nodeshare(Node term) {
 
 void nodeunshare(Node term) {
   NodeSet& pool = nodepool();
+  FormMemo memo;
   WorkStack<NodeRec*> work;  // every record stays held by term while walked
   work.push(term.rec);
   while (!work.empty()) {
     NodeRec* e = work.pop();
     if (donerec(e)) continue;
-    NodeSetNode* found = nodesetfind(pool, nodehold(e));
+    NodeRec* found = nodesetfind(pool, memo, e);
     if (!found) continue;
     nodeseterase(pool, found);
     if (atomtest(e)) continue;

@@ -16,6 +16,7 @@
 #include "foundation/textmaps.h"
 #include "values/deftable.h"
 #include "values/nodemaps.h"
+#include "values/nodeset.h"
 
 TextSet& nomemo();
 NodeMap& prelcopy();

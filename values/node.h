@@ -188,8 +188,7 @@ BlobSpan blobspan(const NodeRec* r);
 
 // Structural order: 1 when a sorts first, -1 when after, 0 when equal. This
 // is the opposite sign of textcmpr (foundation/text.h) and of the container
-// orders; the built-in "cmpr" shows this sign to programs, so it stays, and
-// NodeOrder (values/nodemaps.h) turns it round.
+// orders; the built-in "cmpr" shows this sign to programs, so it stays.
 int nodecmpr(Node a, Node b);
 
 // The same, on borrowed records, for callers on a hot path.

@@ -20,22 +20,3 @@ void mapnodeclear(TreePair<Text, Node>& elem) {
   elem.value = nodenone();
   elem.key = Text();
 }
-
-NodeSetNode* nodesetfind(const NodeSet& map, Node key) { return treefind<NodeOrder>(map.root, key); }
-
-NodeSetNode* nodesetput(NodeSet& map, Node node) {
-  NodeSetNode* parent;
-  int side;
-  NodeSetNode* found = treeseek<NodeOrder>(map.root, node, &parent, &side);
-  if (found) {
-    nodeassign(found->elem, node);
-    return found;
-  }
-  NodeSetNode* x = treenode(std::move(node));
-  treelink(map.root, parent, side, x);
-  return x;
-}
-
-void nodeseterase(NodeSet& map, NodeSetNode* node) { treeerase(map.root, node); }
-
-void nodesetfree(NodeSet& map) { treeclear(map); }

@@ -1,7 +1,6 @@
-// The node-valued instances of the ordered container (foundation/treemap.h):
+// The node-valued instance of the ordered container (foundation/treemap.h):
 // the Text to Node map (the definitions table, the prelude copy and the
-// loaders' local maps) and NodeSet, the set of shared nodes under the
-// structural node order.
+// loaders' local maps). The set of shared nodes is values/nodeset.h.
 //
 // Every find and insert takes its key over. mapfind, mapabove and mapbelow
 // of foundation/textmaps.h serve the Text to Node map as well.
@@ -11,11 +10,6 @@
 #include "foundation/textmaps.h"
 #include "foundation/treemap.h"
 #include "values/node.h"
-
-// The structural order of nodes; both must be live.
-struct NodeOrder {
-  static int cmpr(const Node& a, const Node& b) { return -nodeorder(a.rec, b.rec); }
-};
 
 // ---- Text to Node map -----------------------------------------------------
 
@@ -35,14 +29,3 @@ NodeMap mapnodecopy(const NodeMapNode* node);
 // Releases an element in place, the Node first, then the Text; the element
 // is left holding no node and the empty Text.
 void mapnodeclear(TreePair<Text, Node>& elem);
-
-// ---- NodeSet ------------------------------------------------------------------
-
-using NodeSetNode = TreeNode<Node>;
-using NodeSet = TreeMap<Node>;
-
-NodeSetNode* nodesetfind(const NodeSet& map, Node key);
-// Set insert: an equal stored node is assigned the given one.
-NodeSetNode* nodesetput(NodeSet& map, Node node);
-void nodeseterase(NodeSet& map, NodeSetNode* node);
-void nodesetfree(NodeSet& map);

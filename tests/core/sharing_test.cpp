@@ -17,10 +17,7 @@ class Sharing : public ::testing::Test {
   }
   void TearDown() override { nodesetfree(nodepool()); }
 
-  static bool stored(const Node& n) {
-    NodeSetNode* x = nodesetfind(nodepool(), n);
-    return x && x->elem.rec == n.rec;
-  }
+  static bool stored(const Node& n) { return nodesetfind(nodepool(), n) == n.rec; }
 };
 
 TEST_F(Sharing, EqualTermsBecomeTheFirstRepresentative) {

@@ -31,7 +31,7 @@ TEST(Tables, ResetEmptiesTheRegistryAfterFillingIt) {
     defsreset();
     // The registry slot itself, looked at without the refill of builtintable.
     static BuiltinTable* slot = nullptr;
-    std::string seen = !deftable() && !nomemo() && !prelcopy() && !nodepool() ? "empty" : "full";
+    std::string seen = !deftable() && !nomemo() && !prelcopy() && !nodesetsize(nodepool()) ? "empty" : "full";
     slot = &builtintable();
     seen += entries(*slot) > 0 ? " refilled" : " none";
     defsreset();

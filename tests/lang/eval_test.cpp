@@ -187,13 +187,10 @@ TEST(Eval, WrappersComeBackWithTheirBuiltins) {
 
 TEST(Eval, SharedNodesOfAnEarlierProgramAreForgotten) {
   EXPECT_EQ(eval("K ff, ff\\1"), "K1");
-  EXPECT_NE(nodepool(), nullptr);
+  EXPECT_NE(nodesetsize(nodepool()), 0u);
   // Loading alone leaves NodeSet; the check empties it first.
   EXPECT_EQ(eval("1"), "1");
-  for (NodeSetNode* s = treefrst(nodepool()); s; s = treesucc(s)) {
-    Text shown = nodeshow(s->elem);
-    EXPECT_NE(std::string(textchrs(shown)), "K1");
-  }
+  nodeseteach(nodepool(), [](NodeRec* r) { EXPECT_NE(str(nodeshow(nodehold(r))), "K1"); });
 }
 
 // What a final value says.

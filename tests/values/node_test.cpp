@@ -9,6 +9,7 @@
 
 #include "values/nodecells.h"
 #include "values/nodemaps.h"
+#include "values/nodeset.h"
 #include "tests/support/child.h"
 #include "tests/support/ownerpaths.h"
 #include "tests/support/textstr.h"

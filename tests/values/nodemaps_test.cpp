@@ -74,32 +74,4 @@ TEST(NodeMap, PairFreeReleasesTheElementInPlace) {
   EXPECT_EQ(textleng(elem.key), 0);
 }
 
-TEST(NodeSet, EqualNodesAreOneEntryHoldingTheLatestGivenNode) {
-  NodeSet s = nullptr;
-  Node first = applmake(atomcstr("f"), atomcstr("x"));
-  Node second = applmake(atomcstr("f"), atomcstr("x"));
-  NodeSetNode* n = nodesetput(s, first);
-  EXPECT_EQ(nodecount(first.rec), 2u);
-  nodesetput(s, atomcstr("a"));
-  nodesetput(s, applmake(atomcstr("f"), atomcstr("y")));
-  EXPECT_EQ(nodesetput(s, second), n);
-  EXPECT_EQ(n->elem.rec, second.rec);
-  EXPECT_EQ(nodecount(first.rec), 1u);
-  EXPECT_EQ(nodecount(second.rec), 2u);
-  EXPECT_EQ(nodesetfind(s, applmake(atomcstr("f"), atomcstr("x"))), n);
-  EXPECT_EQ(nodesetfind(s, atomcstr("f")), nullptr);
-  // Structural order: atoms before pairs, pairs by left then right child.
-  std::vector<NodeSetNode*> order;
-  for (NodeSetNode* x = treefrst(s); x; x = treesucc(x)) order.push_back(x);
-  ASSERT_EQ(order.size(), 3u);
-  EXPECT_TRUE(atomtest(order[0]->elem.rec));
-  EXPECT_EQ(order[1], n);
-  for (size_t i = 0; i + 1 < order.size(); ++i) EXPECT_EQ(nodeorder(order[i]->elem.rec, order[i + 1]->elem.rec), 1);
-  nodeseterase(s, n);
-  EXPECT_EQ(nodecount(second.rec), 1u);
-  EXPECT_EQ(nodesetfind(s, second), nullptr);
-  nodesetfree(s);
-  EXPECT_EQ(s.root, nullptr);
-}
-
 }  // namespace

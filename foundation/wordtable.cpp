@@ -1,0 +1,55 @@
+#include "foundation/wordtable.h"
+
+#include "foundation/must.h"
+
+namespace {
+
+void place(WordSlot* slots, size_t mask, uint64_t key, uint64_t value) {
+  size_t i = wordmix(key) & mask;
+  while (slots[i].key) i = (i + 1) & mask;
+  slots[i] = {key, value};
+}
+
+}  // namespace
+
+void wordroom(WordTable& t, size_t more) {
+  size_t count = t.slots ? t.mask + 1 : 0;
+  if (2 * (t.used + more) <= count) return;
+  size_t grown = count ? count : 16;
+  while (2 * (t.used + more) > grown) grown *= 2;
+  std::unique_ptr<WordSlot[]> slots(new WordSlot[grown]());
+  for (size_t i = 0; i < count; ++i)
+    if (t.slots[i].key) place(slots.get(), grown - 1, t.slots[i].key, t.slots[i].value);
+  t.slots = std::move(slots);
+  t.mask = grown - 1;
+}
+
+void wordadd(WordTable& t, uint64_t key, uint64_t value) {
+  MUST(key != 0);
+  wordroom(t, 1);
+  place(t.slots.get(), t.mask, key, value);
+  ++t.used;
+}
+
+void worddrop(WordTable& t, WordSlot* s) {
+  size_t hole = static_cast<size_t>(s - t.slots.get());
+  MUST(hole <= t.mask && s->key);
+  // Every slot up to the next empty one that may move back into the hole
+  // (its home does not lie between the hole and itself) does, and leaves
+  // its own place as the new hole.
+  for (size_t i = (hole + 1) & t.mask; t.slots[i].key; i = (i + 1) & t.mask) {
+    size_t home = wordmix(t.slots[i].key) & t.mask;
+    if (((i - home) & t.mask) >= ((i - hole) & t.mask)) {
+      t.slots[hole] = t.slots[i];
+      hole = i;
+    }
+  }
+  t.slots[hole] = {0, 0};
+  --t.used;
+}
+
+void wordfree(WordTable& t) {
+  t.slots.reset();
+  t.mask = 0;
+  t.used = 0;
+}

@@ -1,0 +1,66 @@
+// NodeSet: the set of shared nodes, no two of them structurally equal
+// (nodecmpr), each held by one reference of the set.
+//
+// A member is found by its structure through a hash of that structure,
+// computed bottom-up (an atom's from its payload bytes, a pair's from its
+// children's hashes), and each candidate of the hash is confirmed with the
+// structural order; it is also found as a record of its own. Looking a term
+// up therefore costs a walk over its part that is not yet shared, however
+// deep it is, and a term already shared is answered at once. The set has no
+// order: nothing that programs see depends on how it is kept.
+//
+// The hash of a member is kept with it, so a stored vector whose slots a
+// program changes afterwards is still found as its own record and erased,
+// while its new contents are not found by structure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/wordtable.h"
+#include "values/node.h"
+
+class NodeSet {
+ public:
+  NodeSet() = default;
+  NodeSet(const NodeSet&) = delete;
+  NodeSet& operator=(const NodeSet&) = delete;
+  NodeSet(NodeSet&& other) noexcept = default;
+  NodeSet& operator=(NodeSet&& other) noexcept;
+  ~NodeSet();
+
+  WordTable forms;    // structural hash to member record
+  WordTable members;  // member record to its structural hash
+};
+
+// The structural hashes of the records one walk meets: a member's is kept
+// by the set; every other record's is remembered here, so that a term whose
+// parts are shared by several parents is hashed once per record. The
+// records must stay alive while the memo is used.
+struct FormMemo {
+  WordTable seen;
+};
+
+// The structural hash of e (borrowed).
+uint64_t formhash(const NodeSet& set, FormMemo& memo, const NodeRec* e);
+
+// The member structurally equal to e (borrowed), or null; the member is
+// borrowed from the set.
+NodeRec* nodesetfind(const NodeSet& set, FormMemo& memo, const NodeRec* e);
+NodeRec* nodesetfind(const NodeSet& set, const Node& e);
+// Adds node (taken over) as a member; a member equal to it is replaced.
+void nodesetput(NodeSet& set, FormMemo& memo, Node node);
+void nodesetput(NodeSet& set, Node node);
+// Erases the member record and releases the set's reference on it.
+void nodeseterase(NodeSet& set, NodeRec* member);
+// Erases every member.
+void nodesetfree(NodeSet& set);
+size_t nodesetsize(const NodeSet& set);
+
+// Calls each(member) for every member, in no particular order; the set must
+// not change meanwhile.
+template <class Each>
+void nodeseteach(const NodeSet& set, Each each) {
+  for (size_t i = 0; set.members.slots && i <= set.members.mask; ++i)
+    if (uint64_t r = set.members.slots[i].key) each(reinterpret_cast<NodeRec*>(r));
+}
