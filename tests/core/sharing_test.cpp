@@ -65,13 +65,22 @@ TEST_F(Sharing, UnshareWithdrawsRedexesButKeepsNormalForms) {
   EXPECT_EQ(leftrec(again.rec), leftrec(redex.rec));
 }
 
+TEST_F(Sharing, AStoredTermIsFoundThoughPartsOfItWereWithdrawn) {
+  // A lambda form stays while its body, a redex, is withdrawn: an equal
+  // term is still the stored form, not a new one over a new body.
+  Node lambda = nodeshare(termread("x\\f(g x)"));
+  nodeunshare(nodehold(rghtrec(lambda.rec)));
+  ASSERT_FALSE(stored(nodehold(rghtrec(lambda.rec))));
+  ASSERT_TRUE(stored(lambda));
+  EXPECT_EQ(nodeshare(termread("x\\f(g x)")).rec, lambda.rec);
+  EXPECT_FALSE(stored(nodehold(rghtrec(lambda.rec))));
+}
+
 TEST_F(Sharing, DeepTermsWithoutNativeRecursion) {
-  // Each level compares against the stored levels below it, so the cost
-  // grows with the square of the depth: the depth here only needs to be
-  // beyond what native recursion would risk in a sanitizer build.
+  // Deeper than native recursion would survive in a sanitizer build.
   Node f = atomcstr("f");
   Node t = atomcstr("1");
-  for (int i = 0; i < 3000; ++i) t = applmake(f, t);
+  for (int i = 0; i < 200000; ++i) t = applmake(f, t);
   Node s = nodeshare(t);
   EXPECT_EQ(s.rec, t.rec);
   nodeunshare(t);
