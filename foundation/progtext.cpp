@@ -1,6 +1,7 @@
 #include "foundation/progtext.h"
 
-#include "foundation/rope.h"
+#include <cstring>
+
 
 namespace {
 
@@ -95,8 +96,15 @@ Text foldspace(Text t) {
   int64_t from = 0, to = textleng(t);
   while (from < to && blank(s[from])) ++from;
   while (to > from && blank(s[to - 1])) --to;
-  Rope out = nullptr;
+  // Written straight into one buffer: the text never grows.
+  Text out = textsize(to - from);
+  unsigned char* d = to > from ? textwrit(out) : nullptr;
+  int64_t made = 0;
   int64_t i = from, span = from;  // bytes span..i are still to be copied
+  auto copy = [&](int64_t a, int64_t b) {
+    if (b > a) std::memcpy(d + made, s + a, static_cast<size_t>(b - a));
+    made += b - a;
+  };
   while (i < to) {
     unsigned char c = s[i];
     if (c == '[') {
@@ -114,18 +122,18 @@ Text foldspace(Text t) {
       ++i;
       continue;
     }
-    ropeadd(out, textpart(t, span, i - span));
+    copy(span, i);
     bool newline = false;
     int64_t run = i;
     for (; blank(s[i]); ++i) newline |= s[i] == '\n';  // the run ends before `to`
     unsigned char before = s[run - 1], after = s[i];
     bool drop = operchar(before) || operchar(after) || before == '(' || before == '{' || before == '}' ||
                 after == ')' || after == '}' || after == '{';
-    if (!drop) ropebyte(out, newline ? '\n' : ' ');
+    if (!drop) d[made++] = newline ? '\n' : ' ';
     span = i;
   }
-  ropeadd(out, textpart(t, span, to - span));
-  return ropeflat(out);
+  copy(span, to);
+  return made == textleng(out) ? out : textpart(out, 0, made);
 }
 
 int64_t findmate(Text t, int64_t p) {
