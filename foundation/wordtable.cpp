@@ -10,18 +10,24 @@ void place(WordSlot* slots, size_t mask, uint64_t key, uint64_t value) {
   slots[i] = {key, value};
 }
 
+size_t slotcount(const WordTable& t) { return t.slots ? t.mask + 1 : 0; }
+
+void resize(WordTable& t, size_t count) {
+  std::unique_ptr<WordSlot[]> slots(new WordSlot[count]());
+  for (size_t i = 0, n = slotcount(t); i < n; ++i)
+    if (t.slots[i].key) place(slots.get(), count - 1, t.slots[i].key, t.slots[i].value);
+  t.slots = std::move(slots);
+  t.mask = count - 1;
+}
+
 }  // namespace
 
 void wordroom(WordTable& t, size_t more) {
-  size_t count = t.slots ? t.mask + 1 : 0;
+  size_t count = slotcount(t);
   if (2 * (t.used + more) <= count) return;
   size_t grown = count ? count : 16;
   while (2 * (t.used + more) > grown) grown *= 2;
-  std::unique_ptr<WordSlot[]> slots(new WordSlot[grown]());
-  for (size_t i = 0; i < count; ++i)
-    if (t.slots[i].key) place(slots.get(), grown - 1, t.slots[i].key, t.slots[i].value);
-  t.slots = std::move(slots);
-  t.mask = grown - 1;
+  resize(t, grown);
 }
 
 void wordadd(WordTable& t, uint64_t key, uint64_t value) {
@@ -46,6 +52,9 @@ void worddrop(WordTable& t, WordSlot* s) {
   }
   t.slots[hole] = {0, 0};
   --t.used;
+  // A table that has lost most of its pairs gives the room back.
+  size_t count = slotcount(t);
+  if (count > 16 && 8 * t.used < count) resize(t, count / 2);
 }
 
 void wordfree(WordTable& t) {

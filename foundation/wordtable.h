@@ -78,7 +78,7 @@ inline WordSlot* wordnext(const WordTable& t, const WordSlot* s) {
 void wordadd(WordTable& t, uint64_t key, uint64_t value);
 // Makes room for more further pairs, so that adding them cannot fail.
 void wordroom(WordTable& t, size_t more);
-// Erases the slot s.
+// Erases the slot s; the table may shrink.
 void worddrop(WordTable& t, WordSlot* s);
 // Empties the table and gives back its slots.
 void wordfree(WordTable& t);

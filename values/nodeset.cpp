@@ -33,8 +33,11 @@ uint64_t pairhash(uint64_t left, uint64_t right) {
   return nonzero(wordmix(left * 0x9e3779b97f4a7c15u + (right << 23 | right >> 41) + 0x13198a2e03707344u));
 }
 
-// The hash of r when the set or the memo already knows it, else 0.
+// The hash of r when it is an atom, or a pair that the set or the memo
+// knows, else 0. An atom's is computed afresh each time: each is asked for
+// a few times at most, and the memo stays half as large.
 uint64_t knownhash(const NodeSet& set, const FormMemo& memo, const NodeRec* r) {
+  if (atomtest(r)) return atomhash(r);
   if (WordSlot* s = wordfind(set.members, recword(r))) return s->value;
   if (WordSlot* s = wordfind(memo.seen, recword(r))) return s->value;
   return 0;
@@ -61,25 +64,20 @@ NodeSet::~NodeSet() { release(*this); }
 
 uint64_t formhash(const NodeSet& set, FormMemo& memo, const NodeRec* e) {
   if (uint64_t h = knownhash(set, memo, e)) return h;
-  // Post-order: a pair is hashed once both children are.
+  // Post-order over the pairs not known yet: a pair is hashed once both
+  // children are.
   WorkStack<const NodeRec*> work;
   work.push(e);
   while (!work.empty()) {
     const NodeRec* r = work.top();
-    uint64_t h;
-    if (atomtest(r)) {
-      h = atomhash(r);
-    } else {
-      uint64_t l = knownhash(set, memo, leftrec(r)), g = knownhash(set, memo, rghtrec(r));
-      if (!l || !g) {
-        if (!g) work.push(rghtrec(r));
-        if (!l) work.push(leftrec(r));
-        continue;
-      }
-      h = pairhash(l, g);
+    uint64_t l = knownhash(set, memo, leftrec(r)), g = knownhash(set, memo, rghtrec(r));
+    if (!l || !g) {
+      if (!g) work.push(rghtrec(r));
+      if (!l) work.push(leftrec(r));
+      continue;
     }
     work.pop();
-    if (!knownhash(set, memo, r)) wordadd(memo.seen, recword(r), h);
+    if (!knownhash(set, memo, r)) wordadd(memo.seen, recword(r), pairhash(l, g));
   }
   return knownhash(set, memo, e);
 }
