@@ -141,8 +141,8 @@ bool brakfault(Text text, int64_t offset, Fault& fault, int64_t& position) {
   }
   MUST(cellnone(held));
 
-  // Nesting the reader's recursion could not take: only reported for text
-  // that would otherwise be read.
+  // Nesting deeper than the reader is given: only reported for text that
+  // would otherwise be read.
   if (deep >= 0) {
     faultset(fault, textjoin(cstrjoin("Nesting too deep at ", codeshow(offset + deep)), textcstr(".")), "match", offset + deep);
     position = offset + deep;

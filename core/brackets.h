@@ -7,7 +7,7 @@
 //
 // The reader and the splitters rely on its verdict: text it passes is
 // balanced, holds no comma the reader could not place, and is nested no
-// deeper than the reader's recursion takes.
+// deeper than nestmost.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,11 @@
 #include "core/fault.h"
 #include "foundation/text.h"
 
-// Deepest nesting of parentheses and wings that the reader is given. Far
-// beyond any program a person writes; deeper text is refused as a "match"
-// fault instead of exhausting the stack.
-inline constexpr int64_t nestmost = 256;
+// Deepest nesting of parentheses and wings that the reader is given. The
+// reader keeps its own stack, so this bounds only the memory a reading
+// takes; no program a person writes, and few a program writes, come near.
+// Deeper text is refused as a "match" fault.
+inline constexpr int64_t nestmost = 1000000;
 
 // True when the text passes; the fault and the position stay as they were.
 // False at the first problem: the fault's message, kind and where (and for

@@ -1,11 +1,11 @@
 #include "core/reader.h"
 
 #include <utility>
+#include <vector>
 
-#include "core/brackets.h"
-#include "foundation/celllist.h"
+#include "core/rebuild.h"
 #include "foundation/must.h"
-#include "foundation/progtext.h"
+#include "foundation/workstack.h"
 
 namespace {
 
@@ -45,218 +45,319 @@ constexpr LevelRule levels[levelcount] = {
     {"^", false},      // readpowr
 };
 
-// The text read from the given level down. Levels that find none of their
-// bytes are passed in this one frame, so that the native stack grows with
-// the nesting of brackets and of the levels that do cut, not with the
-// number of levels.
-Node readfrom(int level, Text t) {
-  CellList tops;
-  for (; level < levelcount; ++level) {
-    tops = findtops(t, levels[level].set);
-    if (!cellnone(tops)) break;
-  }
-  if (level == levelcount) return readpost(std::move(t));
-  int next = level + 1;
-
-  if (levels[level].leftward) {
-    // ((op a) b) from the left; a space is plain application (a b).
-    Node result = readfrom(next, splithead(tops, t));
-    while (!cellnone(tops)) {
-      unsigned char c = textdata(t)[cellhead(tops)];
-      Node right = readfrom(next, splitrest(tops, t));
-      if (c == ' ')
-        result = applmake(std::move(result), std::move(right));
-      else
-        result = appltwo(operatom(c), std::move(result), std::move(right));
-    }
-    return result;
-  }
-
-  // ((op a) b) from the right. Only the loosest level lists wings: «a{w}b»
-  // gives ((({ a) W) b), W the term of the inside, and the piece right of a
-  // wing starts after its "}".
-  int64_t last = findmate(t, static_cast<int64_t>(celltail(tops)));
-  Node result = readfrom(next, textpart(t, last + 1, textleng(t) - last - 1));
-  while (!cellnone(tops)) {
-    int64_t p = static_cast<int64_t>(celltail(tops));
-    unsigned char c = textdata(t)[p];
-    Node left = readfrom(next, splitnext(tops, t));
-    if (c == '{') {
-      int64_t q = findmate(t, p);
-      Node inside = readwing(textpart(t, p + 1, q - p - 1));
-      result = applthree(operatom(c), std::move(left), std::move(inside), std::move(result));
-    } else {
-      result = appltwo(operatom(c), std::move(left), std::move(result));
-    }
-  }
-  return result;
+bool inset(const char* set, unsigned char c) {
+  for (const char* b = set; *b; ++b)
+    if (static_cast<unsigned char>(*b) == c) return true;
+  return false;
 }
+
+// What the walk does with a stretch of the text, or with the results it
+// has made so far.
+enum class Job : unsigned char {
+  level,     // the stretch from an operator level down (Task::level)
+  wing,      // the inside of a wing
+  post,      // unary bytes at the end, then pref
+  pref,      // unary bytes at the front, then unar
+  unar,      // a head and unary-led pieces
+  tail,      // a unary run and the term after it
+  call,      // tokens and call lists
+  atom,      // one token
+  wrapfore,  // the last result under the unary bytes of the stretch, first byte innermost
+  wrapback,  // the same, last byte innermost
+  apply,     // (f x) of the last two results
+  join,      // ((op a) b) of the last two results; a space joins as (a b)
+  joinback,  // ((op b) a) of the last two results
+  wingjoin,  // ((({ a) w) b) of the last three results: b, a, w
+};
+
+struct Task {
+  Job job;
+  unsigned char level;  // for Job::level
+  unsigned char op;     // for Job::join
+  int64_t from, to;     // the stretch [from, to) of the text
+};
+
+// One reading of a text: its bytes, the mate of every bracket found once
+// for the whole text, a stack of jobs and a stack of the terms made so far.
+// Every bracket group is skipped in one step, so each job scans only the
+// bytes at its own nesting level: reading takes time linear in the text and
+// no native stack, however deep its brackets nest.
+class Reading {
+ public:
+  explicit Reading(Text t) : text(std::move(t)), s(textdata(text)), n(textleng(text)), mate(static_cast<size_t>(n)) {
+    // Parentheses and wings pair with each other, square brackets only
+    // among themselves, and inside a square group nothing else counts: as
+    // the bracket checker pairs them. A bracket without a mate is a plain
+    // byte.
+    std::vector<int64_t> open;
+    for (int64_t i = 0; i < n; ++i) {
+      mate[static_cast<size_t>(i)] = i;
+      unsigned char c = s[i];
+      bool square = !open.empty() && s[open.back()] == '[';
+      if (c == '[' || (!square && (c == '(' || c == '{'))) {
+        open.push_back(i);
+      } else if (!open.empty() && (square ? c == ']' : c == ')' || c == '}')) {
+        mate[static_cast<size_t>(open.back())] = i;
+        mate[static_cast<size_t>(i)] = open.back();
+        open.pop_back();
+      }
+    }
+  }
+
+  const Text& whole() const { return text; }
+
+  Node run(Job job, int level) {
+    todo.push({job, static_cast<unsigned char>(level), 0, 0, n});
+    while (!todo.empty()) step(todo.pop());
+    return made.pop();
+  }
+
+  // The first index from i up to to whose byte passes test and stands
+  // outside every bracket group; to when there is none. A bracket that
+  // passes is found, and its group skipped all the same.
+  template <class Test>
+  int64_t topnext(int64_t i, int64_t to, Test test) const {
+    for (; i < to; ++i) {
+      if (test(s[i])) return i;
+      int64_t q = mate[static_cast<size_t>(i)];
+      if (q > i && q < to) i = q;
+    }
+    return to;
+  }
+
+ private:
+  // The end of the group that opens at i, or i itself.
+  int64_t groupend(int64_t i, int64_t to) const {
+    int64_t q = mate[static_cast<size_t>(i)];
+    return q > i && q < to ? q : i;
+  }
+
+  void tops(int64_t from, int64_t to, const char* set) {
+    found.clear();
+    for (int64_t i = topnext(from, to, [set](unsigned char c) { return inset(set, c); }); i < to;
+         i = topnext(groupend(i, to) + 1, to, [set](unsigned char c) { return inset(set, c); }))
+      found.push_back(i);
+  }
+
+  void give(Node v) { made.push(std::move(v)); }
+  Node take() { return made.pop(); }
+  Node bytes(int64_t from, int64_t to) const { return atommust(textmake(s + from, to - from)); }
+
+  // Pieces between the positions in found, joined from the right: the
+  // piece before each position with everything right of it. A wing's
+  // position carries its inside as a third operand, and the piece right
+  // of it starts after its "}". Items of a wing and call-list pieces are
+  // whole expressions; an operator level's pieces are read one level down.
+  void pushright(int64_t from, int64_t to, Job next, int level) {
+    size_t k = found.size();
+    for (size_t i = 0; i < k; ++i) {
+      int64_t p = found[i];
+      int64_t start = i == 0 ? from : groupend(found[i - 1], to) + 1;
+      if (start > p) start = p;
+      if (s[p] == '{') {
+        todo.push({Job::wingjoin, 0, 0, 0, 0});
+        todo.push({Job::wing, 0, 0, p + 1, groupend(p, to)});
+      } else {
+        todo.push({Job::joinback, 0, s[p], 0, 0});
+      }
+      todo.push({next, static_cast<unsigned char>(level), 0, start, p});
+    }
+    todo.push({next, static_cast<unsigned char>(level), 0, groupend(found[k - 1], to) + 1, to});
+  }
+
+  // The same from the left: the result so far with the next piece.
+  void pushleft(int64_t from, int64_t to, int level) {
+    size_t k = found.size();
+    for (size_t i = k; i-- > 0;) {
+      int64_t p = found[i];
+      int64_t end = i + 1 < k ? found[i + 1] : to;
+      todo.push({Job::join, 0, s[p], 0, 0});
+      todo.push({Job::level, static_cast<unsigned char>(level), 0, p + 1, end < p + 1 ? p + 1 : end});
+    }
+    todo.push({Job::level, static_cast<unsigned char>(level), 0, from, found[0]});
+  }
+
+  void step(const Task& k) {
+    int64_t from = k.from, to = k.to;
+    switch (k.job) {
+      case Job::level: {
+        int level = k.level;
+        for (; level < levelcount; ++level) {
+          tops(from, to, levels[level].set);
+          if (!found.empty()) break;
+        }
+        if (level == levelcount) {
+          todo.push({Job::post, 0, 0, from, to});
+        } else if (levels[level].leftward) {
+          pushleft(from, to, level + 1);
+        } else {
+          pushright(from, to, Job::level, level + 1);
+        }
+        return;
+      }
+      case Job::wing:
+        // Items between top-level commas, joined right to left; one item
+        // alone is an expression of its own.
+        tops(from, to, ",");
+        if (found.empty()) {
+          todo.push({Job::level, 0, 0, from, to});
+        } else {
+          pushright(from, to, Job::level, 0);
+        }
+        return;
+      case Job::post: {
+        if (from == to) return give(atomcstr("}"));
+        int64_t k2 = to;
+        while (k2 > from && unarybyte(s[k2 - 1])) --k2;
+        // «x~!» is (! (~ x)): the byte next to the term applies first.
+        if (k2 < to) todo.push({Job::wrapfore, 0, 0, k2, to});
+        if (k2 == from) return give(atomcstr("}"));
+        todo.push({Job::pref, 0, 0, from, k2});
+        return;
+      }
+      case Job::pref:
+      case Job::tail: {
+        // «~!x» is (~ (! x)).
+        MUST(k.job == Job::pref ? to > from : to - from >= 2);
+        int64_t k2 = from;
+        while (k2 < to && unarybyte(s[k2])) ++k2;
+        MUST(k2 < to);
+        if (k2 > from) todo.push({Job::wrapback, 0, 0, from, k2});
+        todo.push({k.job == Job::pref ? Job::unar : Job::call, 0, 0, k2, to});
+        return;
+      }
+      case Job::unar: {
+        // «f!x~y» is ((f (! x)) (~ y)): the head, then each unary run with
+        // the term after it.
+        found.clear();
+        for (int64_t p = topnext(from, to, unarybyte); p < to;) {
+          found.push_back(p);
+          while (p < to && unarybyte(s[p])) ++p;
+          p = topnext(p, to, unarybyte);
+        }
+        for (size_t i = found.size(); i-- > 0;) {
+          todo.push({Job::apply, 0, 0, 0, 0});
+          todo.push({Job::tail, 0, 0, found[i], i + 1 < found.size() ? found[i + 1] : to});
+        }
+        todo.push({Job::call, 0, 0, from, found.empty() ? to : found[0]});
+        return;
+      }
+      case Job::call: {
+        // Token breaks; the inside of a bracket group is never examined.
+        found.clear();
+        for (int64_t i = (to > from ? groupend(from, to) : from) + 1; i < to; ++i) {
+          unsigned char b = s[i - 1], c = s[i];
+          if (b == ')' || b == ']' || c == '(' || c == '[' || (wordchar(c) && !wordchar(b)) ||
+              (digitchar(c) && !digitchar(b)) || otherbyte(c))
+            found.push_back(i);
+          if (c == '(' || c == '[') i = groupend(i, to);
+        }
+        std::vector<int64_t> breaks;
+        breaks.swap(found);
+        for (size_t i = breaks.size(); i-- > 0;) {
+          int64_t a = breaks[i], b = i + 1 < breaks.size() ? breaks[i + 1] : to;
+          if (s[a] != '(') {
+            todo.push({Job::apply, 0, 0, 0, 0});
+            todo.push({Job::atom, 0, 0, a, b});
+            continue;
+          }
+          // A call list: every piece between top-level commas is one
+          // argument, empty pieces included.
+          tops(a + 1, b - 1, ",");
+          for (size_t j = found.size() + 1; j-- > 0;) {
+            todo.push({Job::apply, 0, 0, 0, 0});
+            todo.push({Job::level, 0, 0, j == 0 ? a + 1 : found[j - 1] + 1, j < found.size() ? found[j] : b - 1});
+          }
+        }
+        todo.push({Job::atom, 0, 0, from, breaks.empty() ? to : breaks[0]});
+        return;
+      }
+      case Job::atom: {
+        MUST(to > from);
+        unsigned char c = s[from];
+        if (digitchar(c) || wordchar(c)) return give(bytes(from, to));
+        if (c == '[') return give(atomfrom(textmake(s + from, to - from)));
+        if (c == '(') {
+          MUST(to - from >= 2);
+          todo.push({Job::level, 0, 0, from + 1, to - 1});
+          return;
+        }
+        return give(readopnm(textmake(s + from, to - from)));
+      }
+      case Job::wrapfore:
+      case Job::wrapback: {
+        Node v = take();
+        if (k.job == Job::wrapfore) {
+          for (int64_t j = from; j < to; ++j) v = applmake(operatom(s[j]), std::move(v));
+        } else {
+          for (int64_t j = to; j-- > from;) v = applmake(operatom(s[j]), std::move(v));
+        }
+        return give(std::move(v));
+      }
+      case Job::apply: {
+        Node x = take();
+        Node f = take();
+        return give(applmake(std::move(f), std::move(x)));
+      }
+      case Job::join: {
+        Node b = take();
+        Node a = take();
+        if (k.op == ' ') return give(applmake(std::move(a), std::move(b)));
+        return give(appltwo(operatom(k.op), std::move(a), std::move(b)));
+      }
+      case Job::joinback: {
+        Node a = take();
+        Node b = take();
+        return give(appltwo(operatom(k.op), std::move(a), std::move(b)));
+      }
+      case Job::wingjoin: {
+        Node w = take();
+        Node a = take();
+        Node b = take();
+        return give(applthree(operatom('{'), std::move(a), std::move(w), std::move(b)));
+      }
+    }
+  }
+
+  Text text;
+  const unsigned char* s;
+  int64_t n;
+  std::vector<int64_t> mate;
+  WorkStack<Task> todo;
+  NodeStack made;
+  std::vector<int64_t> found;  // positions a job has just found
+};
+
+Node readwith(Job job, int level, Text t) { return Reading(std::move(t)).run(job, level); }
 
 }  // namespace
 
-Node readexpr(Text t) {
-  // Every bracket group is read by a readexpr of its own; the bracket
-  // checker keeps their nesting within what the stack takes.
-  static int64_t depth = 0;
-  struct Nest {
-    Nest() { ++depth; }
-    ~Nest() { --depth; }
-  } nest;
-  MUST(depth <= nestmost + 1);
-  return readfrom(0, std::move(t));
-}
-Node readcond(Text t) { return readfrom(1, std::move(t)); }
-Node readlogi(Text t) { return readfrom(2, std::move(t)); }
-Node readcomp(Text t) { return readfrom(3, std::move(t)); }
-Node readappl(Text t) { return readfrom(4, std::move(t)); }
-Node readsums(Text t) { return readfrom(5, std::move(t)); }
-Node readprod(Text t) { return readfrom(6, std::move(t)); }
-Node readpowr(Text t) { return readfrom(7, std::move(t)); }
-
-Node readwing(Text t) {
-  // Items between top-level commas, joined right to left: ((, a) ((, b) c)).
-  CellList tops = findtops(t, ",");
-  if (cellnone(tops)) return readexpr(std::move(t));
-  int64_t last = static_cast<int64_t>(celltail(tops));
-  Node result = readexpr(textpart(t, last + 1, textleng(t) - last - 1));
-  while (!cellnone(tops)) result = appltwo(operatom(','), readexpr(splitnext(tops, t)), std::move(result));
-  return result;
-}
-
-Node readpost(Text t) {
-  int64_t n = textleng(t);
-  if (n == 0) return atomcstr("}");
-  int64_t k = n;
-  while (k > 0 && unarybyte(textdata(t)[k - 1])) --k;
-  // «x~!» is (! (~ x)): the byte next to the term applies first.
-  Node result = k == 0 ? atomcstr("}") : readpref(textpart(t, 0, k));
-  for (int64_t j = k; j < n; ++j) result = applmake(operatom(textdata(t)[j]), std::move(result));
-  return result;
-}
-
-Node readpref(Text t) {
-  int64_t n = textleng(t);
-  MUST(n > 0);
-  int64_t k = 0;
-  while (k < n && unarybyte(textdata(t)[k])) ++k;
-  MUST(k < n);
-  // «~!x» is (~ (! x)).
-  Node result = readunar(textpart(t, k, n - k));
-  for (int64_t j = k - 1; j >= 0; --j) result = applmake(operatom(textdata(t)[j]), std::move(result));
-  return result;
-}
+Node readexpr(Text t) { return readwith(Job::level, 0, std::move(t)); }
+Node readcond(Text t) { return readwith(Job::level, 1, std::move(t)); }
+Node readlogi(Text t) { return readwith(Job::level, 2, std::move(t)); }
+Node readcomp(Text t) { return readwith(Job::level, 3, std::move(t)); }
+Node readappl(Text t) { return readwith(Job::level, 4, std::move(t)); }
+Node readsums(Text t) { return readwith(Job::level, 5, std::move(t)); }
+Node readprod(Text t) { return readwith(Job::level, 6, std::move(t)); }
+Node readpowr(Text t) { return readwith(Job::level, 7, std::move(t)); }
+Node readwing(Text t) { return readwith(Job::wing, 0, std::move(t)); }
+Node readpost(Text t) { return readwith(Job::post, 0, std::move(t)); }
+Node readpref(Text t) { return readwith(Job::pref, 0, std::move(t)); }
+Node readunar(Text t) { return readwith(Job::unar, 0, std::move(t)); }
+Node readtail(Text t) { return readwith(Job::tail, 0, std::move(t)); }
+Node readcall(Text t) { return readwith(Job::call, 0, std::move(t)); }
+Node readatom(Text t) { return readwith(Job::atom, 0, std::move(t)); }
+Node readbrac(Text t) { return readwith(Job::atom, 0, std::move(t)); }
 
 int64_t unaryscan(int64_t start, Text t, Text set) {
-  const unsigned char* s = textdata(t);
-  int64_t n = textleng(t);
-  int64_t nest = 0;    // open parentheses and wings
-  int64_t square = 0;  // open square brackets, inside which nothing else counts
-  for (int64_t i = start < 0 ? 0 : start; i < n; ++i) {
-    unsigned char c = s[i];
-    if (square) {
-      if (c == '[') ++square;
-      if (c == ']') --square;
-      continue;
-    }
-    if (c == '[') {
-      ++square;
-    } else if (c == '(' || c == '{') {
-      ++nest;
-    } else if (c == ')' || c == '}') {
-      if (nest) --nest;
-    } else if (nest == 0) {
-      for (int64_t j = 0; j < textleng(set); ++j)
-        if (textdata(set)[j] == c) return i;
-    }
-  }
-  return -1;
-}
-
-Node readunar(Text t) {
-  const unsigned char* s = textdata(t);
-  int64_t n = textleng(t);
-  Text set = textcstr("~!\"$`");
-  CellList cuts;
-  for (int64_t p = unaryscan(0, t, set); p >= 0;) {
-    cellpush(cuts, static_cast<uint64_t>(p));
-    while (p < n && unarybyte(s[p])) ++p;
-    p = unaryscan(p, t, set);
-  }
-  cellpush(cuts, static_cast<uint64_t>(n));
-  // «f!x~y» is ((f (! x)) (~ y)).
-  int64_t from = static_cast<int64_t>(cellhead(cuts));
-  frntpull(cuts);
-  Node result = readcall(textpart(t, 0, from));
-  while (!cellnone(cuts)) {
-    int64_t to = static_cast<int64_t>(cellhead(cuts));
-    frntpull(cuts);
-    result = applmake(std::move(result), readtail(textpart(t, from, to - from)));
-    from = to;
-  }
-  return result;
-}
-
-Node readtail(Text t) {
-  int64_t n = textleng(t);
-  MUST(n >= 2);
-  int64_t k = 0;
-  while (k < n && unarybyte(textdata(t)[k])) ++k;
-  MUST(k < n);
-  Node result = readcall(textpart(t, k, n - k));
-  for (int64_t j = k - 1; j >= 0; --j) result = applmake(operatom(textdata(t)[j]), std::move(result));
-  return result;
-}
-
-Node readcall(Text t) {
-  const unsigned char* s = textdata(t);
-  int64_t n = textleng(t);
-  // Token breaks; the inside of a bracket group is never examined.
-  CellList breaks;
-  int64_t j = n ? findmate(t, 0) : 0;
-  for (int64_t i = j + 1; i < n; ++i) {
-    unsigned char b = s[i - 1], c = s[i];
-    if (b == ')' || b == ']' || c == '(' || c == '[' || (wordchar(c) && !wordchar(b)) || (digitchar(c) && !digitchar(b)) ||
-        otherbyte(c))
-      cellpush(breaks, static_cast<uint64_t>(i));
-    if (c == '(' || c == '[') i = findmate(t, i);
-  }
-  cellpush(breaks, static_cast<uint64_t>(n));
-  int64_t from = static_cast<int64_t>(cellhead(breaks));
-  frntpull(breaks);
-  Node result = readatom(textpart(t, 0, from));
-  while (!cellnone(breaks)) {
-    int64_t to = static_cast<int64_t>(cellhead(breaks));
-    frntpull(breaks);
-    if (s[from] == '(') {
-      // A call list: every piece between top-level commas is one argument,
-      // empty pieces included.
-      Text inside = textpart(t, from + 1, to - from - 2);
-      CellList commas = findtops(inside, ",");
-      result = applmake(std::move(result), readexpr(splithead(commas, inside)));
-      while (!cellnone(commas)) result = applmake(std::move(result), readexpr(splitrest(commas, inside)));
-    } else {
-      result = applmake(std::move(result), readatom(textpart(t, from, to - from)));
-    }
-    from = to;
-  }
-  return result;
-}
-
-Node readatom(Text t) {
-  MUST(textleng(t) > 0);
-  unsigned char c = textdata(t)[0];
-  if (digitchar(c) || wordchar(c)) return atommust(std::move(t));
-  return readbrac(std::move(t));
-}
-
-Node readbrac(Text t) {
-  unsigned char c = textdata(t)[0];
-  if (c == '[') return atomfrom(std::move(t));
-  if (c == '(') {
-    MUST(textleng(t) >= 2);
-    return readexpr(textpart(t, 1, textleng(t) - 2));
-  }
-  return readopnm(std::move(t));
+  Reading r(std::move(t));
+  int64_t n = textleng(r.whole());
+  int64_t i = r.topnext(start < 0 ? 0 : start, n, [&set](unsigned char c) {
+    for (int64_t j = 0; j < textleng(set); ++j)
+      if (textdata(set)[j] == c) return true;
+    return false;
+  });
+  return i < n ? i : -1;
 }
 
 Node readopnm(Text t) {

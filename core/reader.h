@@ -9,9 +9,9 @@
 //
 // The reader reports nothing: every text gives a term. It is given text that
 // has passed the bracket checker and blank folding and has been cut at its
-// top-level commas; its recursion follows the nesting of brackets only, which
-// the bracket checker bounds (nestmost). Runs of unary bytes are taken in
-// loops.
+// top-level commas. It walks the text on a stack of its own, with the mates
+// of all brackets found once, so its time is linear in the text and its
+// native stack constant, however deep the brackets nest.
 //
 // Every routine takes its Text over and returns a new Node.
 #pragma once

@@ -126,7 +126,7 @@ TEST(Brackets, OffsetMovesEveryPosition) {
   EXPECT_EQ(d.position, (int64_t{1} << 30) + 1);
 }
 
-TEST(Brackets, NestingBeyondTheReadersReachIsAMatchFault) {
+TEST(Brackets, NestingBeyondTheLimitIsAMatchFault) {
   for (const char* pair : {"()", "{}"}) {
     std::string ok(nestmost, pair[0]);
     ok += std::string(nestmost, pair[1]);

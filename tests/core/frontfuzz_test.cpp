@@ -104,8 +104,12 @@ TEST(FrontFuzz, EveryTextEndsInAProgramOrAFault) {
 TEST(FrontFuzz, DeepTextsAroundTheNestingLimit) {
   Gen g;
   combload();
-  for (int64_t depth : {nestmost - 1, nestmost, nestmost + 1, 3 * nestmost}) {
-    for (std::string unit : {"(", "{", "f(", "!(", "(a;b?c&d=e@f+g*h^!", "x{"}) {
+  // The limit itself for single brackets; every kind of nesting far deeper
+  // than native recursion would take.
+  const std::vector<int64_t> bare = {nestmost - 1, nestmost, nestmost + 1, 3 * nestmost};
+  const std::vector<int64_t> rich = {100000};
+  for (std::string unit : {"(", "{", "f(", "!(", "(a;b?c&d=e@f+g*h^!", "x{"}) {
+    for (int64_t depth : unit.size() == 1 ? bare : rich) {
       std::string open, close;
       for (int64_t k = 0; k < depth; ++k) {
         open += unit;

@@ -6,7 +6,6 @@
 
 #include "core/brackets.h"
 #include "tests/core/termdump.h"
-#include "tests/support/child.h"
 
 namespace {
 
@@ -167,32 +166,38 @@ TEST(Reader, LongRunsDoNotNestTheStack) {
 }
 
 TEST(Reader, DeepestNestingTheCheckerPassesIsRead) {
+  // The reader keeps its own stack: the deepest text the bracket checker
+  // passes is read, and so is deeper text given to it unchecked.
   for (const char* pair : {"()", "{}", "f()"}) {
     std::string open = pair[0] == 'f' ? "f(" : std::string(1, pair[0]);
     std::string close = pair[0] == 'f' ? ")" : std::string(1, pair[1]);
-    std::string text;
-    for (int64_t i = 0; i < nestmost; ++i) text += open;
-    text += "x";
-    for (int64_t i = 0; i < nestmost; ++i) text += close;
-    Fault f = faultmake();
-    int64_t pos = 0;
-    ASSERT_TRUE(brakfault(txt(text), 0, f, pos)) << pair;
-    Node t = readexpr(txt(text));
-    EXPECT_FALSE(pair[0] == '(' && !atomtest(t.rec)) << pair;
+    for (int64_t depth : {nestmost, nestmost + 1}) {
+      std::string text;
+      for (int64_t i = 0; i < depth; ++i) text += open;
+      text += "x";
+      for (int64_t i = 0; i < depth; ++i) text += close;
+      Fault f = faultmake();
+      int64_t pos = 0;
+      EXPECT_EQ(brakfault(txt(text), 0, f, pos), depth == nestmost) << pair;
+      Node t = readexpr(txt(text));
+      if (pair[0] == '(') {
+        EXPECT_EQ(termdump(t), "x");
+        continue;
+      }
+      // (f ...) is one pair a level, ((({ }) ...) }) three.
+      int64_t pairs = 0;
+      std::vector<const NodeRec*> work{t.rec};
+      while (!work.empty()) {
+        const NodeRec* r = work.back();
+        work.pop_back();
+        if (atomtest(r)) continue;
+        ++pairs;
+        work.push_back(leftrec(r));
+        work.push_back(rghtrec(r));
+      }
+      EXPECT_EQ(pairs, pair[0] == 'f' ? depth : 3 * depth) << pair;
+    }
   }
-}
-
-TEST(Reader, UncheckedNestingStopsAtTheAssertionNotTheStackEnd) {
-  ChildEnd end = runchild([] {
-    std::string deep = std::string(nestmost, '(') + "x" + std::string(nestmost, ')');
-    readexpr(txt(deep));  // the deepest text the checker passes
-    fputs("read", stdout);
-    fflush(stdout);
-    readexpr(txt("(" + deep + ")"));
-  });
-  EXPECT_EQ(end.out, "read");
-  EXPECT_TRUE(end.aborted);
-  EXPECT_TRUE(assertline(end.err, "core/reader.cpp")) << end.err;
 }
 
 }  // namespace
