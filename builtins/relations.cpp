@@ -100,8 +100,9 @@ Node valurank(const Node& x) {
 }
 
 Node& cmpr(Node& out, Node& app) {
+  // The structural order reads any value, a number whose digits are not
+  // all truth atoms included.
   CallArgs<2> args(app);
-  if (sicknumber(args[0].rec) || sicknumber(args[1].rec)) return callatom(out, "Z");
   return callgive(out, longnumb(nodecmpr(args.take(0), args.take(1))));
 }
 
@@ -141,7 +142,8 @@ Node& tern(Node& out, Node& app) {
 }
 
 Node& type(Node& out, Node& app) {
+  // The kind of a list is told by its first cell, however ill-formed the
+  // rest of its numeral.
   CallArgs<1> args(app);
-  if (sicknumber(args[0].rec)) return callatom(out, "Z");
   return callgive(out, nodeshare(atomcstr(kindtag(valukind(args[0])))));
 }

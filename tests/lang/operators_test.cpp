@@ -50,7 +50,7 @@ TEST(LangOperators, NumeralLists) {
       {"(J K (J K 1))+1", "8"},     {"(J H (J K K))+001", "004"}, {"004^(J K (J H K))", "002"},
       {"[abc]-(J K (J K K))", "[bc]"}, {"(J K (J K K))<2", "K"},  {"rank (J K (J H K))", "2"},
       {"(J K (J Q K))+1", "Z"},     {"1-(J K (J Q K))", "Z"},    {"(J K (J Q K))<2", "Z"},
-      {"type (J K (J Q K))", "Z"},  {"rank (J K (J Q K))", "Z"}, {"[a]+(J K (J Q K))", "Z"},
+      {"type (J K (J Q K))", "[hint]"},{"rank (J K (J Q K))", "Z"}, {"[a]+(J K (J Q K))", "Z"},
       {"[abc]-(J K (J Q K))", "Z"}, {"004^(J K (J Q K))", "Z"},  {"(J H (J Q K))*004", "Z"},
   };
   runcases(std::begin(cases), std::end(cases));
@@ -142,6 +142,31 @@ TEST(LangOperators, RelationsIdentityAndKinds) {
       {"rank (1/004)", "8"},
       {"rank K", "Z"},
       {"rank (V 1)", "Z"},
+  };
+  runcases(std::begin(cases), std::end(cases));
+}
+
+TEST(LangOperators, IllFormedNumeralsAreKindedAndOrderedByStructure) {
+  // A list whose first cell makes it a number but whose later digits are
+  // no truth atoms: its kind comes from the first cell, the structural
+  // order and identity read it, the four relations and rank do not.
+  const Case cases[] = {
+      {"type (J K (J 5 K))", "[hint]"},
+      {"type (J H (J 5 K))", "[numb]"},
+      {"raws (type (J K (J 5 K))) (type 7)", "K"},
+      {"cmpr (J K (J 5 K)) (J K (J 6 K))", "1"},
+      {"cmpr (J K (J 6 K)) (J K (J 5 K))", "01"},
+      {"cmpr (J K (J 5 K)) (J K (J 5 K))", "0"},
+      {"cmpr 7 (J K (J 5 K))", "1"},
+      {"cmpr (J K (J 5 K)) (J K (J (4+1) K))", "0"},
+      {"raws (J K (J 5 K)) (J K (J (4+1) K))", "H"},
+      {"raws (tern (J K (J 5 K))) (tern (J K (J (4+1) K)))", "K"},
+      {"same (J K (J 5 K)) (J K (J (4+1) K))", "Z"},
+      {"same (J K (J 5 K)) (J K (J 5 K))", "K"},  // one node, as the program's equal terms are
+      {"diff (J K (J 5 K)) 1", "Z"},
+      {"(J K (J 5 K)) < 1", "Z"},
+      {"(J K (J 5 K)) > 1", "Z"},
+      {"rank (J K (J 5 K))", "Z"},
   };
   runcases(std::begin(cases), std::end(cases));
 }
