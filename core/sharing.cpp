@@ -11,25 +11,53 @@
 
 Node nodeshare(Node term) {
   NodeSet& pool = nodepool();
-  FormMemo memo;  // the term's records live through the walk, held by term
   // A stored node stands for its whole structure; an atom not stored yet is
   // stored as it is; a pair is built from its children's representatives
-  // (itself when they are its own children) and stored.
-  auto open = [&](NodeRec* e, TermParts& p) -> Node {
-    if (NodeRec* found = nodesetfind(pool, memo, e)) return nodehold(found);
-    if (atomtest(e)) {
-      nodesetput(pool, memo, nodehold(e));
-      return nodehold(e);
+  // (itself when they are its own children) and stored. The walk goes over
+  // the term's list of forms, which holds every part's hash: a part is
+  // looked up before its own parts are.
+  std::vector<FormEntry> forms = formlist(pool, term.rec);
+  nodesetroom(pool, forms.size());
+  struct Step {
+    size_t at;
+    bool join;
+  };
+  WorkStack<Step> work;
+  NodeStack done;
+  work.push({forms.size() - 1, false});
+  while (!work.empty()) {
+    Step k = work.pop();
+    const FormEntry& f = forms[k.at];
+    NodeRec* e = f.rec;
+    if (k.join) {
+      // Nothing equal to e was stored when it was opened, and nothing
+      // stored since while its parts were shared can equal it.
+      Node x = done.pop();
+      Node l = done.pop();
+      Node shared = l.rec == leftrec(e) && x.rec == rghtrec(e) ? nodehold(e) : applmake(std::move(l), std::move(x));
+      nodesetadd(pool, f.hash, shared);
+      done.push(std::move(shared));
+      continue;
     }
-    p = {{leftrec(e), rghtrec(e)}, 2};
-    return nodenone();
-  };
-  auto join = [&](NodeRec* e, Node f, Node x) -> Node {
-    Node shared = f.rec == leftrec(e) && x.rec == rghtrec(e) ? nodehold(e) : applmake(std::move(f), std::move(x));
-    nodesetput(pool, memo, shared);
-    return shared;
-  };
-  return termrebuild(term.rec, open, join);
+    if (NodeRec* found = nodesetseek(pool, e, f.hash)) {
+      done.push(nodehold(found));
+      continue;
+    }
+    if (atomtest(e)) {
+      nodesetadd(pool, f.hash, nodehold(e));
+      done.push(nodehold(e));
+      continue;
+    }
+    // A pair listed where it was met first (its first place may have been
+    // found whole, which stored none of its parts).
+    size_t at = forms[f.whole].size > 1 ? f.whole : k.at;
+    MUST(forms[at].size > 1);
+    size_t right = at - 1, left = right - forms[right].size;
+    work.push({at, true});
+    work.push({right, false});
+    work.push({left, false});
+  }
+  return done.pop();
 }
 
 void nodeunshare(Node term) {

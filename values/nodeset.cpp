@@ -33,12 +33,19 @@ uint64_t pairhash(uint64_t left, uint64_t right) {
   return nonzero(wordmix(left * 0x9e3779b97f4a7c15u + (right << 23 | right >> 41) + 0x13198a2e03707344u));
 }
 
+// Whether r is a member. A member is held by the set and by whoever hands
+// it over or holds a record above it, so a count of 1 tells at once that r
+// is none, which spares the look-up for most of a term not shared yet.
+WordSlot* memberslot(const NodeSet& set, const NodeRec* r) {
+  return nodecount(r) > 1 ? wordfind(set.members, recword(r)) : nullptr;
+}
+
 // The hash of r when it is an atom, or a pair that the set or the memo
 // knows, else 0. An atom's is computed afresh each time: each is asked for
 // a few times at most, and the memo stays half as large.
 uint64_t knownhash(const NodeSet& set, const FormMemo& memo, const NodeRec* r) {
   if (atomtest(r)) return atomhash(r);
-  if (WordSlot* s = wordfind(set.members, recword(r))) return s->value;
+  if (WordSlot* s = memberslot(set, r)) return s->value;
   if (WordSlot* s = wordfind(memo.seen, recword(r))) return s->value;
   return 0;
 }
@@ -64,30 +71,86 @@ NodeSet::~NodeSet() { release(*this); }
 
 uint64_t formhash(const NodeSet& set, FormMemo& memo, const NodeRec* e) {
   if (uint64_t h = knownhash(set, memo, e)) return h;
-  // Post-order over the pairs not known yet: a pair is hashed once both
-  // children are.
-  WorkStack<const NodeRec*> work;
-  work.push(e);
+  // Post-order over the pairs not known yet, their hashes on a stack of
+  // their own: a pair is opened (its children's known hashes stacked, the
+  // others walked), then joined from its children's two hashes.
+  struct Step {
+    const NodeRec* r;
+    bool join;
+  };
+  WorkStack<Step> work;
+  WorkStack<uint64_t> hashes;
+  work.push({e, false});
   while (!work.empty()) {
-    const NodeRec* r = work.top();
-    uint64_t l = knownhash(set, memo, leftrec(r)), g = knownhash(set, memo, rghtrec(r));
-    if (!l || !g) {
-      if (!g) work.push(rghtrec(r));
-      if (!l) work.push(leftrec(r));
+    Step k = work.pop();
+    if (k.join) {
+      uint64_t g = hashes.pop(), l = hashes.pop();
+      uint64_t h = pairhash(l, g);
+      // A record met twice on the way (a part shared within the term) may
+      // be known by now.
+      if (!wordfind(memo.seen, recword(k.r))) wordadd(memo.seen, recword(k.r), h);
+      hashes.push(h);
       continue;
     }
-    work.pop();
-    if (!knownhash(set, memo, r)) wordadd(memo.seen, recword(r), pairhash(l, g));
+    if (uint64_t h = k.r == e ? 0 : knownhash(set, memo, k.r)) {
+      hashes.push(h);
+      continue;
+    }
+    work.push({k.r, true});
+    work.push({rghtrec(k.r), false});
+    work.push({leftrec(k.r), false});
   }
-  return knownhash(set, memo, e);
+  return hashes.pop();
+}
+
+std::vector<FormEntry> formlist(const NodeSet& set, NodeRec* term) {
+  std::vector<FormEntry> list;
+  WordTable seen;  // a pair held more than once, to its entry
+  struct Step {
+    NodeRec* r;
+    bool join;
+  };
+  WorkStack<Step> work;
+  work.push({term, false});
+  while (!work.empty()) {
+    Step k = work.pop();
+    NodeRec* r = k.r;
+    size_t at = list.size();
+    if (k.join) {
+      size_t right = at - 1, left = right - list[right].size;
+      list.push_back({r, pairhash(list[left].hash, list[right].hash), 1 + list[left].size + list[right].size, at});
+      if (nodecount(r) > 1) wordadd(seen, recword(r), at);
+      continue;
+    }
+    if (atomtest(r)) {
+      list.push_back({r, atomhash(r), 1, at});
+      continue;
+    }
+    if (WordSlot* m = memberslot(set, r)) {
+      list.push_back({r, m->value, 1, at});
+      continue;
+    }
+    if (WordSlot* s = nodecount(r) > 1 ? wordfind(seen, recword(r)) : nullptr) {
+      list.push_back({r, list[s->value].hash, 1, static_cast<size_t>(s->value)});
+      continue;
+    }
+    work.push({r, true});
+    work.push({rghtrec(r), false});
+    work.push({leftrec(r), false});
+  }
+  return list;
+}
+
+NodeRec* nodesetseek(const NodeSet& set, const NodeRec* e, uint64_t hash) {
+  if (memberslot(set, e)) return const_cast<NodeRec*>(e);
+  for (WordSlot* s = wordfind(set.forms, hash); s; s = wordnext(set.forms, s))
+    if (nodeorder(wordrec(s->value), e) == 0) return wordrec(s->value);
+  return nullptr;
 }
 
 NodeRec* nodesetfind(const NodeSet& set, FormMemo& memo, const NodeRec* e) {
-  if (wordfind(set.members, recword(e))) return const_cast<NodeRec*>(e);
-  uint64_t h = formhash(set, memo, e);
-  for (WordSlot* s = wordfind(set.forms, h); s; s = wordnext(set.forms, s))
-    if (nodeorder(wordrec(s->value), e) == 0) return wordrec(s->value);
-  return nullptr;
+  if (memberslot(set, e)) return const_cast<NodeRec*>(e);
+  return nodesetseek(set, e, formhash(set, memo, e));
 }
 
 NodeRec* nodesetfind(const NodeSet& set, const Node& e) {
@@ -101,10 +164,14 @@ void nodesetput(NodeSet& set, FormMemo& memo, Node node) {
     nodeseterase(set, old);
   }
   uint64_t h = formhash(set, memo, node.rec);
+  nodesetadd(set, h, std::move(node));
+}
+
+void nodesetadd(NodeSet& set, uint64_t hash, Node node) {
   wordroom(set.members, 1);
   wordroom(set.forms, 1);
-  wordadd(set.members, recword(node.rec), h);
-  wordadd(set.forms, h, recword(node.rec));
+  wordadd(set.members, recword(node.rec), hash);
+  wordadd(set.forms, hash, recword(node.rec));
   nodegive(node);  // the set's reference
 }
 
@@ -126,5 +193,34 @@ void nodeseterase(NodeSet& set, NodeRec* member) {
 }
 
 void nodesetfree(NodeSet& set) { release(set); }
+
+void nodesetkeep(NodeSet& set, bool (*keep)(NodeRec* member)) {
+  NodeSet kept;
+  size_t count = 0;
+  nodeseteach(set, [&](NodeRec* r) { count += keep(r); });
+  wordroom(kept.members, count);
+  wordroom(kept.forms, count);
+  for (size_t i = 0; set.members.slots && i <= set.members.mask; ++i) {
+    WordSlot& m = set.members.slots[i];
+    if (!m.key) continue;
+    NodeRec* r = wordrec(m.key);
+    if (keep(r)) {
+      // The set's reference passes to the new set.
+      wordadd(kept.members, m.key, m.value);
+      wordadd(kept.forms, m.value, m.key);
+    } else {
+      nodefree(r);
+    }
+    m = {0, 0};
+  }
+  wordfree(set.members);
+  wordfree(set.forms);
+  set = std::move(kept);
+}
+
+void nodesetroom(NodeSet& set, size_t more) {
+  wordroom(set.members, more);
+  wordroom(set.forms, more);
+}
 
 size_t nodesetsize(const NodeSet& set) { return set.members.used; }

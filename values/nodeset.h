@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/wordtable.h"
 #include "values/node.h"
@@ -41,21 +42,48 @@ struct FormMemo {
   WordTable seen;
 };
 
-// The structural hash of e (borrowed).
+// The structural hash of e. Here and below, a record handed in is borrowed
+// from a holder of its own (the set's reference alone does not do).
 uint64_t formhash(const NodeSet& set, FormMemo& memo, const NodeRec* e);
 
-// The member structurally equal to e (borrowed), or null; the member is
-// borrowed from the set.
+// The records of a term in post-order, left part first, for a walk that
+// visits every part of a term once: each with its structural hash, the
+// number of entries its part takes, and the entry where its parts are
+// listed. A member, an atom, and a pair met before in the term (then listed
+// where it was met first) take one entry.
+struct FormEntry {
+  NodeRec* rec;
+  uint64_t hash;
+  size_t size;
+  size_t whole;
+};
+std::vector<FormEntry> formlist(const NodeSet& set, NodeRec* term);
+
+// The member structurally equal to e, whose structural hash is given, or
+// null; the member is borrowed from the set.
+NodeRec* nodesetseek(const NodeSet& set, const NodeRec* e, uint64_t hash);
+// The member structurally equal to e, or null; the member is borrowed from
+// the set.
 NodeRec* nodesetfind(const NodeSet& set, FormMemo& memo, const NodeRec* e);
 NodeRec* nodesetfind(const NodeSet& set, const Node& e);
 // Adds node (taken over) as a member; a member equal to it is replaced.
 void nodesetput(NodeSet& set, FormMemo& memo, Node node);
 void nodesetput(NodeSet& set, Node node);
+// Adds node (taken over), whose structural hash is given and which no
+// member equals, without looking for one.
+void nodesetadd(NodeSet& set, uint64_t hash, Node node);
 // Erases the member record and releases the set's reference on it.
 void nodeseterase(NodeSet& set, NodeRec* member);
 // Erases every member.
 void nodesetfree(NodeSet& set);
 size_t nodesetsize(const NodeSet& set);
+
+// Keeps the members for which keep(member) holds and erases the others,
+// the set built afresh at the size the kept ones need.
+void nodesetkeep(NodeSet& set, bool (*keep)(NodeRec* member));
+// Makes room for more further members, so that the tables do not grow
+// again and again while a large term is added.
+void nodesetroom(NodeSet& set, size_t more);
 
 // Calls each(member) for every member, in no particular order; the set must
 // not change meanwhile.
