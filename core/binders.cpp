@@ -86,7 +86,7 @@ Node namesfree(Node term) {
   auto open = [](NodeRec* e, TermParts& p) -> Node {
     if (atomtest(e)) {
       unsigned char c = atombyts(e)[0];
-      bool listed = c != '{' && c != '\\' && nametest(atomtext(nodehold(e)));
+      bool listed = c != '{' && c != '\\' && namebytes(atombyts(e), atomsizerec(e));
       return listed ? listone(nodehold(e)) : listnull();
     }
     p = formparts(e);

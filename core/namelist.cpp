@@ -29,9 +29,21 @@ Node listnull() { return atomcstr("()"); }
 Node listone(Node name) { return applmake(std::move(name), listnull()); }
 
 Node listmerg(Node a, Node b) {
-  std::vector<NodeRec*> heads;  // borrowed from a and b, which live to the end
   const NodeRec* x = a.rec;
   const NodeRec* y = b.rec;
+  // Where a holds every name of b, or b is empty, a is the merge itself:
+  // within a term most parts name what their neighbours name.
+  if (atomtest(x)) return b;
+  bool within = true;
+  for (const NodeRec *p = x, *q = y; within && !atomtest(q);) {
+    int c = atomtest(p) ? 1 : namecmpr(leftrec(p), leftrec(q));
+    within = c <= 0;
+    if (!within) break;
+    p = rghtrec(p);
+    if (c == 0) q = rghtrec(q);
+  }
+  if (within) return a;
+  std::vector<NodeRec*> heads;  // borrowed from a and b, which live to the end
   while (!atomtest(x) && !atomtest(y)) {
     int c = namecmpr(leftrec(x), leftrec(y));
     if (c <= 0) {
