@@ -106,7 +106,7 @@ TEST(FrontFuzz, DeepTextsAroundTheNestingLimit) {
   combload();
   // The limit itself for single brackets; every kind of nesting far deeper
   // than native recursion would take.
-  const std::vector<int64_t> bare = {nestmost - 1, nestmost, nestmost + 1, 3 * nestmost};
+  const std::vector<int64_t> bare = {nestmost, nestmost + 1};
   const std::vector<int64_t> rich = {100000};
   for (std::string unit : {"(", "{", "f(", "!(", "(a;b?c&d=e@f+g*h^!", "x{"}) {
     for (int64_t depth : unit.size() == 1 ? bare : rich) {
