@@ -252,7 +252,6 @@ class Reading {
             found.push_back(i);
           if (c == '(' || c == '[') i = groupend(i, to);
         }
-        std::vector<int64_t> breaks;
         breaks.swap(found);
         for (size_t i = breaks.size(); i-- > 0;) {
           int64_t a = breaks[i], b = i + 1 < breaks.size() ? breaks[i + 1] : to;
@@ -325,7 +324,8 @@ class Reading {
   std::vector<int64_t> mate;
   WorkStack<Task> todo;
   NodeStack made;
-  std::vector<int64_t> found;  // positions a job has just found
+  std::vector<int64_t> found;   // positions a job has just found
+  std::vector<int64_t> breaks;  // a term's token breaks, while its call lists are cut
 };
 
 Node readwith(Job job, int level, Text t) { return Reading(std::move(t)).run(job, level); }
