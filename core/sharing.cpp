@@ -117,12 +117,13 @@ bool reaches(const NodeRec* root, std::unordered_map<const NodeRec*, bool>& seen
 
 void atomunshare(const Node& atom) {
   NodeSet& pool = nodepool();
-  NodeSetNode* found = nodesetfind(pool, atom);
-  if (!found || found->elem.rec != atom.rec) return;
+  if (nodesetfind(pool, atom) != atom.rec) return;
   std::unordered_map<const NodeRec*, bool> seen{{atom.rec, true}};
-  std::vector<Node> above;
-  for (NodeSetNode* s = treefrst(pool); s; s = treesucc(s))
-    if (reaches(s->elem.rec, seen)) above.push_back(s->elem);
-  // Found again by content, which still holds the old bytes.
-  for (const Node& n : above) nodeseterase(pool, nodesetfind(pool, n));
+  std::vector<NodeRec*> above;
+  nodeseteach(pool, [&](NodeRec* r) {
+    if (reaches(r, seen)) above.push_back(r);
+  });
+  // Erased as the records they are: the set keeps each one's hash of the
+  // old bytes.
+  for (NodeRec* r : above) nodeseterase(pool, r);
 }

@@ -14,7 +14,8 @@ Node nodeshare(Node term);
 // subterms not stored.
 void nodeunshare(Node term);
 // Withdraws the atom (borrowed) from NodeSet before its bytes change in
-// place, with every stored pair above it: NodeSet is ordered by content, and
-// those entries would sit out of order once the bytes change. Nothing
-// happens when the atom is not the stored representative of its bytes.
+// place, with every stored pair above it: NodeSet finds its members by a
+// hash of their content, and those would no longer be found by what they
+// hold once the bytes change. Nothing happens when the atom is not the
+// stored representative of its bytes.
 void atomunshare(const Node& atom);

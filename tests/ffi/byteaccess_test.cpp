@@ -193,31 +193,29 @@ TEST_F(ByteAccess, AnUncheckedWriteIsSeenByEveryHolder) {
   EXPECT_EQ(bytes(b), "\x01" "bc");
 }
 
-// NodeSet keeps the shared nodes ordered by their bytes; an unchecked write
-// into one takes it out first, with every stored pair above it.
+// NodeSet finds the shared nodes by a hash of their bytes; an unchecked
+// write into one takes it out first, with every stored pair above it.
 TEST_F(ByteAccess, AnUncheckedWriteKeepsTheSharedSetInOrder) {
   NodeSet& pool = nodepool();
-  while (pool) nodeseterase(pool, treefrst(pool));
+  nodesetfree(pool);
   Node list = nodeshare(applmake(applmake(atom("J"), atom("[abc]")), applmake(atom("J"), atom("[abe]"))));
   Node near[] = {nodeshare(atom("[abd]")), nodeshare(atom("[abb]")), nodeshare(atom("[aaz]"))};
   Node text = nodeleft(list);
   text = noderght(text);  // the stored [abc]
-  ASSERT_NE(nodesetfind(pool, text), nullptr);
+  ASSERT_EQ(nodesetfind(pool, text), text.rec);
   Node result = callwith(named("redl"), {text, atom("2"), atom("122")});
   EXPECT_EQ(show(result), "[abz]");
-  NodeSetNode* prev = nullptr;
-  for (NodeSetNode* s = treefrst(pool); s; prev = s, s = treesucc(s)) {
-    EXPECT_NE(s->elem.rec, text.rec);
-    EXPECT_NE(s->elem.rec, list.rec);  // the list held the old bytes' place
-    if (prev) {
-      EXPECT_GT(nodeorder(prev->elem.rec, s->elem.rec), 0) << show(prev->elem) << " " << show(s->elem);
-    }
-  }
-  for (const Node& n : near) EXPECT_NE(nodesetfind(pool, n), nullptr) << show(n);
+  nodeseteach(pool, [&](NodeRec* r) {
+    EXPECT_NE(r, text.rec);
+    EXPECT_NE(r, list.rec);  // the list was stored under the old bytes
+    // Every member is found by what it holds now.
+    EXPECT_EQ(nodesetfind(pool, nodehold(r)), r) << show(nodehold(r));
+  });
+  for (const Node& n : near) EXPECT_EQ(nodesetfind(pool, n), n.rec) << show(n);
   // Sharing goes on over the new bytes.
   Node shared = nodeshare(atom("[abz]"));
-  EXPECT_NE(nodesetfind(pool, shared), nullptr);
-  while (pool) nodeseterase(pool, treefrst(pool));
+  EXPECT_EQ(nodesetfind(pool, shared), shared.rec);
+  nodesetfree(pool);
 }
 
 TEST_F(ByteAccess, MemoryAtAnAddress) {

@@ -151,8 +151,8 @@ TEST(LangByteAccess, CheckedWritesChangeNothingHeldElsewhere) {
 }
 
 // An unchecked write changes the text for every holder, a literal of the
-// program included; the set of shared nodes stays in order, and the program
-// runs again from its own text.
+// program included; every shared node is still found by what it holds, and
+// the program runs again from its own text.
 TEST(LangByteAccess, AnUncheckedWriteIsSeenByEveryHolder) {
   const Case cases[] = {
       {"V tt (redl tt 0 90), tt\\[abc]", "V[Zbc][Zbc]"},
@@ -163,12 +163,9 @@ TEST(LangByteAccess, AnUncheckedWriteIsSeenByEveryHolder) {
   };
   for (const Case& c : cases) {
     for (int round = 0; round < 2; ++round) EXPECT_EQ(eval(c.program), c.shown) << c.program;
-    NodeSetNode* prev = nullptr;
-    for (NodeSetNode* s = treefrst(nodepool()); s; prev = s, s = treesucc(s)) {
-      if (!prev) continue;
-      EXPECT_GT(nodeorder(prev->elem.rec, s->elem.rec), 0)
-          << c.program << ": " << str(nodeshow(prev->elem)) << " before " << str(nodeshow(s->elem));
-    }
+    nodeseteach(nodepool(), [&](NodeRec* r) {
+      EXPECT_EQ(nodesetfind(nodepool(), nodehold(r)), r) << c.program << ": " << str(nodeshow(nodehold(r)));
+    });
   }
 }
 
