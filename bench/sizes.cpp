@@ -18,32 +18,15 @@
 #include "core/prelude.h"
 #include "core/running.h"
 #include "core/tables.h"
+#include "tests/support/bigprograms.h"
 
 namespace {
-
-std::string chain(int n) {
-  std::string s = "1";
-  for (int i = 1; i < n; ++i) s += "+1";
-  return s;
-}
-
-// A name of letters only for the number i, none of them a built-in's.
-std::string defname(int i) {
-  std::string s;
-  do {
-    s += static_cast<char>('a' + i % 26);
-    i /= 26;
-  } while (i);
-  return "qz" + s;
-}
 
 std::string definitions(int n) {
   std::string s = defname(n - 1);
   for (int i = 0; i < n; ++i) s += ",\n" + defname(i) + "\\" + std::to_string(i);
   return s;
 }
-
-std::string deep(int n) { return std::string(static_cast<size_t>(n), '(') + "1+2" + std::string(static_cast<size_t>(n), ')'); }
 
 double checktime(const std::string& program) {
   combload();
@@ -72,9 +55,9 @@ void tenfold(benchmark::State& state, double (*time)(const std::string&), const 
   state.counters["ratio"] = median(tl) / median(ts);
 }
 
-void checktenfold(benchmark::State& state) { tenfold(state, checktime, chain(10000), chain(100000)); }
+void checktenfold(benchmark::State& state) { tenfold(state, checktime, pluschain(10000), pluschain(100000)); }
 void loadtenfold(benchmark::State& state) { tenfold(state, loadtime, definitions(10000), definitions(100000)); }
-void deeptenfold(benchmark::State& state) { tenfold(state, roadtime, deep(10000), deep(100000)); }
+void deeptenfold(benchmark::State& state) { tenfold(state, roadtime, deepsum(10000), deepsum(100000)); }
 
 }  // namespace
 

@@ -1,12 +1,13 @@
 // Programs at the sizes generated programs reach: deep nesting, long lists
 // written out, many definitions. Each must come through the Eval command's
 // road with the right text, under the sanitizers too; how long they take is
-// measured in bench/ (core_sizes), never here.
+// measured in bench/sizes.cpp, never here.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/running.h"
+#include "tests/support/bigprograms.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -20,19 +21,9 @@ std::string shown(const std::string& program, const std::string& want) {
   return got == want || got.size() < 200 ? got : got.substr(0, 200) + "...";
 }
 
-// A name of letters only for the number i, none of them a built-in's.
-std::string defname(int i) {
-  std::string s;
-  do {
-    s += static_cast<char>('a' + i % 26);
-    i /= 26;
-  } while (i);
-  return "qz" + s;
-}
-
 TEST(Sizes, DeepParenthesesAreReadAndEvaluated) {
   const int n = 100000;
-  EXPECT_EQ(shown(std::string(n, '(') + "1+2" + std::string(n, ')'), "3"), "3");
+  EXPECT_EQ(shown(deepsum(n), "3"), "3");
 }
 
 TEST(Sizes, AListWrittenOutAsNestedCells) {
@@ -55,9 +46,7 @@ TEST(Sizes, ManyDefinitionsEachUsingTheNext) {
 }
 
 TEST(Sizes, LongChainsOfOperatorsAndForms) {
-  std::string sum = "1";
-  for (int i = 1; i < 100000; ++i) sum += "+1";
-  EXPECT_EQ(shown(sum, "100000"), "100000");
+  EXPECT_EQ(shown(pluschain(100000), "100000"), "100000");
   EXPECT_EQ(shown(std::string(40000, '!') + "K", "K"), "K");
   std::string lambdas;
   for (int i = 0; i < 50000; ++i) lambdas += "x\\";
