@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -108,6 +109,33 @@ void fileshut(Text name) {
     MUST(map != nullptr);
     filename() = treefrst(map)->elem.key;
   }
+}
+
+void filegoto(Text name) {
+  MUST(filefind(filebufs(), name) != nullptr);
+  filename() = name;
+  showmesg(std::move(name));
+}
+
+int filemove(Text path) {
+  if (textsame(path, filename())) return 0;
+  FileMake make = FileMake::fresh;
+  struct stat st;
+  if (::stat(textchrs(path), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return ENXIO;
+    make = FileMake::keep;
+  }
+  // A new buffer's name is written only as a new file.
+  if (setstrfind(filefresh(), path)) make = FileMake::fresh;
+  Text text = bufstext(bufsthis());
+  if (int err = fileputs(path, text, make)) return err;
+  if (filefind(filebufs(), path)) fileshut(path);
+  filemake(path);
+  fileslot(filebufs(), path) = bufsmake(std::move(text));
+  if (textdiff(filename(), bootname())) fileshut(filename());
+  filename() = std::move(path);
+  return 0;
 }
 
 void savefile() {

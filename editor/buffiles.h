@@ -39,6 +39,23 @@ int filesave();
 // never closed: a beep.
 void fileshut(Text name);
 
+// Makes the open buffer of name current and shows its name; a name without
+// a buffer is a broken invariant.
+void filegoto(Text name);
+
+// Save-as: writes the current buffer's whole text to path (absolute,
+// normalised) and, only once the write has succeeded, moves the buffer
+// there: path gets a buffer holding the text as saved, with a journal of its
+// base record alone (a buffer path had before is replaced: its records
+// describe another text), path becomes current, and the old buffer is closed
+// unless it is the start buffer, which stays as it was. Path already the
+// current name writes nothing and changes nothing. Returns 0, or the error
+// number of the refusal or the failed write, with every buffer and the
+// disk as they were: a path that names something other than a regular file
+// is refused (a FIFO would hang the editor, a device would be written), a
+// new file is created without following a link.
+int filemove(Text path);
+
 // C-w: saves the current buffer; a beep when it is unchanged, and a beep
 // with "Cannot write <path>: <reason>" when the write fails.
 void savefile();

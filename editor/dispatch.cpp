@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/buffiles.h"
+#include "editor/bufpick.h"
 #include "editor/colours.h"
 #include "editor/editing.h"
 #include "editor/editstate.h"
@@ -10,6 +11,8 @@
 #include "editor/keys.h"
 #include "editor/motion.h"
 #include "editor/msgline.h"
+#include "editor/openfile.h"
+#include "editor/saveas.h"
 #include "editor/textbuf.h"
 #include "editor/typing.h"
 
@@ -125,7 +128,7 @@ constexpr KeysMatch exact = KeysMatch::exact, prefix = KeysMatch::prefix;
 // matching while a modal command holds its key bytes pending with a
 // further key behind them.
 constexpr KeysRow keystable[] = {
-    row("\t", prefix, nullptr),  // buffer chooser
+    row("\t", prefix, quondoci),
     row("\0", prefix, killyank),
     row("\x01", exact, linehome),
     row("\x02", exact, charback),
@@ -159,7 +162,7 @@ constexpr KeysRow keystable[] = {
     row("\x1b" "l", prefix, nullptr),  // go to a line
     row("\x1b" "m", prefix, nullptr),  // cursor and size
     row("\x1b" "n", exact, fileanew),
-    row("\x1b" "o", prefix, nullptr),  // Open chooser
+    row("\x1b" "o", prefix, fileopen),
     row("\x1b" "p", prefix, pinkmode),
     row("\x1b" "q", prefix, nullptr),  // quip
     row("\x1b" "r", exact, modehigh),
@@ -167,7 +170,7 @@ constexpr KeysRow keystable[] = {
     row("\x1b" "s", prefix, nullptr),  // incremental search
     row("\x1b" "t", prefix, tapsmode),
     row("\x1b" "v", prefix, nullptr),  // bracket check and reorder
-    row("\x1b" "w", prefix, nullptr),  // Save chooser
+    row("\x1b" "w", prefix, saveanew),
     row("\x1b" "z", exact, killcopy),
     row("\x1b" "x", prefix, nullptr),  // replace
     row("\x1b" "y", exact, modeasis),

@@ -9,6 +9,7 @@ uint8_t drawmute = 0;
 uint8_t killgap = 0;
 int64_t markspot = -1;
 int64_t pickspot = 0;
+int64_t pickwide = 0;
 
 Text& filename() {
   static Text name;
@@ -43,6 +44,11 @@ Text& killtext() {
 Text& seektext() {
   static Text typed;
   return typed;
+}
+
+TextVector& picklist() {
+  static TextVector list;
+  return list;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "editor/bufmap.h"
 #include "foundation/text.h"
+#include "foundation/textvector.h"
 
 // The current buffer's name: its key in the buffer map ("." for the start
 // buffer).
@@ -49,8 +50,13 @@ extern uint8_t drawmute;
 extern uint8_t killgap;
 // The mark's offset, -1 for none.
 extern int64_t markspot;
-// The selected entry of a chooser.
+// The choosers' state, shared by the Open, Save and buffer choosers: the
+// entries in the order shown, the selected one (the buffer chooser counts
+// screen positions instead), and the width in bytes of the widest entry,
+// which fixes the width of a column.
+TextVector& picklist();
 extern int64_t pickspot;
+extern int64_t pickwide;
 
 // Calls drawhook unless drawmute is set.
 void drawcall();

@@ -317,8 +317,8 @@ TEST(Dispatch, DropsWhatMatchesNothing) {
     EXPECT_EQ(bufnow(), "abc");
   }
   // The keys of commands still to come are dropped alike.
-  for (std::string key : {"\t", "\x1b" "b", "\x1b" "e", "\x1bi", "\x1bj", "\x1bl", "\x1bm", "\x1bo", "\x1bq", "\x1bs",
-                          "\x1bv", "\x1bw", "\x1bx"}) {
+  for (std::string key : {"\x1b" "b", "\x1b" "e", "\x1bi", "\x1bj", "\x1bl", "\x1bm", "\x1bq", "\x1bs", "\x1bv",
+                          "\x1bx"}) {
     cmdsfresh("/f", "abc", 40, 6);
     keysfeed(key);
     EXPECT_EQ(str(keysheld()), "") << key;

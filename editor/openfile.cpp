@@ -1,0 +1,137 @@
+#include "editor/openfile.h"
+
+#include <utility>
+
+#include "editor/buffiles.h"
+#include "editor/choosers.h"
+#include "editor/editstate.h"
+#include "editor/files.h"
+#include "editor/keys.h"
+#include "editor/listings.h"
+#include "editor/modal.h"
+#include "editor/msgline.h"
+#include "editor/paths.h"
+#include "editor/textbuf.h"
+#include "foundation/charcode.h"
+
+namespace {
+
+bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
+
+bool endslash(const Text& path) { return textleng(path) > 0 && lastbyte(path) == '/'; }
+
+// A path the prompt can hold: the root for one that climbed above it.
+Text rootkeep(Text path) { return textleng(path) > 0 ? std::move(path) : textcstr("/"); }
+
+// Lists dir and puts it on the prompt.
+void listshow(const Text& dir) {
+  openlist(dir);
+  showmesg(dir);
+}
+
+// The prompt names the selected entry.
+void pickshow() {
+  showmesg(rootkeep(pathfold(textjoin(seektext(), listitem(picklist(), pickkeep())))));
+}
+
+// Enter: the buffer of the prompt's file made current, or the file read
+// into a new buffer, or the prompt's directory listed. False for a file
+// that cannot be read whole: nothing is opened.
+bool openthis() {
+  Text p = mesgtext();
+  Text file = endslash(p) ? Text() : pathfull(p);
+  if (textleng(file) > 0 && filefind(filebufs(), file)) {
+    filegoto(std::move(file));
+    keysheld() = textempty();
+    drawhook = showhint;
+  } else if (textleng(file) > 0 && filetest(file)) {
+    Text text;
+    if (!fileread(file, text)) return false;
+    filemake(file);
+    fileslot(filebufs(), file) = bufsmake(std::move(text));
+    filegoto(std::move(file));
+    keysheld() = textempty();
+    drawhook = showhint;
+  } else if (dirstest(p)) {
+    openlist(p);
+    if (!endslash(p)) textpush(p, '/');
+    showmesg(rootkeep(pathhome(std::move(p))));
+  }
+  return true;
+}
+
+// DEL: the prompt's last byte goes; over a "/" the directory is left, its
+// parent listed with the directory just left selected. False on the root.
+bool openback() {
+  Text p = mesgtext();
+  if (textsame(p, textcstr("/"))) return false;
+  mesgtext() = textpart(p, 0, textleng(p) - 1);
+  mesgclip();
+  if (lastbyte(p) == '/') pickback(p, openlist, true);
+  return true;
+}
+
+// A typed byte through the input mode, kept only when an entry begins with
+// the prompt's last component so extended.
+void opentype(unsigned char b) {
+  Text p = textjoin(mesgtext(), textchar(nopqchar(static_cast<signed char>(keysmode & 0xff), b)));
+  if (!pathlook(p, picklist())) showmesg(std::move(p));
+}
+
+// TAB: the prompt's last component completed from the listing, without a
+// directory's "/".
+void openfill() {
+  const Text& p = mesgtext();
+  Text last = texttail(p, textleng(pathtrim(p)));
+  Text more;
+  if (!pickfill(last, false, more)) return;
+  if (endslash(more)) more = textpart(more, 0, textleng(more) - 1);
+  showmesg(textjoin(p, std::move(more)));
+}
+
+}  // namespace
+
+void quondnmo() { pickdraw(textcstr("Open")); }
+
+void fileopen() {
+  killgap = 1;
+  drawhook = quondnmo;
+  Text key = modalrest(2);
+  unsigned char b = textleng(key) == 1 ? textpeek(key, 0) : 0;
+  if (textleng(key) == 0) {
+    listshow(textsame(filename(), bootname()) ? textcstr("/") : pathtrim(filename()));
+  } else if (keyis(key, "\n")) {
+    if (!openthis()) {
+      ringbell();
+      return;
+    }
+  } else if (pickmove(key)) {
+    pickshow();
+  } else if (keyis(key, "\x07")) {
+    modalleave();
+  } else if (keyis(key, "/")) {
+    Text p = mesgtext();
+    if (endslash(p) || !dirstest(p)) return;
+    textpush(p, '/');
+    listshow(rootkeep(pathhome(std::move(p))));
+  } else if (b >= 0x20 && b <= 0x7e) {
+    opentype(b);
+  } else if (keyis(key, "\x7f")) {
+    if (!openback()) {
+      ringbell();
+      return;
+    }
+  } else if (keyis(key, "\t")) {
+    openfill();
+  } else if (keyis(key, "\x12")) {
+    listshow(textcstr("/"));
+  } else if (keyis(key, "\x17")) {
+    listshow(workpath());
+  } else if (keyis(key, "\x18")) {
+    listshow(homepath());
+  } else {
+    // The shared keys; any other is ignored.
+    modalkeys(key, modalpink | modalcopy | modalmode);
+  }
+  drawcall();
+}

@@ -1,0 +1,122 @@
+#include "editor/saveas.h"
+
+#include <utility>
+
+#include "editor/buffiles.h"
+#include "editor/choosers.h"
+#include "editor/editstate.h"
+#include "editor/files.h"
+#include "editor/listings.h"
+#include "editor/modal.h"
+#include "editor/msgline.h"
+#include "editor/paths.h"
+#include "foundation/must.h"
+
+namespace {
+
+bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
+
+bool endslash(const Text& path) { return textleng(path) > 0 && lastbyte(path) == '/'; }
+
+// Lists dir and puts it on the message line.
+void listshow(const Text& dir) {
+  showmesg(dir);
+  savelist(dir);
+}
+
+// The message, a directory's path, gets its "/" and is listed.
+void listinto() {
+  textpush(mesgtext(), '/');
+  mesgclip();
+  savelist(mesgtext());
+}
+
+// Backspace: the message's last byte goes; over a "/" its parent is listed
+// with the directory just left selected.
+void saveback() {
+  Text m = mesgtext();
+  if (textleng(m) == 0 || textsame(m, textcstr("/"))) return;
+  mesgchop();
+  mesgclip();
+  if (lastbyte(m) == '/') pickback(m, savelist, false);
+}
+
+// Enter on a path that names no directory: the current buffer written
+// there and moved to it, then the chooser left. False, with nothing
+// changed, when the path does not normalise or the write is refused or
+// fails.
+bool savethis() {
+  Text path = pathfull(mesgtext());
+  if (textleng(path) == 0 || filemove(path) != 0) return false;
+  keysheld() = textempty();
+  showmesg(filename());
+  drawhook = showhint;
+  return true;
+}
+
+}  // namespace
+
+Text pickpath() {
+  const Text& dir = seektext();
+  int64_t n = textleng(dir);
+  MUST(n > 0 && textpeek(dir, 0) == '/');
+  MUST(lastbyte(dir) == '/');
+  Text entry = listitem(picklist(), pickkeep());
+  if (endslash(entry)) entry = textpart(entry, 0, textleng(entry) - 1);
+  if (textsame(entry, textcstr("."))) return dir;
+  if (textsame(entry, textcstr(".."))) {
+    int64_t cut = n - 2;
+    while (cut >= 0 && textpeek(dir, cut) != '/') --cut;
+    return textpart(dir, 0, cut < 0 ? 0 : cut);
+  }
+  return textjoin(dir, std::move(entry));
+}
+
+void savedraw() { pickdraw(textcstr("Save")); }
+
+void saveanew() {
+  Text key = modalrest(2);
+  drawhook = savedraw;
+  const Text& m = mesgtext();
+  unsigned char b = textleng(key) == 1 ? textpeek(key, 0) : 0;
+  if (textleng(key) == 0) {
+    listshow(textsame(filename(), bootname()) ? textcstr("/") : pathhead(filename()));
+  } else if (keyis(key, "\x07")) {
+    modalleave();
+  } else if (pickmove(key)) {
+    showmesg(pickpath());
+  } else if (keyis(key, "/")) {
+    if (textleng(m) == 0)
+      listshow(textcstr("/"));
+    else if (!endslash(m) && dirstest(m))
+      listinto();
+  } else if (keyis(key, "\n")) {
+    if (textleng(m) == 0 || (!endslash(m) && dirstest(m))) {
+      listinto();
+    } else if (!endslash(m) && !savethis()) {
+      ringbell();
+      return;
+    }
+  } else if (b >= 0x20 && b <= 0x7e) {
+    // As typed, not through the input mode; an empty message starts from
+    // the current directory.
+    if (textleng(m) == 0) {
+      showmesg(textjoin(workpath(), textchar(b)));
+      savelist(workpath());
+    } else {
+      showmesg(textjoin(m, textchar(b)));
+    }
+  } else if (keyis(key, "\x7f")) {
+    saveback();
+  } else if (keyis(key, "\x12")) {
+    listshow(textcstr("/"));
+  } else if (keyis(key, "\x17")) {
+    listshow(workpath());
+  } else if (keyis(key, "\x18")) {
+    listshow(homepath());
+  } else {
+    // The shared keys; any other is dropped.
+    modalkeys(key, modalpink | modalcopy | modalroll | modalmode);
+  }
+  drawcall();
+}
