@@ -118,15 +118,17 @@ void savelist(Text dir) {
   pickspot = 0;
   listempty();
   TextVector& list = picklist();
-  listpush(list, textcstr("."));
-  if (!isroot(form)) listpush(list, textcstr(".."));
+  // "." and ".." count for the width too: a last column narrower than ".."
+  // would start beyond the screen's edge.
+  for (const char* dots : {".", ".."}) {
+    if (dots[1] && isroot(form)) break;
+    listpush(list, textcstr(dots));
+    listwide(textcstr(dots));
+  }
   // The stream is opened on the path as given; the entries' status is
   // asked through its normalised form.
   DirStream s(dir);
-  if (!s.dir) {
-    pickwide = 2;
-    return;
-  }
+  if (!s.dir) return;
   TextVector names;
   const char* name;
   while (dirsnext(s, name)) {

@@ -25,5 +25,5 @@ void openlist(Text dir);
 
 // The Save listing of dir: ".", ".." (not at the root), then the bare names
 // of the subdirectories in byte order; files are not listed. pickwide is
-// the longest subdirectory name (2 when the directory cannot be read).
+// the longest entry, "." and ".." included.
 void savelist(Text dir);
