@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/editor/quonkit.h"
 #include "tests/support/child.h"
 #include "tests/support/ptyterm.h"
 #include "tests/support/sandbox.h"
@@ -20,40 +21,6 @@
 namespace {
 
 const std::string hint = "Escape-O_opens_an_existing_file._Escape-W_writes_to_a_new_file.";
-
-PtyRun quon(const std::string& dir, std::vector<std::string> args, int cols = 20, int rows = 8) {
-  PtyRun run;
-  run.program = QUON_BINARY;
-  run.args = std::move(args);
-  run.cols = cols;
-  run.rows = rows;
-  run.before = "cd '" + dir + "'";
-  return run;
-}
-
-// Waits until the text rows 1, 2, ... begin with want (the rest blank).
-bool rowsare(PtyTerm& term, const std::vector<std::string>& want) {
-  return ptywait(term, [&](const std::vector<std::string>& rows) {
-    for (size_t r = 1; r + 1 < rows.size(); ++r)
-      if (rows[r] != (r - 1 < want.size() ? want[r - 1] : "")) return false;
-    return rows.size() > want.size();
-  });
-}
-
-std::string screen(PtyTerm& term) {
-  std::string all;
-  for (const std::string& row : ptyscreen(term)) all += row + "|\n";
-  return all;
-}
-
-void endsbyctrlc(PtyTerm& term) {
-  ptykeys(term, "\x03");
-  PtyEnd end = ptyend(term);
-  ASSERT_TRUE(end.ended) << "still running after Ctrl+C";
-  EXPECT_EQ(end.status, 130);
-  EXPECT_FALSE(end.before.empty());
-  EXPECT_EQ(end.after, end.before) << "terminal modes not restored";
-}
 
 TEST(Quon, EditUndoSaveThroughALink) {
   ScratchDir dir;
@@ -184,10 +151,7 @@ TEST(Quon, StartUpFailuresLeaveTheTerminalAlone) {
     // In a terminal: the same status, the modes untouched.
     PtyRun run = quon(d, f.args, 80, 6);
     if (f.cwdgone) run.before = "mkdir '" + gone + "' && cd '" + gone + "' && rmdir '" + gone + "'";
-    if (f.asnobody && geteuid() == 0) {
-      run.args.insert(run.args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", QUON_BINARY});
-      run.program = "setpriv";
-    }
+    if (f.asnobody) asnobody(run);
     PtyTerm term;
     ASSERT_TRUE(ptyopen(term, run));
     PtyEnd pend = ptyend(term);

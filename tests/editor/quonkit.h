@@ -1,0 +1,24 @@
+// The terminal tests' way of running build/quon: started in a directory on
+// arguments in a real terminal, its screen read back, and ended with Ctrl+C
+// with the terminal's modes restored.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/ptyterm.h"
+
+// build/quon on args, started in dir, in a terminal of cols x rows.
+PtyRun quon(const std::string& dir, std::vector<std::string> args, int cols = 20, int rows = 8);
+// The same run as the user "nobody" when the tests run as root.
+void asnobody(PtyRun& run);
+
+// Waits until the text rows 1, 2, ... begin with want (the rest blank).
+bool rowsare(PtyTerm& term, const std::vector<std::string>& want);
+// Waits until the message line (row 0) is exactly want.
+bool topis(PtyTerm& term, const std::string& want);
+// The screen as text, for failure messages.
+std::string screen(PtyTerm& term);
+
+// Ctrl+C ends the program with the terminal's modes as they were.
+void endsbyctrlc(PtyTerm& term);
