@@ -16,8 +16,6 @@ int64_t tabsleft = 0;
 
 namespace {
 
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
-
 // The names of every buffer, reversed, sorted.
 void tabslist() {
   pickwide = 0;

@@ -3,15 +3,10 @@
 #include "editor/cells.h"
 #include "editor/editstate.h"
 #include "editor/frame.h"
+#include "editor/modal.h"
 #include "editor/msgline.h"
 #include "foundation/must.h"
 #include "values/encoders.h"
-
-namespace {
-
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
-
-}  // namespace
 
 PickGrid pickgrid(int64_t n, int64_t w) {
   // The terminal layer never draws on fewer than two rows.
@@ -84,6 +79,18 @@ bool pickmove(const Text& key) {
   } else {
     return false;
   }
+  return true;
+}
+
+bool pickjump(const Text& key, Text& dir) {
+  if (keyis(key, "\x12"))
+    dir = textcstr("/");
+  else if (keyis(key, "\x17"))
+    dir = workpath();
+  else if (keyis(key, "\x18"))
+    dir = homepath();
+  else
+    return false;
   return true;
 }
 

@@ -36,6 +36,10 @@ void pickdraw(Text mode);
 // key.
 bool pickmove(const Text& key);
 
+// C-r, C-w and C-x: the directory the key jumps to (the root, the current
+// directory, the home directory) into dir; false for any other key.
+bool pickjump(const Text& key, Text& dir);
+
 // The completion of typed from picklist: the longest text by which every
 // entry that begins with typed continues it, counted from the first such
 // entry on. With stop the entries are taken to be sorted and the scan ends

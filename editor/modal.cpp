@@ -10,11 +10,7 @@
 #include "editor/typing.h"
 #include "foundation/must.h"
 
-namespace {
-
-bool keyis(const Text& rest, const char* key) { return textsame(rest, textcstr(key)); }
-
-}  // namespace
+bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
 
 Text modalrest(int64_t n) {
   Text& held = keysheld();

@@ -14,6 +14,9 @@
 // pending. Fewer than n pending bytes is a broken invariant.
 Text modalrest(int64_t n);
 
+// True when the key is exactly these bytes.
+bool keyis(const Text& key, const char* bytes);
+
 // The keys modal commands share, as sets of bits for modalkeys.
 inline constexpr unsigned modalpink = 1;  // ESC k random scheme, ESC u default scheme, ESC z whole text to the cut text
 inline constexpr unsigned modalcopy = 2;  // ESC a: the message to the cut text

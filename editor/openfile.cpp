@@ -16,10 +16,6 @@
 
 namespace {
 
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
-
-bool endslash(const Text& path) { return textleng(path) > 0 && lastbyte(path) == '/'; }
-
 // A path the prompt can hold: the root for one that climbed above it.
 Text rootkeep(Text path) { return textleng(path) > 0 ? std::move(path) : textcstr("/"); }
 
@@ -98,6 +94,7 @@ void fileopen() {
   drawhook = quondnmo;
   Text key = modalrest(2);
   unsigned char b = textleng(key) == 1 ? textpeek(key, 0) : 0;
+  Text dir;
   if (textleng(key) == 0) {
     listshow(textsame(filename(), bootname()) ? textcstr("/") : pathtrim(filename()));
   } else if (keyis(key, "\n")) {
@@ -123,12 +120,8 @@ void fileopen() {
     }
   } else if (keyis(key, "\t")) {
     openfill();
-  } else if (keyis(key, "\x12")) {
-    listshow(textcstr("/"));
-  } else if (keyis(key, "\x17")) {
-    listshow(workpath());
-  } else if (keyis(key, "\x18")) {
-    listshow(homepath());
+  } else if (pickjump(key, dir)) {
+    listshow(dir);
   } else {
     // The shared keys; any other is ignored.
     modalkeys(key, modalpink | modalcopy | modalmode);

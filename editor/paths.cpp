@@ -6,9 +6,9 @@
 #include "editor/editstate.h"
 #include "foundation/must.h"
 
-namespace {
-
 bool endslash(const Text& path) { return textleng(path) > 0 && lastbyte(path) == '/'; }
+
+namespace {
 
 // "~/" to the home directory, a relative path to the current directory.
 Text pathexpand(Text path) {

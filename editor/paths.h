@@ -13,6 +13,8 @@
 #include "foundation/text.h"
 #include "foundation/textvector.h"
 
+// True when the path ends in "/": the directory form.
+bool endslash(const Text& path);
 // The absolute directory form, normalised, ending in "/".
 Text pathtidy(Text path);
 // The absolute file form, normalised; empty also when nothing remains (the

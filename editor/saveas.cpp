@@ -14,10 +14,6 @@
 
 namespace {
 
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
-
-bool endslash(const Text& path) { return textleng(path) > 0 && lastbyte(path) == '/'; }
-
 // Lists dir and puts it on the message line.
 void listshow(const Text& dir) {
   showmesg(dir);
@@ -79,6 +75,7 @@ void saveanew() {
   drawhook = savedraw;
   const Text& m = mesgtext();
   unsigned char b = textleng(key) == 1 ? textpeek(key, 0) : 0;
+  Text dir;
   if (textleng(key) == 0) {
     listshow(textsame(filename(), bootname()) ? textcstr("/") : pathhead(filename()));
   } else if (keyis(key, "\x07")) {
@@ -108,12 +105,8 @@ void saveanew() {
     }
   } else if (keyis(key, "\x7f")) {
     saveback();
-  } else if (keyis(key, "\x12")) {
-    listshow(textcstr("/"));
-  } else if (keyis(key, "\x17")) {
-    listshow(workpath());
-  } else if (keyis(key, "\x18")) {
-    listshow(homepath());
+  } else if (pickjump(key, dir)) {
+    listshow(dir);
   } else {
     // The shared keys; any other is dropped.
     modalkeys(key, modalpink | modalcopy | modalroll | modalmode);

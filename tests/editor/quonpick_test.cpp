@@ -79,9 +79,10 @@ TEST(QuonPick, OpenChooser) {
   ASSERT_TRUE(topis(term, "File " + d + "/w/a.txt")) << screen(term);
 
   // The directory of the current file; the FIFO is not listed.
+  const std::vector<std::string> wrows = {"./      big", "../     locked", "src/", "a.txt", "b"};
   ptykeys(term, "\x1bo");
   ASSERT_TRUE(topis(term, "Open " + d + "/w/")) << screen(term);
-  EXPECT_TRUE(chooseris(term, {"./      big", "../     locked", "src/", "a.txt", "b"})) << screen(term);
+  EXPECT_TRUE(chooseris(term, wrows)) << screen(term);
   // Completion, Enter into a directory.
   ptykeys(term, "s\t");
   EXPECT_TRUE(topis(term, "Open " + d + "/w/src")) << screen(term);
@@ -92,7 +93,7 @@ TEST(QuonPick, OpenChooser) {
   // so C-n selects the entry after it.
   ptykeys(term, "\x7f");
   EXPECT_TRUE(topis(term, "Open " + d + "/w/src")) << screen(term);
-  EXPECT_TRUE(chooseris(term, {"./      big", "../     locked", "src/", "a.txt", "b"})) << screen(term);
+  EXPECT_TRUE(chooseris(term, wrows)) << screen(term);
   // "x" continues no entry: refused, so DEL takes the "c".
   ptykeys(term, "x\x7f");
   EXPECT_TRUE(topis(term, "Open " + d + "/w/sr")) << screen(term);
