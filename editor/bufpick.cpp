@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "editor/buffiles.h"
 #include "editor/cells.h"
 #include "editor/choosers.h"
 #include "editor/editstate.h"
@@ -43,23 +42,16 @@ bool tabsfind(const Text& typed, Text& entry) {
   return false;
 }
 
-// The buffer of name made current, and the chooser left.
-void tabsgoto(Text name) {
-  filegoto(std::move(name));
-  keysheld() = textempty();
-  drawhook = showhint;
-}
-
 // Enter: on the prompt row the buffer the prompt names, or else the prompt
 // completed to the first entry it begins; on an entry row that entry's
-// buffer. False on a row without an entry (the screen shrank meanwhile).
+// buffer. False on a row without an entry (the screen changed size meanwhile).
 bool tabsenter() {
   int64_t h = termrows;
   const Text& typed = mesgtext();
   if (pickspot % h == 0) {
     Text name = rootfirst(typed);
     if (filefind(filebufs(), name)) {
-      tabsgoto(std::move(name));
+      pickdone(std::move(name));
     } else {
       Text entry;
       if (tabsfind(typed, entry)) showmesg(std::move(entry));
@@ -68,7 +60,7 @@ bool tabsenter() {
   }
   int64_t at = (h - 1) * (pickspot / h) + pickspot % h - 1;
   if (at >= picklist().size) return false;
-  tabsgoto(rootfirst(listitem(picklist(), at)));
+  pickdone(rootfirst(listitem(picklist(), at)));
   return true;
 }
 

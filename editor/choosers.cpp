@@ -1,5 +1,8 @@
 #include "editor/choosers.h"
 
+#include <utility>
+
+#include "editor/buffiles.h"
 #include "editor/cells.h"
 #include "editor/editstate.h"
 #include "editor/frame.h"
@@ -80,6 +83,12 @@ bool pickmove(const Text& key) {
     return false;
   }
   return true;
+}
+
+void pickdone(Text name) {
+  filegoto(std::move(name));
+  keysheld() = textempty();
+  drawhook = showhint;
 }
 
 bool pickjump(const Text& key, Text& dir) {

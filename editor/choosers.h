@@ -40,6 +40,10 @@ bool pickmove(const Text& key);
 // directory, the home directory) into dir; false for any other key.
 bool pickjump(const Text& key, Text& dir);
 
+// The end of a chooser: the buffer of name made current (its name on the
+// message line), nothing pending, the default screen.
+void pickdone(Text name);
+
 // The completion of typed from picklist: the longest text by which every
 // entry that begins with typed continues it, counted from the first such
 // entry on. With stop the entries are taken to be sorted and the scan ends

@@ -37,17 +37,13 @@ bool openthis() {
   Text p = mesgtext();
   Text file = endslash(p) ? Text() : pathfull(p);
   if (textleng(file) > 0 && filefind(filebufs(), file)) {
-    filegoto(std::move(file));
-    keysheld() = textempty();
-    drawhook = showhint;
+    pickdone(std::move(file));
   } else if (textleng(file) > 0 && filetest(file)) {
     Text text;
     if (!fileread(file, text)) return false;
     filemake(file);
     fileslot(filebufs(), file) = bufsmake(std::move(text));
-    filegoto(std::move(file));
-    keysheld() = textempty();
-    drawhook = showhint;
+    pickdone(std::move(file));
   } else if (dirstest(p)) {
     openlist(p);
     if (!endslash(p)) textpush(p, '/');

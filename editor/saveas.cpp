@@ -44,9 +44,7 @@ void saveback() {
 bool savethis() {
   Text path = pathfull(mesgtext());
   if (textleng(path) == 0 || filemove(path) != 0) return false;
-  keysheld() = textempty();
-  showmesg(filename());
-  drawhook = showhint;
+  pickdone(filename());
   return true;
 }
 
