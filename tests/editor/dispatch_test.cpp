@@ -397,9 +397,10 @@ TEST(Dispatch, RandomKeysKeepTheBufferSound) {
       ASSERT_LE(int64_t{b.cursor}, bufsleng(b)) << where;
       ASSERT_TRUE(viewsees(b)) << where;
       const std::string held = str(keysheld());
-      ASSERT_TRUE(held.empty() || held == "\x1bt" || held == "\x1bp") << where << " " << testing::PrintToString(held);
+      ASSERT_TRUE(held.empty() || held == "\x1bt" || held == "\x1bp" || held == "\t")
+          << where << " " << testing::PrintToString(held);
     }
-    keysfeed("\x07");  // out of Taps or Pink, should one be open
+    keysfeed("\x07");  // out of Taps, Pink or the buffer chooser, should one be open
     tap.take();
     const std::string last = bufnow();
     ASSERT_NE(last, original) << "seed " << seed << ": no key changed the text";
