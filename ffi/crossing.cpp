@@ -36,4 +36,13 @@ bool CText::test(const Node& v) {
   return kind == 'a' || kind == 'i' || kind == 'u';
 }
 
+CReach CBytes::take(const Node& v) {
+  char kind = valukind(v);
+  CPtr p = valucptr(v);
+  if (kind == 'i') return {std::move(p), -1};
+  // The written-out atom of a text, the byte string itself.
+  int64_t held = kind == 'u' ? atomsizerec(p.hold.rec) : blobspan(p.hold.rec).size;
+  return {std::move(p), held + 1};
+}
+
 bool CZits::test(const Node& v) { return datatest(v); }

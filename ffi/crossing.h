@@ -78,6 +78,21 @@ struct CText {
   static bool test(const Node& v);
   static CPtr take(const Node& v) { return valucptr(v); }
 };
+// A buffer that a call reads a count of bytes from, with the bytes the
+// value vouches for: a byte string's payload or a text's atom (its brackets
+// included), each with the 0 byte after it. An address vouches for
+// nothing: how far it reaches is the program's to answer for.
+struct CReach {
+  CPtr ptr;
+  int64_t reach;  // -1 for an address
+
+  // False when count bytes from the start run past what the value holds.
+  bool holds(uint64_t count) const { return reach < 0 || count <= static_cast<uint64_t>(reach); }
+};
+struct CBytes {
+  static bool test(const Node& v) { return CText::test(v); }
+  static CReach take(const Node& v);
+};
 // An address parameter read as a pointer: any integer, 0 the null pointer.
 struct CAddr {
   static bool test(const Node& v) { return CLong::test(v); }
