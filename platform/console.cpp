@@ -269,3 +269,5 @@ int64_t consread(ConsEvent* out, int64_t cap) {
     }
   }
 }
+
+bool consowns(int fd) { return fd >= 0 && (fd == keysfd || fd == scrnfd || fd == winchfd[0] || fd == winchfd[1]); }

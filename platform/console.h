@@ -80,3 +80,8 @@ int64_t consread(ConsEvent* out, int64_t cap);
 
 // The terminal's size now; 0 by 0 when it cannot be read.
 void conswide(int16_t& cols, int16_t& rows);
+
+// True for a descriptor the console keeps for itself: its private
+// duplicates of the terminal and the ends of its size pipe. A program run
+// by Eval may not wrap one in a stream, whose fclose would close it.
+bool consowns(int fd);

@@ -1,7 +1,10 @@
 #include "platform/crt.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace plat {
 
@@ -14,6 +17,30 @@ int _mkdir(const char* path) { return ::mkdir(path, 0777); }
 char* _getcwd(char* buf, std::size_t size) { return ::getcwd(buf, size); }
 
 int _fileno(std::FILE* stream) { return ::fileno(stream); }
+
+int rename(const char* old, const char* now) {
+  int keep = errno;  // a rename done sets no error
+  if (::renameat2(AT_FDCWD, old, AT_FDCWD, now, RENAME_NOREPLACE) == 0) {
+    errno = keep;
+    return 0;
+  }
+  if (errno == EEXIST) {
+    errno = EACCES;
+    return -1;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system (or kernel) that cannot rename without replacing: the
+  // target is looked for first, which leaves a moment in which another
+  // process could make it.
+  struct stat st;
+  if (::lstat(now, &st) == 0) {
+    errno = EACCES;
+    return -1;
+  }
+  if (::rename(old, now) != 0) return -1;
+  errno = keep;
+  return 0;
+}
 
 int _set_fmode(int) { return 0; }
 

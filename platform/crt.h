@@ -1,5 +1,6 @@
 // Stand-ins for the C runtime calls the system was written against that
-// Linux spells differently (descriptor I/O, directories, file modes).
+// Linux spells differently or does otherwise (descriptor I/O, directories,
+// renaming, file modes).
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -16,6 +17,9 @@ int _mkdir(const char* path);
 char* _getcwd(char* buf, std::size_t size);
 // The descriptor under a stream.
 int _fileno(std::FILE* stream);
+// Renames old to new, which must not exist: the programs' library never
+// replaces a file by renaming onto it, and refuses with EACCES. 0, or -1.
+int rename(const char* old, const char* now);
 // Files are always binary here: there is no text mode to switch off.
 int _set_fmode(int mode);
 

@@ -39,6 +39,10 @@ inline constexpr RecdField dnamlen{"d_namlen", 16, 8};
 inline constexpr RecdField dtype{"d_type", 24, 4};
 inline constexpr RecdField dname{"d_name", 28, 261};
 inline constexpr RecdField direntfields[] = {dino, doff, dreclen, dnamlen, dtype, dname};
+// A directory handle: the dirent record of its latest entry, then at 296
+// the address of the listing's state.
+inline constexpr uint64_t dirhandlesize = 304;
+inline constexpr RecdField dirstate{"d_state", 296, 8};
 
 // fd_set: a 32-bit count, then 64 socket handles of 8 bytes from byte 8.
 inline constexpr uint64_t fdsetsize = 520;
