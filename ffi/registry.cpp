@@ -8,10 +8,13 @@
 #include "ffi/byteaccess.h"
 #include "ffi/crossing.h"
 #include "ffi/ctype.h"
+#include "ffi/dirs.h"
+#include "ffi/files.h"
 #include "ffi/heap.h"
 #include "ffi/maths.h"
 #include "ffi/parse.h"
 #include "ffi/process.h"
+#include "ffi/streams.h"
 #include "ffi/strings.h"
 #include "ffi/times.h"
 #include "platform/cmodel.h"
@@ -42,6 +45,8 @@ const BuiltinLine ffilines[] = {
     {"bzero", 2, crtbzero},
     {"calloc", 2, crtcalloc},
     {"ceil", 1, crtceil},
+    {"clearerr", 1, crtclearerr},
+    {"closedir", 1, crtclosedir},
     {"cos", 1, crtcos},
     {"cosh", 1, crtcosh},
     {"ctime", 1, crtctime},
@@ -69,10 +74,29 @@ const BuiltinLine ffilines[] = {
     {"exit", 1, crtexit},
     {"exp", 1, crtexp},
     {"fabs", 1, crtfabs},
+    {"fclose", 1, crtfclose},
+    {"fdopen", 2, crtfdopen},
+    {"feof", 1, crtfeof},
+    {"ferror", 1, crtferror},
+    {"fflush", 1, crtfflush},
+    {"fgetc", 1, crtfgetc},
+    {"fgetpos", 2, crtfgetpos},
+    {"fgets", 3, crtfgets},
+    {"fileno", 1, crtfileno},
     {"floor", 1, crtfloor},
     {"fmod", 2, crtfmod},
+    {"fopen", 2, crtfopen},
+    {"fputc", 2, crtfputc},
+    {"fputs", 2, crtfputs},
+    {"fread", 4, crtfread},
     {"free", 1, crtfree},
     {"frexp", 2, crtfrexp},
+    {"fseek", 3, crtfseek},
+    {"fsetpos", 2, crtfsetpos},
+    {"ftell", 1, crtftell},
+    {"fwrite", 4, crtfwrite},
+    {"getc", 1, crtgetc},
+    {"getchar", 0, crtgetchar},
     {"getenv", 1, crtgetenv},
     {"gmtime", 1, crtgmtime},
     {"hypot", 2, crthypot},
@@ -100,10 +124,17 @@ const BuiltinLine ffilines[] = {
     {"mktime", 1, crtmktime},
     {"modf", 2, crtmodf},
     {"nextafter", 2, crtnextafter},
+    {"opendir", 1, crtopendir},
+    {"perror", 1, crtperror},
     {"pow", 2, crtpow},
+    {"putc", 2, crtputc},
+    {"putchar", 1, crtputchar},
+    {"puts", 1, crtputs},
     {"raise", 1, crtraise},
     {"rand", 0, crtrand},
     {"rand_max", 0, crossconst<plat::crandmax>},
+    {"read", 3, crtread},
+    {"readdir", 1, crtreaddir},
     {"realloc", 2, crtrealloc},
     {"rech", 2, recread<1>},
     {"reci", 2, recread<2>},
@@ -145,11 +176,17 @@ const BuiltinLine ffilines[] = {
     {"remm", 3, remwrite<2>},
     {"remn", 3, remwrite<4>},
     {"remo", 3, remwrite<8>},
+    {"remove", 1, crtremove},
+    {"rename", 2, crtrename},
+    {"rewind", 1, crtrewind},
+    {"setbuf", 2, crtsetbuf},
     {"sin", 1, crtsin},
     {"sinh", 1, crtsinh},
     {"sock_stream", 0, crossconst<1>},
     {"sqrt", 1, crtsqrt},
     {"srand", 1, crtsrand},
+    {"stderr", 0, crtstderr},
+    {"stdout", 0, crtstdout},
     {"strcasecmp", 2, crtstrcasecmp},
     {"strcat", 2, crtstrcat},
     {"strchr", 2, crtstrchr},
@@ -178,9 +215,13 @@ const BuiltinLine ffilines[] = {
     {"tanh", 1, crttanh},
     {"time", 1, crttime},
     {"time_t", 0, crossconst<plat::timetsize>},
+    {"tmpfile", 0, crttmpfile},
+    {"tmpnam", 1, crttmpnam},
     {"toascii", 1, crttoascii},
     {"tolower", 1, crttolower},
     {"toupper", 1, crttoupper},
+    {"ungetc", 2, crtungetc},
+    {"write", 3, crtwrite},
 };
 // ==== end of the built-ins ===================================================
 
