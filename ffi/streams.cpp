@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "ffi/crossing.h"
 #include "platform/console.h"
@@ -24,9 +25,25 @@ struct CNatl {
   static uint64_t take(const Node& v) { return CUlong::take(v); }
 };
 
-// The failure value of a row given no stream or a null string.
+// The failure value of a row given a null string.
 Node refused(int64_t failure) { return crossinval(longnumb(failure)); }
-Node refusedunit() { return crossinval(crossunit()); }
+
+// call(f) for a live stream; the failure value for any other: errno EINVAL
+// for no stream, EBADF for an integer that is no open stream.
+template <class F>
+Node onstream(std::FILE* f, Node failure, F&& call) {
+  if (!f) return crossinval(std::move(failure));
+  if (!plat::streamlive(f)) {
+    errno = EBADF;
+    return failure;
+  }
+  return call(f);
+}
+// The same for a row whose C function answers a number.
+template <class F>
+Node onstream(std::FILE* f, int64_t failure, F&& call) {
+  return onstream(f, longnumb(failure), [&](std::FILE* live) { return longnumb(call(live)); });
+}
 
 // The bytes in count items of size, false when they overflow.
 bool itembytes(uint64_t size, uint64_t count, uint64_t& bytes) { return !__builtin_mul_overflow(size, count, &bytes); }
@@ -35,14 +52,15 @@ bool itembytes(uint64_t size, uint64_t count, uint64_t& bytes) { return !__built
 
 Node& crtclearerr(Node& out, Node& app) {
   return crosscall<CFile>(out, app, [](std::FILE* f) {
-    if (!f) return refusedunit();
-    std::clearerr(f);
-    return crossunit();
+    return onstream(f, crossunit(), [](std::FILE* live) {
+      std::clearerr(live);
+      return crossunit();
+    });
   });
 }
 
 Node& crtfclose(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return f ? longnumb(std::fclose(f)) : refused(-1); });
+  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, -1, plat::streamclose); });
 }
 
 Node& crtfdopen(Node& out, Node& app) {
@@ -57,38 +75,44 @@ Node& crtfdopen(Node& out, Node& app) {
 }
 
 Node& crtfeof(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return f ? longnumb(std::feof(f)) : refused(0); });
+  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, 0, [](std::FILE* live) { return std::feof(live); }); });
 }
 
 Node& crtferror(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return f ? longnumb(std::ferror(f)) : refused(0); });
+  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, 0, [](std::FILE* live) { return std::ferror(live); }); });
 }
 
 Node& crtfflush(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return longnumb(std::fflush(f)); });
+  return crosscall<CFile>(out, app, [](std::FILE* f) {
+    // No stream is every output stream.
+    if (!f) return longnumb(std::fflush(nullptr));
+    return onstream(f, -1, [](std::FILE* live) { return std::fflush(live); });
+  });
 }
 
 Node& crtfgetc(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return f ? longnumb(std::fgetc(f)) : refused(-1); });
+  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, -1, [](std::FILE* live) { return std::fgetc(live); }); });
 }
 
 Node& crtfgetpos(Node& out, Node& app) {
   return crosscall<CFile, CAddr>(out, app, [](std::FILE* f, char* record) {
-    if (!f || !record) return refused(-1);
-    return longnumb(plat::streamgetpos(f, reinterpret_cast<unsigned char*>(record)));
+    if (!record) return refused(-1);
+    return onstream(f, -1, [record](std::FILE* live) {
+      return plat::streamgetpos(live, reinterpret_cast<unsigned char*>(record));
+    });
   });
 }
 
 Node& crtfgets(Node& out, Node& app) {
   return crosscall<CAddr, CInt, CFile>(out, app, [](char* buffer, plat::cint size, std::FILE* f) {
     // The library refused a size with no room, not even for the 0 byte.
-    if (!buffer || size <= 0 || !f) return refused(0);
-    return crossaddr(std::fgets(buffer, size, f));
+    if (!buffer || size <= 0) return refused(0);
+    return onstream(f, longnumb(0), [=](std::FILE* live) { return crossaddr(std::fgets(buffer, size, live)); });
   });
 }
 
 Node& crtfileno(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return f ? longnumb(fileno(f)) : refused(-1); });
+  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, -1, [](std::FILE* live) { return fileno(live); }); });
 }
 
 Node& crtfopen(Node& out, Node& app) {
@@ -100,39 +124,42 @@ Node& crtfopen(Node& out, Node& app) {
 
 Node& crtfputc(Node& out, Node& app) {
   return crosscall<CInt, CFile>(out, app, [](plat::cint byte, std::FILE* f) {
-    return f ? longnumb(std::fputc(byte, f)) : refused(-1);
+    return onstream(f, -1, [byte](std::FILE* live) { return std::fputc(byte, live); });
   });
 }
 
 Node& crtfputs(Node& out, Node& app) {
   return crosscall<CAddr, CFile>(out, app, [](char* string, std::FILE* f) {
-    return string && f ? longnumb(std::fputs(string, f)) : refused(-1);
+    if (!string) return refused(-1);
+    return onstream(f, -1, [string](std::FILE* live) { return std::fputs(string, live); });
   });
 }
 
 Node& crtfread(Node& out, Node& app) {
   return crosscall<CAddr, CSize, CSize, CFile>(out, app, [](char* buffer, uint64_t size, uint64_t count, std::FILE* f) {
     uint64_t bytes;
-    if (!buffer || !f || !itembytes(size, count, bytes)) return refused(0);
-    return uintnumb(std::fread(buffer, size, count, f));
+    if (!buffer || !itembytes(size, count, bytes)) return refused(0);
+    return onstream(f, longnumb(0), [=](std::FILE* live) { return uintnumb(std::fread(buffer, size, count, live)); });
   });
 }
 
 Node& crtfseek(Node& out, Node& app) {
   return crosscall<CFile, CInt, CInt>(out, app, [](std::FILE* f, plat::clong offset, plat::cint origin) {
-    return f ? longnumb(plat::streamseek(f, offset, origin)) : refused(-1);
+    return onstream(f, -1, [=](std::FILE* live) { return plat::streamseek(live, offset, origin); });
   });
 }
 
 Node& crtfsetpos(Node& out, Node& app) {
   return crosscall<CFile, CAddr>(out, app, [](std::FILE* f, char* record) {
-    if (!f || !record) return refused(-1);
-    return longnumb(plat::streamsetpos(f, reinterpret_cast<unsigned char*>(record)));
+    if (!record) return refused(-1);
+    return onstream(f, -1, [record](std::FILE* live) {
+      return plat::streamsetpos(live, reinterpret_cast<unsigned char*>(record));
+    });
   });
 }
 
 Node& crtftell(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return f ? longnumb(plat::streamtell(f)) : refused(-1); });
+  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, -1, plat::streamtell); });
 }
 
 Node& crtfwrite(Node& out, Node& app) {
@@ -142,13 +169,15 @@ Node& crtfwrite(Node& out, Node& app) {
         bool fits = itembytes(size, count, bytes);
         // More bytes than a byte string or text holds are no bytes of it.
         if (buffer.reach >= 0 && !(fits && buffer.holds(bytes))) return crosswrong();
-        if (!buffer.ptr.data || !f || !fits) return refused(0);
-        return longnumb(static_cast<int64_t>(std::fwrite(buffer.ptr.data, size, count, f)));
+        if (!buffer.ptr.data || !fits) return refused(0);
+        return onstream(f, longnumb(0), [&](std::FILE* live) {
+          return longnumb(static_cast<int64_t>(std::fwrite(buffer.ptr.data, size, count, live)));
+        });
       });
 }
 
 Node& crtgetc(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return f ? longnumb(std::getc(f)) : refused(-1); });
+  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, -1, [](std::FILE* live) { return std::getc(live); }); });
 }
 
 Node& crtgetchar(Node& out, Node& app) {
@@ -157,6 +186,7 @@ Node& crtgetchar(Node& out, Node& app) {
 
 Node& crtperror(Node& out, Node& app) {
   return crosscall<CText>(out, app, [](const CPtr& message) {
+    // No message is the error's text alone.
     std::perror(message.chars());
     return crossunit();
   });
@@ -164,7 +194,7 @@ Node& crtperror(Node& out, Node& app) {
 
 Node& crtputc(Node& out, Node& app) {
   return crosscall<CInt, CFile>(out, app, [](plat::cint byte, std::FILE* f) {
-    return f ? longnumb(std::putc(byte, f)) : refused(-1);
+    return onstream(f, -1, [byte](std::FILE* live) { return std::putc(byte, live); });
   });
 }
 
@@ -180,17 +210,20 @@ Node& crtputs(Node& out, Node& app) {
 
 Node& crtrewind(Node& out, Node& app) {
   return crosscall<CFile>(out, app, [](std::FILE* f) {
-    if (!f) return refusedunit();
-    std::rewind(f);
-    return crossunit();
+    return onstream(f, crossunit(), [](std::FILE* live) {
+      std::rewind(live);
+      return crossunit();
+    });
   });
 }
 
 Node& crtsetbuf(Node& out, Node& app) {
   return crosscall<CFile, CAddr>(out, app, [](std::FILE* f, char* buffer) {
-    if (!f) return refusedunit();
-    plat::streambuffer(f, buffer);
-    return crossunit();
+    // A null buffer is no buffering.
+    return onstream(f, crossunit(), [buffer](std::FILE* live) {
+      plat::streambuffer(live, buffer);
+      return crossunit();
+    });
   });
 }
 
@@ -203,11 +236,11 @@ Node& crtstdout(Node& out, Node& app) {
 }
 
 Node& crttmpfile(Node& out, Node& app) {
-  return crosscall<>(out, app, [] { return crossaddr(std::tmpfile()); });
+  return crosscall<>(out, app, [] { return crossaddr(plat::streamtemp()); });
 }
 
 Node& crtungetc(Node& out, Node& app) {
   return crosscall<CInt, CFile>(out, app, [](plat::cint byte, std::FILE* f) {
-    return f ? longnumb(std::ungetc(byte, f)) : refused(-1);
+    return onstream(f, -1, [byte](std::FILE* live) { return std::ungetc(byte, live); });
   });
 }

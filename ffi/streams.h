@@ -2,13 +2,15 @@
 // each over the host's FILE records (platform/streams.h for the calls
 // whose meaning differs). A stream is an address; 0 is no stream.
 //
-// No stream, and no null string, reaches the host: a row given 0 for one
-// answers its failure value with errno EINVAL (0 for an address or a count,
-// -1 for a number, "I" for the rows without a result), where that library
-// checked for it. fflush keeps 0 as every output stream, setbuf as no
-// buffer, perror as no message. The buffers a call fills and the position
-// records are the program's, but for the null pointer, refused the same
-// way.
+// Only live streams reach the host (plat::streamlive): a row given 0 for
+// one answers its failure value with errno EINVAL, as that library checked
+// for it, and given any other integer that is no open stream (a closed one,
+// a made-up number) the same value with EBADF (0 for an address or a
+// count, -1 for a number, "I" for the rows without a result). A null string
+// is refused like no stream. fflush keeps 0 as every output stream, setbuf
+// as no buffer, perror as no message. The buffers a call fills and the
+// position records are the program's, but for the null pointer, refused
+// the same way.
 #pragma once
 
 #include "values/node.h"

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <unordered_set>
 
 #include "platform/records.h"
 
@@ -32,6 +33,16 @@ bool streammode(const char* mode, char* out) {
   return true;
 }
 
+std::unordered_set<std::FILE*>& streamset() {
+  static std::unordered_set<std::FILE*> live{stdout, stderr};
+  return live;
+}
+
+std::FILE* streamknow(std::FILE* stream) {
+  if (stream) streamset().insert(stream);
+  return stream;
+}
+
 }  // namespace
 
 std::FILE* streamopen(const char* path, const char* mode) {
@@ -40,7 +51,7 @@ std::FILE* streamopen(const char* path, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  return std::fopen(path, host);
+  return streamknow(std::fopen(path, host));
 }
 
 std::FILE* streamfdopen(int fd, const char* mode) {
@@ -49,8 +60,18 @@ std::FILE* streamfdopen(int fd, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  return ::fdopen(fd, host);
+  return streamknow(::fdopen(fd, host));
 }
+
+std::FILE* streamtemp() { return streamknow(std::tmpfile()); }
+
+int streamclose(std::FILE* stream) {
+  // The record is gone even when closing fails: it is forgotten first.
+  streamset().erase(stream);
+  return std::fclose(stream) == 0 ? 0 : -1;
+}
+
+bool streamlive(std::FILE* stream) { return streamset().count(stream) != 0; }
 
 clong streamtell(std::FILE* stream) {
   off_t at = ::ftello(stream);

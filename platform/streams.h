@@ -6,6 +6,12 @@
 // That library has 32-bit long offsets, an 8-byte stream position, a
 // 512-byte stream buffer, and no text translation here: a "t" in a mode
 // asks for nothing.
+//
+// Programs hold streams as plain integers, and the host frees a stream's
+// record when it is closed: a stream closed twice, or a number that never
+// was a stream, would take the whole process down with it. So the streams
+// opened here are known until they are closed here, beside the standard
+// output and error streams, and the callers ask streamlive first.
 #pragma once
 
 #include <cstdio>
@@ -21,6 +27,13 @@ namespace plat {
 std::FILE* streamopen(const char* path, const char* mode);
 // The same over an open descriptor.
 std::FILE* streamfdopen(int fd, const char* mode);
+// A new temporary file open for update, removed when it is closed.
+std::FILE* streamtemp();
+// Closes a live stream and forgets it: 0, or -1.
+int streamclose(std::FILE* stream);
+// True for a stream opened above and not yet closed, and for the standard
+// output and error streams until they are closed.
+bool streamlive(std::FILE* stream);
 
 // The position as a 32-bit long: -1 with EOVERFLOW past 2^31 - 1, -1 with
 // the host's code when there is none.
