@@ -119,7 +119,7 @@ int utf8size(const unsigned char* p, size_t n) {
   return size;
 }
 
-// Names that the record's d_name cannot hold whole.
+// The longest name d_name holds, its 0 not counted; paths are held to it too.
 constexpr size_t dirsnamemost = 260;
 
 }  // namespace
@@ -155,6 +155,12 @@ int32_t dirshash(const unsigned char* name, size_t n) {
 unsigned char* dirsopen(const char* path) {
   if (!path || !*path) {
     errno = ENOENT;
+    return nullptr;
+  }
+  // That library takes a path of at most as many characters as a name
+  // (one per byte in its C locale).
+  if (std::strlen(path) > dirsnamemost) {
+    errno = ENAMETOOLONG;
     return nullptr;
   }
   std::unique_ptr<unsigned char, HeapFree> record(static_cast<unsigned char*>(std::calloc(1, dirhandlesize)));

@@ -32,8 +32,8 @@ inline constexpr int32_t dirslast = 2147483647;
 // directory) and reads its first entry. The handle, zero-filled but for
 // the state's address; null with errno ENOENT for a null or empty path and
 // a path that does not exist, EACCES where access is refused, ENOTDIR for a
-// path that is no directory, ENOENT for any other failure, ENOMEM when the
-// record cannot be had.
+// path that is no directory, ENAMETOOLONG for a path of more than 260
+// bytes, ENOENT for any other failure, ENOMEM when the record cannot be had.
 unsigned char* dirsopen(const char* path);
 
 // Fills the handle's dirent with the next entry and answers the handle;
