@@ -12,7 +12,8 @@ namespace plat {
 namespace {
 
 // The host's spelling of a mode of the programs' library, in out (room for
-// four bytes); false for a mode of another form.
+// four bytes); false for a mode of another form. "x" (a new file only)
+// goes with "w" alone.
 bool streammode(const char* mode, char* out) {
   if (!mode || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) return false;
   bool plus = false, excl = false;
@@ -25,6 +26,7 @@ bool streammode(const char* mode, char* out) {
       return false;
     }
   }
+  if (excl && mode[0] != 'w') return false;
   char* o = out;
   *o++ = mode[0];
   if (plus) *o++ = '+';

@@ -148,7 +148,7 @@ TEST(LangFiles, OpensFilesByTheModesOfTheProgramsLibrary) {
   } cases[] = {
       {"r", "97"},   {"rb", "97"},  {"rt", "97"},          {"r+", "97"},          {"rb+", "97"},
       {"r+b", "97"}, {"rt+", "97"}, {"rw", "(J0 J22K)"},   {"re", "(J0 J22K)"},   {"rm", "(J0 J22K)"},
-      {"", "(J0 J22K)"}, {"x", "(J0 J22K)"}, {"r,ccs=UTF-8", "(J0 J22K)"},
+      {"", "(J0 J22K)"}, {"x", "(J0 J22K)"}, {"rx", "(J0 J22K)"}, {"r,ccs=UTF-8", "(J0 J22K)"},
   };
   for (const Case& k : cases) {
     std::string got = eval("(f\\ (f = 0) (J f (J errno K)) (J (fgetc f) (J (fclose f) K))) (fopen " + c(some) + " " +
