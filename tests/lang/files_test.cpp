@@ -3,7 +3,6 @@
 // compared byte for byte. A text crosses with its brackets, so the paths and
 // modes a program is given here are the addresses of C strings the test
 // holds, written into the program text.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "core/running.h"
 #include "platform/dirlist.h"
+#include "tests/support/dirnames.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/textstr.h"
 
@@ -33,15 +33,6 @@ struct CStrings {
   }
 };
 
-// The names of a directory in the host's order.
-std::vector<std::string> hostorder(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* d = opendir(path.c_str());
-  for (struct dirent* e; d && (e = readdir(d));) names.push_back(e->d_name);
-  if (d) closedir(d);
-  return names;
-}
-
 int32_t hashof(const std::string& name) {
   return plat::dirshash(reinterpret_cast<const unsigned char*>(name.data()), name.size());
 }
@@ -53,16 +44,21 @@ const char entrydef[] =
     ", ent\\h\\ (r\\ J (r = h) (J (refi (h+28)) (J (refj (h+4)) (J (refk (h+16)) (J (refi (h+8)) (J (refj (h+24)) "
     "K)))))) (readdir h)";
 
+// The first two bytes of a name as refi reads them.
+std::string namehead(const std::string& name) {
+  unsigned two = static_cast<unsigned char>(name[0]) | (name.size() > 1 ? static_cast<unsigned char>(name[1]) << 8 : 0);
+  return std::to_string(two);
+}
+
 std::string entryshown(const std::string& name, int32_t off, int32_t type) {
-  unsigned first2 = static_cast<unsigned char>(name[0]) | (name.size() > 1 ? static_cast<unsigned char>(name[1]) << 8 : 0);
-  return "(JK (J" + std::to_string(first2) + " (J" + std::to_string(off) + " (J" + std::to_string(name.size()) +
+  return "(JK (J" + namehead(name) + " (J" + std::to_string(off) + " (J" + std::to_string(name.size()) +
          " (J296 J" + std::to_string(type) + "K)))))";
 }
 
 TEST(LangFiles, ListsADirectoryWithTheHashOfTheNextNameAndThenNothing) {
   ScratchDir dir;
   dir.put("a", "");
-  std::vector<std::string> names = hostorder(dir.path);
+  std::vector<std::string> names = dirnames(dir.path);
   ASSERT_EQ(names.size(), 3u);
   CStrings c;
   std::string got = eval("(h\\ J (ent h) (J (ent h) (J (ent h) (J (readdir h) (J (readdir h) (J (closedir h) K)))))) (opendir " +
@@ -90,10 +86,9 @@ TEST(LangFiles, GivesEachKindOfEntryItsType) {
       ", find\\h\\n\\ (r\\ (r = 0) 0 (((strcmp (h+28) n) = 0) (refj (h+24)) (find h n))) (readdir h)";
   std::string want = "(J ";
   std::string close;
-  for (const std::string& name : hostorder(dir.path)) {
+  for (const std::string& name : dirnames(dir.path)) {
     int32_t type = name == "f" ? plat::dirsother : name == "l" ? plat::dirslink : plat::dirsfolder;
-    unsigned first2 = static_cast<unsigned char>(name[0]) | (name.size() > 1 ? static_cast<unsigned char>(name[1]) << 8 : 0);
-    want += "(J (J" + std::to_string(first2) + " J" + std::to_string(type) + "K) ";
+    want += "(J (J" + namehead(name) + " J" + std::to_string(type) + "K) ";
     close += ")";
   }
   want += "K" + close + " J0K)";

@@ -3,7 +3,6 @@
 // that refuses every address that is no live handle.
 #include "platform/dirlist.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 
 #include "platform/records.h"
 #include "tests/support/child.h"
+#include "tests/support/dirnames.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -41,15 +41,6 @@ int32_t unitshash(const std::vector<uint32_t>& units) {
   uint32_t h = 5381;
   for (uint32_t u : units) h = h * 33 + u;
   return static_cast<int32_t>(h & 0x7FFFFFFF);
-}
-
-// The names of a directory in the host's order.
-std::vector<std::string> hostorder(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* d = opendir(path.c_str());
-  for (struct dirent* e; d && (e = readdir(d));) names.push_back(e->d_name);
-  if (d) closedir(d);
-  return names;
 }
 
 TEST(DirHash, ReadsNamesAsUtf16Units) {
@@ -85,7 +76,7 @@ TEST(DirHash, ReadsNamesAsUtf16Units) {
 TEST(DirList, ListsEveryEntryWithTheHashOfTheNextAndThenNothing) {
   ScratchDir dir;
   dir.put("a", "");
-  std::vector<std::string> want = hostorder(dir.path);
+  std::vector<std::string> want = dirnames(dir.path);
   ASSERT_EQ(want.size(), 3u);
 
   unsigned char* h = plat::dirsopen(dir.path.c_str());
