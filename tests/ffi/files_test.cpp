@@ -2,7 +2,6 @@
 // reach: byte strings as arguments, pipes whose reader has gone, and the
 // console's own descriptors. Program-text tables are in tests/lang.
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -87,15 +86,11 @@ TEST(FfiFiles, ListNoEmptyPath) {
   EXPECT_EQ(errnoshown(), "2");
 }
 
-// With SIGPIPE caught by a handler that does nothing, as the editor has it,
-// writing into a pipe nobody reads any more fails with EPIPE and the
+// With SIGPIPE caught by the editor's handler that does nothing, writing into a pipe nobody reads any more fails with EPIPE and the
 // process goes on.
 TEST(FfiFiles, AWriteIntoAPipeWhoseReaderHasGoneFails) {
   ChildEnd end = runchild([] {
-    struct sigaction act{};
-    act.sa_handler = [](int) {};
-    sigemptyset(&act.sa_mask);
-    sigaction(SIGPIPE, &act, nullptr);
+    conspipe();
     int ends[2];
     if (pipe(ends) != 0) return childsay("no pipe");
     close(ends[0]);
