@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "core/running.h"
 #include "platform/console.h"
 #include "tests/ffi/ffikit.h"
 #include "tests/support/child.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/textstr.h"
 
 namespace {
 
@@ -107,6 +109,22 @@ TEST(FfiFiles, AWriteIntoAPipeWhoseReaderHasGoneFails) {
     childsay("alive");
   });
   EXPECT_EQ(end.out, "01 32 97 01 32 0 alive");
+}
+
+// A program may close standard output, or a stream of its own on
+// descriptor 1: later calls on it are refused, and the flush the editor
+// makes after every key finds nothing to do.
+TEST(FfiFiles, ClosingStandardOutputLeavesTheProcessWhole) {
+  ChildEnd end = runchild([] {
+    int say = dup(1);
+    std::string shown = str(evaltext(txt(
+        "(m\\ J (refm m 119) (J (fclose (fdopen 1 m)) (J (fclose stdout) (J (fclose stdout) (J errno (J (fputc 97 "
+        "stdout) (J errno (J (putchar 98) (J (fflush 0) K))))))))) (malloc 4)")));
+    if (std::fflush(stdout) != 0) std::clearerr(stdout);
+    shown += fcntl(1, F_GETFD) < 0 ? " closed" : " open";
+    if (write(say, shown.data(), shown.size()) < 0) std::_Exit(3);
+  });
+  EXPECT_EQ(end.out, "(JI (J0 (J01 (J01 (J9 (J01 (J9 (J01 J0K)))))))) closed");
 }
 
 // The console's own descriptors (its private copies of the terminal and the
