@@ -6,7 +6,8 @@
 #include "platform/dirlist.h"
 
 Node& crtclosedir(Node& out, Node& app) {
-  return crosscall<CLong>(out, app, [](int64_t handle) { return longnumb(plat::dirsshut(static_cast<uintptr_t>(handle))); });
+  return crosscall<CLong>(out, app,
+                          [](int64_t handle) { return longnumb(plat::dirsshut(static_cast<uintptr_t>(handle))); });
 }
 
 Node& crtopendir(Node& out, Node& app) {
@@ -14,5 +15,6 @@ Node& crtopendir(Node& out, Node& app) {
 }
 
 Node& crtreaddir(Node& out, Node& app) {
-  return crosscall<CLong>(out, app, [](int64_t handle) { return crossaddr(plat::dirsnext(static_cast<uintptr_t>(handle))); });
+  return crosscall<CLong>(out, app,
+                          [](int64_t handle) { return crossaddr(plat::dirsnext(static_cast<uintptr_t>(handle))); });
 }

@@ -45,6 +45,12 @@ Node onstream(std::FILE* f, int64_t failure, F&& call) {
   return onstream(f, longnumb(failure), [&](std::FILE* live) { return longnumb(call(live)); });
 }
 
+// A row over a stream alone whose C function answers a number.
+template <int64_t failure, class F>
+Node& streamrow(Node& out, Node& app, F call) {
+  return crosscall<CFile>(out, app, [&](std::FILE* f) { return onstream(f, failure, call); });
+}
+
 // The bytes in count items of size, false when they overflow.
 bool itembytes(uint64_t size, uint64_t count, uint64_t& bytes) { return !__builtin_mul_overflow(size, count, &bytes); }
 
@@ -59,9 +65,7 @@ Node& crtclearerr(Node& out, Node& app) {
   });
 }
 
-Node& crtfclose(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, -1, plat::streamclose); });
-}
+Node& crtfclose(Node& out, Node& app) { return streamrow<-1>(out, app, plat::streamclose); }
 
 Node& crtfdopen(Node& out, Node& app) {
   return crosscall<CInt, CText>(out, app, [](plat::cint fd, const CPtr& mode) {
@@ -74,13 +78,9 @@ Node& crtfdopen(Node& out, Node& app) {
   });
 }
 
-Node& crtfeof(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, 0, [](std::FILE* live) { return std::feof(live); }); });
-}
+Node& crtfeof(Node& out, Node& app) { return streamrow<0>(out, app, [](std::FILE* f) { return std::feof(f); }); }
 
-Node& crtferror(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, 0, [](std::FILE* live) { return std::ferror(live); }); });
-}
+Node& crtferror(Node& out, Node& app) { return streamrow<0>(out, app, [](std::FILE* f) { return std::ferror(f); }); }
 
 Node& crtfflush(Node& out, Node& app) {
   return crosscall<CFile>(out, app, [](std::FILE* f) {
@@ -90,9 +90,7 @@ Node& crtfflush(Node& out, Node& app) {
   });
 }
 
-Node& crtfgetc(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, -1, [](std::FILE* live) { return std::fgetc(live); }); });
-}
+Node& crtfgetc(Node& out, Node& app) { return streamrow<-1>(out, app, [](std::FILE* f) { return std::fgetc(f); }); }
 
 Node& crtfgetpos(Node& out, Node& app) {
   return crosscall<CFile, CAddr>(out, app, [](std::FILE* f, char* record) {
@@ -111,9 +109,7 @@ Node& crtfgets(Node& out, Node& app) {
   });
 }
 
-Node& crtfileno(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, -1, [](std::FILE* live) { return fileno(live); }); });
-}
+Node& crtfileno(Node& out, Node& app) { return streamrow<-1>(out, app, [](std::FILE* f) { return fileno(f); }); }
 
 Node& crtfopen(Node& out, Node& app) {
   return crosscall<CText, CText>(out, app, [](const CPtr& path, const CPtr& mode) {
@@ -158,9 +154,7 @@ Node& crtfsetpos(Node& out, Node& app) {
   });
 }
 
-Node& crtftell(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, -1, plat::streamtell); });
-}
+Node& crtftell(Node& out, Node& app) { return streamrow<-1>(out, app, plat::streamtell); }
 
 Node& crtfwrite(Node& out, Node& app) {
   return crosscall<CBytes, CNatl, CNatl, CFile>(
@@ -176,9 +170,7 @@ Node& crtfwrite(Node& out, Node& app) {
       });
 }
 
-Node& crtgetc(Node& out, Node& app) {
-  return crosscall<CFile>(out, app, [](std::FILE* f) { return onstream(f, -1, [](std::FILE* live) { return std::getc(live); }); });
-}
+Node& crtgetc(Node& out, Node& app) { return streamrow<-1>(out, app, [](std::FILE* f) { return std::getc(f); }); }
 
 Node& crtgetchar(Node& out, Node& app) {
   return crosscall<>(out, app, [] { return longnumb(std::getchar()); });
@@ -203,9 +195,8 @@ Node& crtputchar(Node& out, Node& app) {
 }
 
 Node& crtputs(Node& out, Node& app) {
-  return crosscall<CText>(out, app, [](const CPtr& string) {
-    return string.data ? longnumb(std::puts(string.chars())) : refused(-1);
-  });
+  return crosscall<CText>(
+      out, app, [](const CPtr& string) { return string.data ? longnumb(std::puts(string.chars())) : refused(-1); });
 }
 
 Node& crtrewind(Node& out, Node& app) {

@@ -209,7 +209,8 @@ unsigned char* dirsnext(uintptr_t handle) {
   std::memcpy(rec + dname.offset, l->name.c_str(), l->name.size() + 1);
   put(dnamlen, l->name.size());
   put(dtype, static_cast<uint32_t>(dirskind(*l)));
-  int32_t next = dirsahead(*l) ? dirshash(reinterpret_cast<const unsigned char*>(l->name.data()), l->name.size()) : dirslast;
+  int32_t next =
+      dirsahead(*l) ? dirshash(reinterpret_cast<const unsigned char*>(l->name.data()), l->name.size()) : dirslast;
   put(doff, static_cast<uint32_t>(next));
   put(dino, 0);
   put(dreclen, direntsize);

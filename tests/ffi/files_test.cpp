@@ -64,11 +64,12 @@ TEST(FfiFiles, CountBytesOfAByteStringUpToItsEndAndTheZeroAfterIt) {
   struct Case {
     std::string size, count, shown;
   } cases[] = {
-      {"1", "3", "3"}, {"1", "4", "4"}, {"1", "5", "Z"}, {"2", "2", "2"}, {"2", "3", "Z"},
-      {"4294967296", "4294967296", "Z"},  // the product overflows
+      {"1", "3", "3"}, {"1", "4", "4"}, {"1", "5", "Z"},
+      {"2", "2", "2"}, {"2", "3", "Z"}, {"4294967296", "4294967296", "Z"},  // the product overflows
   };
   for (const Case& c : cases)
-    EXPECT_EQ(call("fwrite", {blob("abc"), atom(c.size), atom(c.count), atom(made)}), c.shown) << c.size << "x" << c.count;
+    EXPECT_EQ(call("fwrite", {blob("abc"), atom(c.size), atom(c.count), atom(made)}), c.shown)
+        << c.size << "x" << c.count;
   EXPECT_EQ(call("fwrite", {blob(""), atom("1"), atom("1"), atom(made)}), "1");
   EXPECT_EQ(call("fwrite", {blob(""), atom("1"), atom("2"), atom(made)}), "Z");
   EXPECT_EQ(call("fclose", {atom(made)}), "0");
@@ -88,8 +89,8 @@ TEST(FfiFiles, ListNoEmptyPath) {
   EXPECT_EQ(errnoshown(), "2");
 }
 
-// With SIGPIPE caught by the editor's handler that does nothing, writing into a pipe nobody reads any more fails with EPIPE and the
-// process goes on.
+// With SIGPIPE caught by the editor's handler that does nothing, writing
+// into a pipe nobody reads any more fails with EPIPE and the process goes on.
 TEST(FfiFiles, AWriteIntoAPipeWhoseReaderHasGoneFails) {
   ChildEnd end = runchild([] {
     conspipe();
@@ -117,9 +118,9 @@ TEST(FfiFiles, AWriteIntoAPipeWhoseReaderHasGoneFails) {
 TEST(FfiFiles, ClosingStandardOutputLeavesTheProcessWhole) {
   ChildEnd end = runchild([] {
     int say = dup(1);
-    std::string shown = str(evaltext(txt(
-        "(m\\ J (refm m 119) (J (fclose (fdopen 1 m)) (J (fclose stdout) (J (fclose stdout) (J errno (J (fputc 97 "
-        "stdout) (J errno (J (putchar 98) (J (fflush 0) K))))))))) (malloc 4)")));
+    std::string shown = str(evaltext(
+        txt("(m\\ J (refm m 119) (J (fclose (fdopen 1 m)) (J (fclose stdout) (J (fclose stdout) (J errno (J (fputc 97 "
+            "stdout) (J errno (J (putchar 98) (J (fflush 0) K))))))))) (malloc 4)")));
     if (std::fflush(stdout) != 0) std::clearerr(stdout);
     shown += fcntl(1, F_GETFD) < 0 ? " closed" : " open";
     if (write(say, shown.data(), shown.size()) < 0) std::_Exit(3);

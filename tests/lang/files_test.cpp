@@ -61,8 +61,9 @@ TEST(LangFiles, ListsADirectoryWithTheHashOfTheNextNameAndThenNothing) {
   std::vector<std::string> names = dirnames(dir.path);
   ASSERT_EQ(names.size(), 3u);
   CStrings c;
-  std::string got = eval("(h\\ J (ent h) (J (ent h) (J (ent h) (J (readdir h) (J (readdir h) (J (closedir h) K)))))) (opendir " +
-                         c(dir.path) + ")" + entrydef);
+  std::string got =
+      eval("(h\\ J (ent h) (J (ent h) (J (ent h) (J (readdir h) (J (readdir h) (J (closedir h) K)))))) (opendir " +
+           c(dir.path) + ")" + entrydef);
   std::string want;
   for (size_t i = 0; i < names.size(); ++i) {
     int32_t off = i + 1 < names.size() ? hashof(names[i + 1]) : plat::dirslast;
@@ -141,9 +142,10 @@ TEST(LangFiles, OpensFilesByTheModesOfTheProgramsLibrary) {
     const char* mode;
     const char* shown;  // the first byte read, or the answer and errno
   } cases[] = {
-      {"r", "97"},   {"rb", "97"},  {"rt", "97"},          {"r+", "97"},          {"rb+", "97"},
-      {"r+b", "97"}, {"rt+", "97"}, {"rw", "(J0 J22K)"},   {"re", "(J0 J22K)"},   {"rm", "(J0 J22K)"},
-      {"", "(J0 J22K)"}, {"x", "(J0 J22K)"}, {"rx", "(J0 J22K)"}, {"r,ccs=UTF-8", "(J0 J22K)"},
+      {"r", "97"},         {"rb", "97"},         {"rt", "97"},         {"r+", "97"},
+      {"rb+", "97"},       {"r+b", "97"},        {"rt+", "97"},        {"rw", "(J0 J22K)"},
+      {"re", "(J0 J22K)"}, {"rm", "(J0 J22K)"},  {"", "(J0 J22K)"},    {"x", "(J0 J22K)"},
+      {"rx", "(J0 J22K)"}, {"r,ccs=UTF-8", "(J0 J22K)"},
   };
   for (const Case& k : cases) {
     std::string got = eval("(f\\ (f = 0) (J f (J errno K)) (J (fgetc f) (J (fclose f) K))) (fopen " + c(some) + " " +
