@@ -120,12 +120,12 @@ TEST(FfiFiles, ClosingStandardOutputLeavesTheProcessWhole) {
     int say = dup(1);
     std::string shown = str(evaltext(
         txt("(m\\ J (refm m 119) (J (fclose (fdopen 1 m)) (J (fclose stdout) (J (fclose stdout) (J errno (J (fputc 97 "
-            "stdout) (J errno (J (putchar 98) (J (fflush 0) K))))))))) (malloc 4)")));
+            "stdout) (J errno (J (putchar 98) (J (fflush 0) (J (free m) K)))))))))) (malloc 4)")));
     if (std::fflush(stdout) != 0) std::clearerr(stdout);
     shown += fcntl(1, F_GETFD) < 0 ? " closed" : " open";
     if (write(say, shown.data(), shown.size()) < 0) std::_Exit(3);
   });
-  EXPECT_EQ(end.out, "(JI (J0 (J01 (J01 (J9 (J01 (J9 (J01 J0K)))))))) closed");
+  EXPECT_EQ(end.out, "(JI (J0 (J01 (J01 (J9 (J01 (J9 (J01 (J0 JIK))))))))) closed");
 }
 
 // The console's own descriptors (its private copies of the terminal and the
