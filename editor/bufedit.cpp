@@ -4,6 +4,7 @@
 
 #include "editor/textbuf.h"
 #include "editor/view.h"
+#include "foundation/search.h"
 #include "foundation/textfind.h"
 
 TextBuf bufsback(TextBuf b) {
@@ -93,4 +94,33 @@ TextBuf bufsswap(int64_t from, int64_t to, TextBuf b, Text pattern, Text replace
   if (b.cursor <= from) return b;
   b.cursor = static_cast<uint32_t>(from);
   return viewkeep(std::move(b));
+}
+
+TextBuf bufsseek(TextBuf b, Text pattern, bool forward) {
+  int64_t leng = bufsleng(b), cur = b.cursor, m = textleng(pattern);
+  const unsigned char* pat = textdata(pattern);
+  BufWalk w = bufswalk(b);
+  auto matches = [&](int64_t e) {
+    for (int64_t j = 0; j < m; ++j)
+      if (!charclass(pat[j], bufsread(w, e - m + j))) return false;
+    return true;
+  };
+  auto found = [&](int64_t e) {
+    b.cursor = static_cast<uint32_t>(e);
+    return viewkeep(std::move(b));
+  };
+  // The ends 1..L as a ring from the cursor, which is never a candidate; a
+  // match that ends at the end of the text is one like any other.
+  if (forward) {
+    for (int64_t e = cur + 1; e <= leng; ++e)
+      if (matches(e)) return found(e);
+    for (int64_t e = 1; e < cur; ++e)
+      if (matches(e)) return found(e);
+  } else {
+    for (int64_t e = cur - 1; e >= 1; --e)
+      if (matches(e)) return found(e);
+    for (int64_t e = leng; e > cur; --e)
+      if (matches(e)) return found(e);
+  }
+  return b;
 }

@@ -2,7 +2,8 @@
 // typing in insert or overwrite mode, backspace, deleting and inserting at
 // the cursor, the tests for an unchanged buffer and a modified byte, the
 // rest of the cursor's line, rebasing after a save, and replacing every
-// occurrence of a text in a range.
+// occurrence of a text in a range, and the search for the next or previous
+// match of a pattern through the search classes.
 //
 // Each operation takes the buffer by value; those that change it answer the
 // updated copy, which the caller stores back (bufsthis) before reading the
@@ -40,6 +41,15 @@ TextBuf bufsbase(TextBuf b);
 // True when the text's bytes end exactly at the cursor; offsets before the
 // text read as newlines, and the empty text always ends there.
 bool bufsends(const TextBuf& b, const Text& text);
+// Moves the cursor to the end of the nearest match of pattern in the given
+// direction, trying the ends 1..L (L the text length) in ring order from the
+// cursor (forward c+1, ..., L, 1, ..., c-1; backward c-1, ..., 1, L, ...,
+// c+1), the cursor's own offset never; the view follows. A candidate end e
+// matches when every pattern byte j matches byte e - m + j through the search
+// classes (offsets before the text read as newlines); an empty pattern
+// matches the first candidate. Without a match the buffer comes back as it
+// was.
+TextBuf bufsseek(TextBuf b, Text pattern, bool forward);
 // Replaces every occurrence of pattern by replacement in [from, to) (-1 for
 // the start or the end of the text), left to right without overlap; the
 // text is reloaded whole. A cursor after from moves to from and is kept in

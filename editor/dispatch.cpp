@@ -9,6 +9,7 @@
 #include "editor/editstate.h"
 #include "editor/journal.h"
 #include "editor/keys.h"
+#include "editor/markmode.h"
 #include "editor/motion.h"
 #include "editor/msgline.h"
 #include "editor/openfile.h"
@@ -157,7 +158,7 @@ constexpr KeysRow keystable[] = {
     row("\x1b" "g", exact, modegrey),
     row("\x1b" "h", exact, viewhead),
     row("\x1b" "i", prefix, nullptr),  // indent
-    row("\x1b" "j", prefix, nullptr),  // mark
+    row("\x1b" "j", prefix, markmode),
     row("\x1b" "k", prefix, pinkread),
     row("\x1b" "l", prefix, nullptr),  // go to a line
     row("\x1b" "m", prefix, nullptr),  // cursor and size

@@ -48,12 +48,18 @@ extern uint8_t drawmute;
 // 1 after any command but a kill, so that the next kill starts a fresh cut
 // text.
 extern uint8_t killgap;
-// The mark's offset, -1 for none.
+// The mark: a byte offset of the current buffer, -1 for none. Mark mode
+// (ESC j) sets it at the cursor; the region is the bytes from the lower to
+// the higher of mark and cursor (markhigh, editor/typing.h, gives its end;
+// without a mark the region commands take the text from the cursor, or the
+// whole text, as each says). The commands that act on the region (C-k,
+// ESC e, ESC i, ESC x) read it and clear it when they are done; Mark mode
+// clears it before any key it does not keep the mark for.
 extern int64_t markspot;
 // The choosers' state, shared by the Open, Save and buffer choosers: the
 // entries in the order shown, the selected one (the buffer chooser counts
-// screen positions instead), and the width in bytes of the widest entry,
-// which fixes the width of a column.
+// screen positions instead; Find mode keeps its starting cursor there), and
+// the width in bytes of the widest entry, which fixes the width of a column.
 TextVector& picklist();
 extern int64_t pickspot;
 extern int64_t pickwide;

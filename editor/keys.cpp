@@ -4,6 +4,7 @@
 
 #include "editor/editstate.h"
 #include "editor/msgline.h"
+#include "foundation/charcode.h"
 #include "foundation/screenbytes.h"
 
 uint64_t keysmode = 3;
@@ -108,6 +109,8 @@ Text keysmake(const ConsKey& key) {
 }
 
 bool keysdone(Text pending) { return keyswhole(textdata(pending), textleng(pending)); }
+
+unsigned char modebyte(unsigned char c) { return nopqchar(static_cast<signed char>(keysmode & 0xff), c); }
 
 void modekeys(const Text& key) {
   escpcheck(key);

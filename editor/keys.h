@@ -23,6 +23,11 @@ bool keysdone(Text pending);
 // byte whose glyph the character is (foundation/charcode.h, nopqchar).
 extern uint64_t keysmode;
 
+// The byte a typed character (Enter or 20 to 7E) stands for in the input
+// mode: as typed in mode 3, plus 128 in mode 1, its symbol code in mode 2;
+// blank and newline stay themselves.
+unsigned char modebyte(unsigned char c);
+
 // ESC r, ESC g and ESC y at the top level: input mode 1, 2 or 3 and a
 // redraw; a beep when the mode is that already.
 void modeswap(uint64_t mode);

@@ -6,14 +6,13 @@
 #include "editor/keys.h"
 #include "editor/textbuf.h"
 #include "editor/view.h"
-#include "foundation/charcode.h"
 #include "platform/crand.h"
 
 void typebyte(unsigned char b) {
   killgap = 1;
   // The record's maker refuses, with the bell, a byte over the end of the
   // text and a text grown past its limit.
-  if (!edittype(nopqchar(static_cast<signed char>(keysmode & 0xff), b))) return;
+  if (!edittype(modebyte(b))) return;
   TextBuf& slot = bufsthis();
   slot = viewkeep(slot);
   drawcall();

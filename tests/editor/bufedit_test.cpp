@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "editor/editstate.h"
 #include "editor/textbuf.h"
+#include "foundation/search.h"
 #include "tests/editor/bufkit.h"
 #include "tests/support/child.h"
 
@@ -156,6 +158,82 @@ TEST_F(BufEdit, SwapOutsideTheTextIsAnAssertion) {
   for (auto range : {std::pair<int64_t, int64_t>{-2, 3}, {0, 9}, {4, 3}}) {
     abortline([this, range] { bufsswap(range.first, range.second, make("ab ab xx", 0), txt("a"), txt("b")); },
               "bufedit.cpp");
+  }
+}
+
+// Where a search lands, written out plainly: the offsets 0..L as a ring
+// stepped from the cursor, 0 and the cursor's own offset passed over, each
+// end tried against the bytes before it (a newline before the text); -1
+// without a match.
+int64_t seekmodel(const std::string& text, int64_t cursor, const std::string& pattern, bool forward) {
+  int64_t leng = static_cast<int64_t>(text.size()), m = static_cast<int64_t>(pattern.size());
+  auto at = [&](int64_t i) { return i < 0 ? '\n' : text[static_cast<size_t>(i)]; };
+  for (int64_t k = 1; k <= leng; ++k) {
+    int64_t e = ((forward ? cursor + k : cursor - k) % (leng + 1) + leng + 1) % (leng + 1);
+    if (e == 0 || e == cursor) continue;
+    bool all = true;
+    for (int64_t j = 0; j < m && all; ++j)
+      all = charclass(static_cast<unsigned char>(pattern[static_cast<size_t>(j)]), static_cast<unsigned char>(at(e - m + j)));
+    if (all) return e;
+  }
+  return -1;
+}
+
+TEST_F(BufEdit, SeekTable) {
+  struct Case {
+    std::string text;
+    int64_t cursor;
+    std::string pattern;
+    bool forward;
+    int64_t want;  // the cursor afterwards
+  } cases[] = {
+      {"xaby", 0, "a", true, 2},
+      {"xaby", 2, "ab", true, 3},    // the match that ends one byte on
+      {"xaby", 3, "ab", true, 3},    // the match at the cursor is not found again
+      {"xaby", 3, "ab", false, 3},
+      {"ab ab", 2, "ab", true, 5},   // a match that ends at the end of the text
+      {"ab ab", 2, "ab", false, 5},  // backward, round through the end
+      {"ab ab", 5, "ab", true, 2},   // wrapping past the end
+      {"ab ab", 0, "ab", false, 5},  // backward from 0: the end first
+      {"ab ab", 4, "ab", false, 2},
+      {"x", 0, "x", true, 1},        // a one-byte text
+      {"x", 1, "x", true, 1},
+      {"x", 0, "y", true, 0},
+      {"", 0, "", true, 0},
+      {"abc", 1, "", true, 2},       // the empty pattern: the first candidate
+      {"abc", 1, "", false, 3},
+      {"abc", 3, "", true, 1},
+      {"ab\nab", 5, "\nab", true, 2},  // through the newline before the text
+      {"xAbC", 0, "abc", true, 4},     // lower-case letters find capitals
+      {"xa+b", 0, "aLb", true, 4},     // capitals are classes, not letters
+      {"xalb", 0, "aLb", true, 0},
+  };
+  for (const Case& c : cases) {
+    buf = bufsseek(make(c.text, c.cursor), txt(c.pattern), c.forward);
+    std::string what = c.text + " @" + std::to_string(c.cursor) + " /" + c.pattern + (c.forward ? " >" : " <");
+    EXPECT_EQ(buf.cursor, c.want) << what;
+    int64_t model = seekmodel(c.text, c.cursor, c.pattern, c.forward);
+    EXPECT_EQ(model < 0 ? c.cursor : model, c.want) << what << " (model)";
+    EXPECT_EQ(str(bufstext(buf)), c.text);
+  }
+}
+
+TEST_F(BufEdit, SeekAgreesWithTheModelOnRandomTexts) {
+  std::mt19937_64 rng(17);
+  const std::string bytes = "ab\nAB. ";
+  auto pick = [&](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += bytes[rng() % bytes.size()];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = pick(rng() % 12), pattern = pick(rng() % 4);
+    int64_t cursor = static_cast<int64_t>(rng() % (text.size() + 1));
+    bool forward = rng() % 2 == 0;
+    buf = bufsseek(make(text, cursor), txt(pattern), forward);
+    int64_t model = seekmodel(text, cursor, pattern, forward);
+    ASSERT_EQ(buf.cursor, model < 0 ? cursor : model)
+        << "text [" << text << "] cursor " << cursor << " pattern [" << pattern << "] " << (forward ? ">" : "<");
   }
 }
 

@@ -20,13 +20,6 @@ namespace {
 
 void screen(const std::string& name, const std::string& text) { screenfresh(name, text, 7, 3); }
 
-// The glyphs of row r of the frame on show.
-std::string shown(int64_t r) {
-  std::string row;
-  for (int64_t c = 0; c < termcols; ++c) row += static_cast<char>(cellglyf(showfram()[r * termcols + c]));
-  return row;
-}
-
 const std::string home = "\x1b[1;1H\x1b[0m";
 // The bottom-right blank of background 0 gets background 5: no longer
 // same-colour, its space glyph shows as a bold "<".
@@ -52,8 +45,8 @@ TEST(Repaint, SpacesNewlinesControlAndHighBytes) {
                             "a\x1b[32m_\x1b[33mb\x1b[32m,   " +               // space as "_", newline as ","
                             "A\x1b[31mi\x1b[32m]   " + corner +              // 01, E9, FF, then the end
                             "\x1b[2;1H");
-  EXPECT_EQ(shown(1), "a_b,   ");
-  EXPECT_EQ(shown(2), "Ai]    ");
+  EXPECT_EQ(shownrow(1), "a_b,   ");
+  EXPECT_EQ(shownrow(2), "Ai]    ");
 }
 
 TEST(Repaint, ModifiedBytesInAChangedBuffer) {
@@ -126,8 +119,8 @@ TEST(Repaint, RowsNewlinesAndTheCursor) {
     TermTap tap;
     showhint();
     std::string out = tap.take();
-    EXPECT_EQ(shown(1), r.row1);
-    EXPECT_EQ(shown(2).substr(0, 6), r.row2.substr(0, 6));
+    EXPECT_EQ(shownrow(1), r.row1);
+    EXPECT_EQ(shownrow(2).substr(0, 6), r.row2.substr(0, 6));
     std::string cursor = "\x1b[" + std::to_string(r.y + 1) + ";" + std::to_string(r.x + 1) + "H";
     EXPECT_EQ(out.substr(out.size() - cursor.size()), cursor);
   }
@@ -139,7 +132,7 @@ TEST(Repaint, CursorOutsideTheViewIsBroughtIntoIt) {
   TermTap tap;
   showhint();
   EXPECT_EQ(bufsthis().viewfrom, 8u);
-  EXPECT_EQ(shown(1), "5,     ");
+  EXPECT_EQ(shownrow(1), "5,     ");
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ void keysfeed(const std::string& bytes) {
   }
 }
 
+std::string shownrow(int64_t r) {
+  std::string row;
+  for (int64_t c = 0; c < termcols; ++c) row += static_cast<char>(cellglyf(showfram()[r * termcols + c]));
+  return row;
+}
+
 std::string bufnow() { return str(bufstext(bufsthis())); }
 
 int64_t cursnow() { return bufsthis().cursor; }

@@ -17,6 +17,9 @@ void cmdsfresh(const std::string& name, const std::string& text, int64_t cols = 
 // dispatcher whenever they form whole keys.
 void keysfeed(const std::string& bytes);
 
+// The glyphs of row r of the frame on show.
+std::string shownrow(int64_t r);
+
 // The current buffer's text, and its cursor.
 std::string bufnow();
 int64_t cursnow();
