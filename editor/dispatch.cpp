@@ -7,12 +7,17 @@
 #include "editor/colours.h"
 #include "editor/editing.h"
 #include "editor/editstate.h"
+#include "editor/findmode.h"
+#include "editor/indent.h"
 #include "editor/journal.h"
 #include "editor/keys.h"
 #include "editor/markmode.h"
 #include "editor/motion.h"
 #include "editor/msgline.h"
 #include "editor/openfile.h"
+#include "editor/position.h"
+#include "editor/quips.h"
+#include "editor/replace.h"
 #include "editor/saveas.h"
 #include "editor/textbuf.h"
 #include "editor/typing.h"
@@ -150,30 +155,30 @@ constexpr KeysRow keystable[] = {
     row("\x1c", exact, deletekey),
     row("\x1f", exact, undokey),
     row("\x1b" "a", prefix, mesgcopy),
-    row("\x1b" "b", prefix, nullptr),  // go to a byte offset
+    row("\x1b" "b", prefix, bytemode),
     row("\x1b" "c", exact, shutfile),
     row("\x1b" "d", exact, wipekey),
     row("\x1b" "e", prefix, nullptr),  // Eval
     row("\x1b" "f", exact, viewtail),
     row("\x1b" "g", exact, modegrey),
     row("\x1b" "h", exact, viewhead),
-    row("\x1b" "i", prefix, nullptr),  // indent
+    row("\x1b" "i", prefix, dentmode),
     row("\x1b" "j", prefix, markmode),
     row("\x1b" "k", prefix, pinkread),
-    row("\x1b" "l", prefix, nullptr),  // go to a line
-    row("\x1b" "m", prefix, nullptr),  // cursor and size
+    row("\x1b" "l", prefix, linegoto),
+    row("\x1b" "m", prefix, metashow),
     row("\x1b" "n", exact, fileanew),
     row("\x1b" "o", prefix, fileopen),
     row("\x1b" "p", prefix, pinkmode),
-    row("\x1b" "q", prefix, nullptr),  // quip
+    row("\x1b" "q", prefix, quipshow),
     row("\x1b" "r", exact, modehigh),
     row("\x1b" "u", exact, pinkbase),
-    row("\x1b" "s", prefix, nullptr),  // incremental search
+    row("\x1b" "s", prefix, quondoms),
     row("\x1b" "t", prefix, tapsmode),
     row("\x1b" "v", prefix, nullptr),  // bracket check and reorder
     row("\x1b" "w", prefix, saveanew),
     row("\x1b" "z", exact, killcopy),
-    row("\x1b" "x", prefix, nullptr),  // replace
+    row("\x1b" "x", prefix, swapwith),
     row("\x1b" "y", exact, modeasis),
     row("\x1b\x07", exact, keysdrop),
     row("\x1b[", prefix, vtkeys),

@@ -78,11 +78,7 @@ void markmode() {
   } else if (keyis(rest, "\x1b" "t")) {
     markseek();
   } else if (keyis(rest, "\x7f")) {
-    if (textleng(mesgtext()) == 0) {
-      ringbell();
-      return;
-    }
-    mesgchop();
+    if (!chopkey()) return;
   } else if (keyis(rest, "\x18")) {
     TextBuf& slot = bufsthis();
     slot.typemode = slot.typemode == 0 ? 1 : 0;

@@ -64,6 +64,15 @@ bool modalkeys(const Text& rest, unsigned accepts) {
   return false;
 }
 
+bool chopkey() {
+  if (textleng(mesgtext()) == 0) {
+    ringbell();
+    return false;
+  }
+  mesgchop();
+  return true;
+}
+
 void modalleave() {
   keysheld() = textempty();
   showmesg(filename());

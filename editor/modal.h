@@ -27,6 +27,10 @@ inline constexpr unsigned modalmode = 16; // ESC r, ESC g, ESC y: the input mode
 // is none of them.
 bool modalkeys(const Text& rest, unsigned accepts);
 
+// DEL at a prompt: the message's last byte goes. On an empty message the
+// bell, and false: the command ends there, without a redraw.
+bool chopkey();
+
 // Leave: nothing pending, the file name back on the message line, the
 // default screen as the redraw hook.
 void modalleave();

@@ -10,14 +10,19 @@
 #include "foundation/must.h"
 
 void viewdraw(Text mode) {
+  int64_t cursor = bufsthis().cursor;
+  bool marked = markspot != -1;
+  int64_t low = marked && markspot < cursor ? markspot : cursor;
+  int64_t high = marked && markspot > cursor ? markspot : cursor;
+  viewpaint(static_cast<Text&&>(mode), [&](int64_t i, unsigned char) { return marked && i >= low && i < high; }, true);
+}
+
+void viewpaint(Text mode, const CellLit& lit, bool fill) {
   TextBuf& slot = bufsthis();
   slot = viewkeep(slot);
   const TextBuf& b = slot;
   int64_t w = termcols, h = termrows;
   int64_t cursor = b.cursor, leng = bufsleng(b);
-  bool marked = markspot != -1;
-  int64_t low = marked && markspot < cursor ? markspot : cursor;
-  int64_t high = marked && markspot > cursor ? markspot : cursor;
   CellMode state = cellmode();
   Cell* frame = drawfram();
   BufWalk walk = bufswalk(b);
@@ -27,15 +32,15 @@ void viewdraw(Text mode) {
       curx = col;
       cury = row;
     }
-    bool region = marked && i >= low && i < high;
     unsigned char c = bufsread(walk, i);
+    bool region = lit(i, c);
     Cell* at = frame + row * w;
     if (c != '\n') {
       at[col] = cellwith(state, region, bytedirt(b, i), false, c);
     } else {
-      // A newline ends its row: blank cells to the end, in the region's
-      // colours when the newline is in the region.
-      Cell blank = fillwith(state, region, false);
+      // A newline ends its row: blank cells to the end, highlighted with a
+      // highlighted newline when the caller fills rows.
+      Cell blank = fillwith(state, region && fill, false);
       at[col] = i < leng ? cellwith(state, region, bytedirt(b, i), false, c) : blank;
       for (int64_t k = col + 1; k < w; ++k) at[k] = blank;
     }

@@ -24,6 +24,11 @@ int64_t markhigh() {
   return markspot > cursor ? markspot : cursor;
 }
 
+int64_t marklow() {
+  int64_t cursor = bufsthis().cursor;
+  return markspot != -1 && markspot < cursor ? markspot : cursor;
+}
+
 void quonkink() {
   uint64_t word = 0;
   for (int k = 0; k < 64; ++k) word = word << 1 | (plat::rand() & 1);

@@ -16,6 +16,9 @@ void typebyte(unsigned char b);
 // The end of the marked region: the higher of mark and cursor, or the text
 // length without a mark.
 int64_t markhigh();
+// The start of the marked region: the lower of mark and cursor, or the
+// cursor without a mark.
+int64_t marklow();
 
 // A random colour scheme: 64 draws of the C runtime's generator, the
 // lowest bit of each, the first one the most significant.

@@ -317,8 +317,7 @@ TEST(Dispatch, DropsWhatMatchesNothing) {
     EXPECT_EQ(bufnow(), "abc");
   }
   // The keys of commands still to come are dropped alike.
-  for (std::string key : {"\x1b" "b", "\x1b" "e", "\x1bi", "\x1bj", "\x1bl", "\x1bm", "\x1bq", "\x1bs", "\x1bv",
-                          "\x1bx"}) {
+  for (std::string key : {"\x1b" "e", "\x1bv"}) {
     cmdsfresh("/f", "abc", 40, 6);
     keysfeed(key);
     EXPECT_EQ(str(keysheld()), "") << key;

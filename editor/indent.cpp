@@ -1,0 +1,66 @@
+#include "editor/indent.h"
+
+#include "editor/edits.h"
+#include "editor/editstate.h"
+#include "editor/keys.h"
+#include "editor/modal.h"
+#include "editor/msgline.h"
+#include "editor/piecetree.h"
+#include "editor/repaint.h"
+#include "editor/textbuf.h"
+#include "editor/typing.h"
+
+namespace {
+
+bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
+
+// Indents (a newline key: unindents) the whole lines of the region; false,
+// with the bell and nothing changed, when there is no whole line, when an
+// unindent meets a line that does not begin with a blank, or when the text
+// could grow past what a buffer holds (counted as one byte a line for an
+// unindent too).
+bool dentblock(unsigned char key) {
+  const TextBuf& b = bufsthis();
+  int64_t a = marklow(), e = markhigh();
+  while (bufschar(b, a - 1) != '\n') ++a;
+  while (bufschar(b, e - 1) != '\n') --e;
+  bool fits = a < e;
+  int64_t lines = 0;
+  for (int64_t i = a; fits && i < e; i = bufsnewl(b, i) + 1) {
+    unsigned char first = bufschar(b, i);
+    if (first == '\n') continue;
+    fits = key != '\n' || first == ' ';
+    ++lines;
+  }
+  if (!fits || lines + bufsleng(b) > spanmost) {
+    ringbell();
+    return false;
+  }
+  return editdent(a, e, key);
+}
+
+}  // namespace
+
+void dentdraw() { viewdraw(textcstr("Dent")); }
+
+void dentmode() {
+  killgap = 1;
+  drawhook = dentdraw;
+  Text rest = modalrest(2);
+  int64_t n = textleng(rest);
+  unsigned char c = n > 0 ? textpeek(rest, 0) : 0;
+  if (n == 0) {
+    showmesg(textcstr("Press indent key or return."));
+  } else if (keyis(rest, "\x07")) {
+    markspot = -1;
+    modalleave();
+  } else if (n == 1 && (c == '\n' || (c >= 0x20 && c <= 0x7e))) {
+    // A refusal keeps the prompt for another key.
+    if (!dentblock(modebyte(c))) return;
+    markspot = -1;
+    modalleave();
+  } else {
+    modalkeys(rest, modalmode | modalroll | modalpink | modalcopy);  // any other key is dropped
+  }
+  drawcall();
+}

@@ -1,0 +1,57 @@
+#include "editor/replace.h"
+
+#include "editor/edits.h"
+#include "editor/editstate.h"
+#include "editor/keys.h"
+#include "editor/matcher.h"
+#include "editor/modal.h"
+#include "editor/msgline.h"
+#include "editor/repaint.h"
+#include "editor/typing.h"
+
+namespace {
+
+bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
+
+// Leaves the command: nothing pending, the mark gone.
+void swapleave() {
+  markspot = -1;
+  modalleave();
+}
+
+}  // namespace
+
+void swapdraw() { viewdraw(textcstr(textleng(seektext()) == 0 ? "Swap" : "With")); }
+
+void swapwith() {
+  killgap = 1;
+  drawhook = swapdraw;
+  Text rest = modalrest(2);
+  int64_t n = textleng(rest);
+  unsigned char c = n > 0 ? textpeek(rest, 0) : 0;
+  if (n == 0) {
+    seektext() = textempty();
+    showmesg(textempty());
+  } else if (keyis(rest, "\x07")) {
+    swapleave();
+  } else if (n == 1 && (c == '\n' || (c >= 0x20 && c <= 0x7e))) {
+    // A replace-all record holds at most 63 bytes of each text: a 64th is
+    // refused silently, as Find refuses it.
+    if (textleng(mesgtext()) >= patnmost) return;
+    textpush(mesgtext(), modebyte(c));
+  } else if (keyis(rest, "\x7f")) {
+    if (!chopkey()) return;
+  } else if (keyis(rest, "\t") && textleng(seektext()) == 0) {
+    // An empty pattern keeps the Swap prompt open.
+    seektext() = mesgtext();
+    showmesg(textempty());
+  } else if (keyis(rest, "\t")) {
+    // A text that would grow past what a buffer holds: the bell (rung by the
+    // record's maker), and the prompt stays as it is.
+    if (!editswap(marklow(), markhigh(), seektext(), mesgtext())) return;
+    swapleave();
+  } else {
+    modalkeys(rest, modalmode | modalpink | modalcopy);  // any other key is dropped
+  }
+  drawcall();
+}
