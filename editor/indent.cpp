@@ -21,18 +21,21 @@ bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(b
 // unindent too).
 bool dentblock(unsigned char key) {
   const TextBuf& b = bufsthis();
+  BufWalk w = bufswalk(b);
   int64_t a = marklow(), e = markhigh();
-  while (bufschar(b, a - 1) != '\n') ++a;
-  while (bufschar(b, e - 1) != '\n') --e;
+  while (bufsread(w, a - 1) != '\n') ++a;
+  while (bufsread(w, e - 1) != '\n') --e;
   bool fits = a < e;
   int64_t lines = 0;
-  for (int64_t i = a; fits && i < e; i = bufsnewl(b, i) + 1) {
-    unsigned char first = bufschar(b, i);
-    if (first == '\n') continue;
-    fits = key != '\n' || first == ' ';
-    ++lines;
+  for (int64_t i = a; fits && i < e; ++i) {
+    unsigned char first = bufsread(w, i);
+    if (first != '\n') {
+      fits = key != '\n' || first == ' ';
+      ++lines;
+      while (bufsread(w, i) != '\n') ++i;
+    }
   }
-  if (!fits || lines + bufsleng(b) > spanmost) {
+  if (!fits || lines + w.leng > spanmost) {
     ringbell();
     return false;
   }

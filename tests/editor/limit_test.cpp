@@ -8,8 +8,10 @@
 #include "editor/editstate.h"
 #include "editor/edits.h"
 #include "editor/journal.h"
+#include "editor/msgline.h"
 #include "editor/textbuf.h"
 #include "tests/editor/bufkit.h"
+#include "tests/editor/screenkit.h"
 
 namespace {
 
@@ -98,6 +100,38 @@ TEST(Limit, EveryInsertStopsAtTheLimitWithABell) {
   undostep();
   EXPECT_EQ(tap.take(), "\a");
   EXPECT_EQ(length(), most);
+
+  // The commands that grow the text by keys refuse alike and keep their
+  // prompt for another try. (No screen here: redraws are muted.) A "q" and
+  // a newline early on keep the scans short.
+  TextBuf& b = bufsthis();
+  b.cursor = 10;
+  b = bufsrepl(std::move(b), 'q');
+  b.cursor = 12;
+  b = bufsrepl(std::move(b), '\n');
+  b.cursor = 0;
+  b = bufsrepl(std::move(b), ' ');
+  b.cursor = 0;
+  drawmute = 1;
+  markspot = -1;
+  keysfeed("\x1bx" "q\t" "qq\t");
+  EXPECT_EQ(tap.take(), "\a");
+  EXPECT_EQ(length(), most);
+  EXPECT_EQ(str(keysheld()), "\x1bx");
+  EXPECT_EQ(str(seektext()), "q");
+  EXPECT_EQ(str(mesgtext()), "qq");
+  keysfeed("\x07");
+  // Dent counts a byte a line, for an unindent too (the line begins with
+  // a blank).
+  for (const char* key : {" ", "\n"}) {
+    markspot = 20;
+    keysfeed(std::string("\x1bi") + key);
+    EXPECT_EQ(tap.take(), "\a") << key;
+    EXPECT_EQ(str(keysheld()), "\x1bi") << key;
+    keysfeed("\x07");
+  }
+  EXPECT_EQ(length(), most);
+  drawmute = 0;
 }
 
 }  // namespace
