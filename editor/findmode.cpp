@@ -14,23 +14,12 @@
 
 namespace {
 
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
-
 // One search with the pattern from the cursor; answers the cursor before.
 int64_t findstep(bool forward) {
   TextBuf& slot = bufsthis();
   int64_t was = slot.cursor;
   slot = bufsseek(slot, mesgtext(), forward);
   return was;
-}
-
-// The cursor set and kept in view.
-void findgoto(int64_t at) {
-  TextBuf b = bufsthis();
-  int64_t leng = bufsleng(b);
-  b.cursor = static_cast<uint32_t>(at < leng ? at : leng);
-  b.viewstop = viewunknown;
-  bufsthis() = viewkeep(std::move(b));
 }
 
 // C-d and C-u: searches in one direction until the cursor passes the edge
@@ -112,17 +101,17 @@ void quondoms() {
     if (!chopkey()) return;
     // The cursor stays at the end of the same match, now one byte shorter,
     // when the match was the pattern byte for byte.
-    if (textleng(seektext()) == 0 && bufsends(bufsthis(), old)) findgoto(bufsthis().cursor - 1);
+    if (textleng(seektext()) == 0 && bufsends(bufsthis(), old)) bufsthis() = viewgoto(bufsthis(), bufsthis().cursor - 1);
     if (textsame(seektext(), old)) seektext() = textempty();
   } else if (keyis(rest, "\x07")) {
-    findgoto(pickspot);
+    bufsthis() = viewgoto(bufsthis(), pickspot);
     modalleave();
   } else if (keyis(rest, "\t")) {
-    findgoto(pickspot);
+    bufsthis() = viewgoto(bufsthis(), pickspot);
   } else if (keyis(rest, "\x1bh")) {
-    findgoto(0);
+    bufsthis() = viewgoto(bufsthis(), 0);
   } else if (keyis(rest, "\x1b" "f")) {
-    findgoto(bufsleng(bufsthis()));
+    bufsthis() = viewgoto(bufsthis(), bufsleng(bufsthis()));
   } else if (!modalkeys(rest, modalmode | modalpink | modalcopy)) {
     modalshow(std::move(rest));
     return;

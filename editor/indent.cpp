@@ -12,8 +12,6 @@
 
 namespace {
 
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
-
 // Indents (a newline key: unindents) the whole lines of the region; false,
 // with the bell and nothing changed, when there is no whole line, when an
 // unindent meets a line that does not begin with a blank, or when the text

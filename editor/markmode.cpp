@@ -14,8 +14,6 @@
 
 namespace {
 
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
-
 // The keys Mark mode replays as they act at the top level: the cursor and
 // view motions, and every cursor-key sequence, with modifiers or without.
 bool motionkey(const Text& key) {

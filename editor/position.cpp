@@ -15,8 +15,6 @@
 
 namespace {
 
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
-
 // The prompt's digits in the given base; any number of them, the value held
 // at a ceiling past every offset a text has.
 int64_t promptvalue(int base) {
@@ -29,15 +27,6 @@ int64_t promptvalue(int base) {
     if (v > ceiling) v = ceiling;
   }
   return v;
-}
-
-// The cursor to offset p (the end of the text at most), the view after it.
-void cursgoto(int64_t p) {
-  TextBuf b = bufsthis();
-  int64_t leng = bufsleng(b);
-  b.cursor = static_cast<uint32_t>(p < leng ? p : leng);
-  b.viewstop = viewunknown;
-  bufsthis() = viewkeep(std::move(b));
 }
 
 // The number of newlines in [0, end).
@@ -76,7 +65,7 @@ void bytemode() {
   if (textleng(rest) == 0) {
     showmesg(textempty());
   } else if (keyis(rest, "\n")) {
-    cursgoto(promptvalue(64));
+    bufsthis() = viewgoto(bufsthis(), promptvalue(64));
     modalleave();
   } else if (!promptkeys(rest, basedigit)) {
     return;
@@ -100,7 +89,7 @@ void linegoto() {
       const TextBuf& b = bufsthis();
       int64_t p = 0, leng = bufsleng(b);
       for (int64_t k = 1; k < line && p < leng; ++k) p = bufsnewl(b, p) + 1;
-      cursgoto(p);
+      bufsthis() = viewgoto(bufsthis(), p);
     }
     modalleave();
   } else if (!promptkeys(rest, decdigit)) {

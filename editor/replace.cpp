@@ -11,8 +11,6 @@
 
 namespace {
 
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
-
 // Leaves the command: nothing pending, the mark gone.
 void swapleave() {
   markspot = -1;

@@ -112,3 +112,10 @@ int64_t viewcolm(const TextBuf& b) {
   while (k >= 0 && bufsread(w, k) != '\n') --k;
   return termcols < 1 ? 0 : (cur - k - 1) % termcols;
 }
+
+TextBuf viewgoto(TextBuf b, int64_t p) {
+  int64_t leng = bufsleng(b);
+  b.cursor = static_cast<uint32_t>(p < leng ? p : leng);
+  b.viewstop = viewunknown;
+  return viewkeep(std::move(b));
+}

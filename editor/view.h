@@ -13,6 +13,9 @@
 
 // The buffer with its cursor in view: unchanged when it is, else re-centred.
 TextBuf viewkeep(TextBuf b);
+// The cursor set to p (the end of the text at most) and kept in view, the
+// view's end to be recomputed.
+TextBuf viewgoto(TextBuf b, int64_t p);
 // True when the cursor lies within the termrows - 1 rows from viewfrom.
 bool viewsees(const TextBuf& b);
 // viewfrom moved to the start of the next row; unchanged when the text ends
