@@ -1,8 +1,10 @@
 #include "foundation/textfind.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
-#include "foundation/rope.h"
+#include "foundation/must.h"
 
 namespace {
 
@@ -21,22 +23,24 @@ int64_t textfind(int64_t s, Text a, Text needle) {
 }
 
 Text textrepl(Text t, Text pattern, Text replacement) {
-  Rope out = nullptr;
-  ropeadd(out, Text());
-  int64_t n = textleng(t);
-  if (textleng(pattern) == 0) {
-    for (int64_t i = 0; i <= n; ++i) {
-      if (i > 0) ropebyte(out, textdata(t)[i - 1]);
-      ropeadd(out, replacement);
-    }
-    return ropeflat(out);
+  // The occurrences first, then the result written once at its final size:
+  // linear in the text however many occurrences there are.
+  std::string_view text = viewof(t), find = viewof(pattern), with = viewof(replacement);
+  std::vector<size_t> at;
+  if (find.empty()) {
+    for (size_t i = 0; i <= text.size(); ++i) at.push_back(i);
+  } else {
+    for (size_t k = text.find(find); k != std::string_view::npos; k = text.find(find, k + find.size())) at.push_back(k);
   }
-  int64_t p = 0;
-  for (int64_t k = textfind(0, t, pattern); k != -1; k = textfind(p, t, pattern)) {
-    ropeadd(out, textpart(t, p, k - p));
-    ropeadd(out, replacement);
-    p = k + textleng(pattern);
+  size_t size = text.size() - at.size() * find.size() + at.size() * with.size();
+  Text out = textsize(static_cast<int64_t>(size));
+  char* to = reinterpret_cast<char*>(textwrit(out));
+  size_t from = 0;
+  for (size_t k : at) {
+    to = std::copy(text.begin() + static_cast<ptrdiff_t>(from), text.begin() + static_cast<ptrdiff_t>(k), to);
+    to = std::copy(with.begin(), with.end(), to);
+    from = k + find.size();
   }
-  ropeadd(out, texttail(t, p));
-  return ropeflat(out);
+  std::copy(text.begin() + static_cast<ptrdiff_t>(from), text.end(), to);
+  return out;
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/quips.h"
+#include "platform/crand.h"
 #include "tests/editor/quonkit.h"
 #include "tests/support/child.h"
 #include "tests/support/ptyterm.h"
@@ -208,6 +210,211 @@ TEST(Quon, TheLastArgumentIsShownAndANameTwiceIsOneBuffer) {
   // Closing it shows the start buffer; b is still open (ESC c beeps no more).
   ptykeys(term, "\x1b" "c");
   ASSERT_TRUE(ptyshows(term, "Quon ")) << screen(term);
+  endsbyctrlc(term);
+}
+
+// ---- The search, replace and prompted commands --------------------------
+
+// Polls until the terminal cursor stands at column x of row y.
+bool cursorat(PtyTerm& term, int x, int y) {
+  for (int tries = 0; tries < 1000; ++tries, usleep(20000)) {
+    int cx = -1, cy = -1;
+    if (ptycursor(term, cx, cy) && cx == x && cy == y) return true;
+  }
+  return false;
+}
+
+// Starts the editor on one file holding text; false when it did not show.
+bool openon(PtyTerm& term, ScratchDir& dir, const std::string& text, int cols = 20, int rows = 8) {
+  dir.put("t", text);
+  return ptyopen(term, quon(dir.path, {"t"}, cols, rows)) && ptyshows(term, "File ");
+}
+
+// Saves with C-w and waits until the file holds want.
+bool savedas(PtyTerm& term, const std::string& file, const std::string& want) {
+  ptykeys(term, "\x17");
+  for (int tries = 0; tries < 500 && filebytes(file) != want; ++tries) usleep(20000);
+  return filebytes(file) == want;
+}
+
+TEST(Quon, FindSearchesAsThePatternGrows) {
+  ScratchDir dir;
+  PtyTerm term;
+  std::string text = "xaby\n";
+  for (int i = 0; i < 20; ++i) text += "row\n";
+  text += "zaby\n";
+  ASSERT_TRUE(openon(term, dir, text));
+  ptykeys(term, "\x1bs");
+  ASSERT_TRUE(ptyshows(term, "Find")) << screen(term);
+  ptykeys(term, "ab");
+  ASSERT_TRUE(ptyshows(term, "Find ab")) << screen(term);
+  EXPECT_TRUE(cursorat(term, 3, 1));
+  // A failing pattern beeps once; typing on neither searches nor beeps,
+  // and only the DEL of its own last byte lets the next byte search again.
+  int bells = ptybells(term);
+  ptykeys(term, "q");
+  EXPECT_TRUE(ptyrang(term, bells));
+  ptykeys(term, "r\x7f\x7f");
+  ASSERT_TRUE(topis(term, "Find ab")) << screen(term);
+  EXPECT_TRUE(cursorat(term, 3, 1));
+  // C-d: the first match below the screen; C-u: the first above it.
+  ptykeys(term, "\x04");
+  EXPECT_TRUE(ptyshows(term, "zaby")) << screen(term);
+  ptykeys(term, "\x15");
+  EXPECT_TRUE(ptyshows(term, "xaby")) << screen(term);
+  EXPECT_TRUE(cursorat(term, 3, 1));
+  // Past the last match the search wraps round to the first, with a bell.
+  ptykeys(term, "\x14");
+  ASSERT_TRUE(ptyshows(term, "zaby")) << screen(term);
+  bells = ptybells(term);
+  ptykeys(term, "\x14");
+  EXPECT_TRUE(ptyrang(term, bells));
+  EXPECT_TRUE(ptyshows(term, "xaby")) << screen(term);
+  // TAB goes back to the start and stays; C-g goes back and leaves.
+  ptykeys(term, "\x14\t");
+  EXPECT_TRUE(cursorat(term, 0, 1));
+  EXPECT_TRUE(topis(term, "Find ab")) << screen(term);
+  ptykeys(term, "\x14\x07");
+  EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
+  EXPECT_TRUE(cursorat(term, 0, 1));
+  endsbyctrlc(term);
+}
+
+TEST(Quon, ReplaceWithAndWithoutAMark) {
+  ScratchDir dir;
+  PtyTerm term;
+  ASSERT_TRUE(openon(term, dir, "ab\nab\nab\nxab ab\n"));
+  std::string file = dir.at("t");
+  // A region of two lines, a pattern typed with Enter, an empty replacement.
+  ptykeys(term, "\x1bj\x0e\x0e\x1bx");
+  ASSERT_TRUE(ptyshows(term, "Swap")) << screen(term);
+  ptykeys(term, "b\n\t");
+  ASSERT_TRUE(ptyshows(term, "With")) << screen(term);
+  ptykeys(term, "\t");
+  EXPECT_TRUE(rowsare(term, {"aaab,", "xab_ab,"})) << screen(term);
+  EXPECT_TRUE(cursorat(term, 0, 1));
+  // Without a mark: from the cursor to the end.
+  ptykeys(term, "\x0e\x06\x1bx" "ab\tQ\t");
+  EXPECT_TRUE(rowsare(term, {"aaab,", "xQ_Q,"})) << screen(term);
+  // C-g at the With prompt changes nothing and clears the mark: the kill
+  // after it takes the rest of the line, not a region.
+  ptykeys(term, "\x01\x1bj\x06\x06\x1bx" "Q\tR\x07\x0b");
+  EXPECT_TRUE(rowsare(term, {"aaab,", "xQ,"})) << screen(term);
+  // A 64th byte is refused: the prompt keeps 63, as the paste of it shows.
+  ptykeys(term, "\x1bx" + std::string(64, 'q') + "\x1b" "a\x07");
+  ptykeys(term, std::string(1, '\0'));
+  EXPECT_TRUE(savedas(term, file, "aaab\nxQ" + std::string(63, 'q') + "\n"));
+  endsbyctrlc(term);
+}
+
+TEST(Quon, MarkShapesTheRegionForTheRegionCommands) {
+  ScratchDir dir;
+  PtyTerm term;
+  ASSERT_TRUE(openon(term, dir, "one two\nab cd ab\nthree\n"));
+  std::string file = dir.at("t");
+  // TAB twice: back where it was; a modified arrow keeps the mark.
+  ptykeys(term, "\x1bj\x06\x06\x1b[1;5C\t");
+  ASSERT_TRUE(ptyshows(term, "Mark")) << screen(term);
+  EXPECT_TRUE(cursorat(term, 0, 1));
+  ptykeys(term, "\t");
+  EXPECT_TRUE(cursorat(term, 3, 1));
+  ptykeys(term, "\x0b");  // C-k kills exactly the region
+  EXPECT_TRUE(rowsare(term, {"_two,", "ab_cd_ab,", "three,"})) << screen(term);
+  EXPECT_TRUE(ptyshows(term, "File")) << screen(term);
+  // Typed characters search; ESC t goes on to the next match, round the end.
+  ptykeys(term, "\x1bj" "ab");
+  EXPECT_TRUE(cursorat(term, 2, 2));
+  ptykeys(term, "\x1bt");
+  EXPECT_TRUE(cursorat(term, 8, 2));
+  ptykeys(term, "\x1bt");
+  EXPECT_TRUE(cursorat(term, 2, 2));
+  ptykeys(term, "\x07");
+  // ESC i and ESC x act on the region: the mark lives on into them.
+  ptykeys(term, "\x1b" "b\n\x1bj\x0e\x0e\x1bi#");
+  EXPECT_TRUE(rowsare(term, {"#_two,", "#ab_cd_ab,", "three,"})) << screen(term);
+  ptykeys(term, "\x1b" "b\n\x1bj\x0e\x1bx" "#\t>\t");
+  EXPECT_TRUE(rowsare(term, {">_two,", "#ab_cd_ab,", "three,"})) << screen(term);
+  EXPECT_TRUE(savedas(term, file, "> two\n#ab cd ab\nthree\n"));
+  endsbyctrlc(term);
+}
+
+TEST(Quon, ByteLineAndMeta) {
+  ScratchDir dir;
+  PtyTerm term;
+  std::string text(100, 'x');
+  text[3] = text[40] = text[70] = text[99] = '\n';
+  ASSERT_TRUE(openon(term, dir, text, 40, 8));
+  std::string file = dir.at("t");
+  ptykeys(term, "\x1b" "b" + std::string(12, '~'));
+  ASSERT_TRUE(ptyshows(term, "Byte " + std::string(12, '~'))) << screen(term);
+  ptykeys(term, "\n");
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  EXPECT_TRUE(cursorat(term, 0, 5));  // the end, after the last newline
+  ptykeys(term, "\x1b" "bl\n\x1bm");
+  ASSERT_TRUE(ptyshows(term, "Meta byte:____l/___a9")) << screen(term);
+  ptykeys(term, "\n");
+  EXPECT_TRUE(ptyshows(term, "Meta byte:____l/___a9_line:2/5")) << screen(term);
+  ptykeys(term, "\x1bm\t");
+  EXPECT_TRUE(ptyshows(term, "Meta byte:____l/___a9_line:2")) << screen(term);
+  // Line 0 beeps and leaves, the cursor where it was; a line past the last
+  // is the end.
+  int bells = ptybells(term);
+  ptykeys(term, "\x07\x1bl0\n");
+  EXPECT_TRUE(ptyrang(term, bells));
+  EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
+  EXPECT_TRUE(cursorat(term, 8, 2));
+  ptykeys(term, "\x1bl3\n");
+  EXPECT_TRUE(cursorat(term, 0, 3));
+  ptykeys(term, "\x1bl9\n");
+  EXPECT_TRUE(cursorat(term, 0, 5));
+  // ESC m and a letter: its control key; a space only leaves.
+  ptykeys(term, "\x1bl2\n\x1bmk\x1bm ");
+  std::string want = text.substr(0, 4) + text.substr(40);
+  EXPECT_TRUE(savedas(term, file, want));
+  endsbyctrlc(term);
+}
+
+TEST(Quon, DentIndentsUnindentsAndRefuses) {
+  ScratchDir dir;
+  PtyTerm term;
+  ASSERT_TRUE(openon(term, dir, "ab\n\ncd\nef", 40, 8));
+  ptykeys(term, "\x1bi");
+  ASSERT_TRUE(ptyshows(term, "Dent Press_indent_key_or_return.")) << screen(term);
+  ptykeys(term, " ");
+  EXPECT_TRUE(rowsare(term, {"_ab,", ",", "_cd,", "ef"})) << screen(term);
+  ptykeys(term, "\x1bi\n");
+  EXPECT_TRUE(rowsare(term, {"ab,", ",", "cd,", "ef"})) << screen(term);
+  // The refusals ring and keep waiting: an unindent of a line without a
+  // blank, a region inside one line; the third, past the length limit, is
+  // the in-process limit test's.
+  int bells = ptybells(term);
+  ptykeys(term, "\x1bi\n");
+  EXPECT_TRUE(ptyrang(term, bells));
+  ptykeys(term, "\x07\x1b" "b\n\x1bj\x06\x1bi");
+  ASSERT_TRUE(ptyshows(term, "Dent")) << screen(term);
+  bells = ptybells(term);
+  ptykeys(term, "x");
+  EXPECT_TRUE(ptyrang(term, bells));
+  EXPECT_TRUE(ptyshows(term, "Dent")) << screen(term);
+  ptykeys(term, "\x07\x01\x1bi>");
+  EXPECT_TRUE(rowsare(term, {">ab,", ",", ">cd,", "ef"})) << screen(term);
+  ptykeys(term, "\x1f");  // one undo takes the whole indent back
+  EXPECT_TRUE(rowsare(term, {"ab,", ",", "cd,", "ef"})) << screen(term);
+  endsbyctrlc(term);
+}
+
+TEST(Quon, QuipCopiedAndPasted) {
+  ScratchDir dir;
+  PtyTerm term;
+  ASSERT_TRUE(openon(term, dir, "", 80, 8));
+  // The generator is seeded with 0 at start and nothing drew from it since.
+  plat::srand(0);
+  std::string quip = quiptext(plat::rand() % quipsize);
+  ptykeys(term, "\x1bq");
+  ASSERT_TRUE(ptyshows(term, "Quip")) << screen(term);
+  ptykeys(term, "\x1b" "a");
+  ptykeys(term, std::string(1, '\0'));
+  EXPECT_TRUE(savedas(term, dir.at("t"), quip));
   endsbyctrlc(term);
 }
 
