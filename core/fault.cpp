@@ -19,6 +19,13 @@ Fault faultbound() {
   return f;
 }
 
+Fault faultmemory() {
+  Fault f;
+  f.message = textcstr("Evaluation ran out of memory.");
+  f.kind = textcstr("memory");
+  return f;
+}
+
 Fault faultdupe(const Fault& source) { return source; }
 
 void faultcopy(Fault& target, const Fault& source) {

@@ -32,6 +32,9 @@ Fault faultmake();
 // out: kind "bound". Only evaluations given a budget make it (the fuzzing
 // harnesses); the Eval command's evaluations have none.
 Fault faultbound();
+// The fault of an evaluation ended because the memory it may use ran out:
+// kind "memory".
+Fault faultmemory();
 // A new Fault sharing the source's texts.
 Fault faultdupe(const Fault& source);
 // Assigns field by field, message first; onto itself it changes nothing.

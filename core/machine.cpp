@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "core/fault.h"
 #include "core/frames.h"
 #include "core/pairpool.h"
 #include "core/rules.h"
 #include "core/terms.h"
 #include "values/nodeinfo.h"
+#include "values/recstore.h"
 
 namespace {
 
@@ -136,6 +138,17 @@ struct BudgetScope {
 // up and the outer one needs no further step.
 constexpr int64_t spent = -1;
 
+// The store grew past its budget: the evaluation ends with the memory
+// fault, and what it built is released at once.
+void spentend(NodeRec*& k, NodeRec*& e) {
+  termfree(k);
+  termfree(e);
+  k = rootmake();
+  Node fault = faultnode(faultmemory());
+  e = nodegive(fault);
+  recrenew();
+}
+
 // The machine loop. Bounded, it counts the steps it takes down from steps
 // and answers false, before a step, once none is left.
 template <bool bounded>
@@ -147,6 +160,10 @@ bool machloop(NodeRec*& k, NodeRec*& e, int64_t& steps) {
     infonow(e);
     bool done = machdone(e);
     if (done && rootdone(k)) return true;
+    if (recspent()) {
+      spentend(k, e);
+      continue;
+    }
     if constexpr (bounded) {
       if (steps == 0) {
         steps = spent;
@@ -166,7 +183,9 @@ bool machloop(NodeRec*& k, NodeRec*& e, int64_t& steps) {
 
 void machstep(NodeRec*& k, NodeRec*& e) {
   infonow(e);
-  if (machdone(e)) {
+  if (recspent()) {
+    spentend(k, e);
+  } else if (machdone(e)) {
     framepop(k, e);
   } else {
     stepwork(k, e);

@@ -17,7 +17,9 @@
 // An evaluation ends with the normal form, or early with the escape value of
 // a built-in, "]" followed by an undefined name, ")" followed by the name of
 // a constant met again while it was being computed, or "]" followed by the
-// text of a fault value applied to a further argument.
+// text of a fault value applied to a further argument, or with the memory
+// fault once the node store has grown past its budget (values/recstore.h),
+// everything the evaluation built released first.
 //
 // Every handle passed in is taken over; every result is a new reference.
 #pragma once

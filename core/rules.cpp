@@ -1,9 +1,11 @@
 #include "core/rules.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "core/dataapply.h"
+#include "core/fault.h"
 #include "core/frames.h"
 #include "core/pairpool.h"
 #include "core/registry.h"
@@ -11,6 +13,7 @@
 #include "core/tables.h"
 #include "core/terms.h"
 #include "values/nodeinfo.h"
+#include "values/recstore.h"
 
 namespace {
 
@@ -66,12 +69,22 @@ void callbuiltin(BuiltinFn fn, bool loads, NodeRec*& k, NodeRec*& e, NodeRec* co
   // built-in's own), which its in-place updates rely on.
   for (int i = 0; i < n; ++i) noderaise(args[i]);
   NodeRec* r;
+  bool refused = false;
   {
     Node app = nodetake(e);  // the built-in takes this reference over
     e = nullptr;
     Node out = nodenone();
-    Node& result = fn(out, app);
-    r = nodegive(result);
+    try {
+      Node& result = fn(out, app);
+      r = nodegive(result);
+    } catch (const std::bad_alloc&) {
+      // Memory refused to the built-in, whose handles are all released on
+      // the way out: it answers the memory fault, which ends the
+      // evaluation.
+      Node fault = faultnode(faultmemory());
+      r = nodegive(fault);
+      refused = true;
+    }
   }
   for (int i = 0; i < n; ++i) termfree(args[i]);  // released after the call
   if (loads) ++namegen;
@@ -85,6 +98,7 @@ void callbuiltin(BuiltinFn fn, bool loads, NodeRec*& k, NodeRec*& e, NodeRec* co
     }
   }
   e = r;
+  if (refused) recrenew();
 }
 
 // Rule 9: (m v), m the memo frame head ")name".

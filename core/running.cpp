@@ -9,6 +9,7 @@
 #include "core/quoting.h"
 #include "core/tables.h"
 #include "values/printer.h"
+#include "values/recstore.h"
 
 Fault progcheck(int64_t* steps) {
   NodeMap& defs = deftable();
@@ -23,6 +24,8 @@ Fault progdone(Node v) {
 }
 
 Fault progeval(int64_t* steps) {
+  // A store left spent by what was released since starts afresh.
+  recrenew();
   Fault fault = progcheck(steps);
   if (!faultgood(fault)) return fault;
   Node v = nodenone();

@@ -21,7 +21,8 @@
 // then stands under the empty name. Kind "check" on success; otherwise the
 // checker's first error, "cycle" for a constant that needs its own value, the
 // fault a built-in ended the evaluation with, "alive" for a name reached
-// while not defined, or "bound" when a budget ran out.
+// while not defined, "bound" when a budget ran out, or "memory" when the node
+// store grew past its budget.
 Fault progeval(int64_t* steps = nullptr);
 // The first half of progeval: a program's "_" definition replaces the main
 // expression, then the checker runs.

@@ -1,7 +1,10 @@
 #include "values/recstore.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -23,6 +26,26 @@ constexpr bool reserveon = true;
 #endif
 
 bool reservetried = false;
+
+// The process's address-space limit, or 0 for none.
+uint64_t spacelimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return limit.rlim_cur;
+}
+
+uint64_t budgetdefault() {
+  long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+  uint64_t most = pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) / 2 : UINT64_MAX;
+  if (uint64_t space = spacelimit()) most = std::min(most, space / 2);
+  return most;
+}
+
+// Marks the store spent once it holds more than its budget.
+void budgettest() {
+  if (!recstore.budget) recstore.budget = budgetdefault();
+  if (recstore.held > recstore.budget) recstore.spent = true;
+}
 
 // Both classes' stretches and their page records, reserved bytes each.
 bool reservespan(uintptr_t reserved) {
@@ -51,7 +74,12 @@ bool reservespan(uintptr_t reserved) {
 void reserve() {
   reservetried = true;
   if (!reserveon) return;
-  for (uintptr_t reserved = reservemost; reserved >= reserveleast; reserved /= 2)
+  // Under a limit on the address space, the reservation leaves most of it
+  // to malloc: the records beyond the stretches and everything else.
+  uintptr_t most = reservemost;
+  if (uint64_t space = spacelimit())
+    while (most >= reserveleast && 2 * most > space / 4) most /= 2;
+  for (uintptr_t reserved = most; reserved >= reserveleast; reserved /= 2)
     if (reservespan(reserved)) return;
 }
 
@@ -59,14 +87,35 @@ void reserve() {
 // as aligned as malloc's own blocks.
 constexpr size_t sizeroom = 16;
 
+// The bytes a malloc block of the given size is counted for: with its size
+// word and about what malloc keeps beside it.
+uint64_t mallcost(size_t bytes) { return bytes + 2 * sizeroom; }
+
+// A record this large that would take the store past its budget is
+// refused rather than made: one built-in's request can be as large as a
+// program asks, and making it could take the memory the editor needs.
+constexpr size_t refusefrom = size_t{1} << 20;
+
 // A block from malloc (or calloc, zeroed) with its size in front.
 void* mallocked(size_t bytes, bool zeroed = false) {
-  if (bytes > SIZE_MAX - sizeroom) throw std::bad_alloc();
+  if (bytes > SIZE_MAX - 2 * sizeroom) throw std::bad_alloc();
+  if (bytes >= refusefrom) {
+    budgettest();
+    if (recstore.held + mallcost(bytes) > recstore.budget) {
+      recstore.spent = true;
+      throw std::bad_alloc();
+    }
+  }
   void* block = zeroed ? std::calloc(1, bytes + sizeroom) : std::malloc(bytes + sizeroom);
-  if (!block) throw std::bad_alloc();
+  if (!block) {
+    recstore.spent = true;
+    throw std::bad_alloc();
+  }
   char* p = static_cast<char*>(block) + sizeroom;
   reinterpret_cast<size_t*>(p)[-1] = bytes;
   ++recstore.made;
+  recstore.held += mallcost(bytes);
+  budgettest();
   return p;
 }
 
@@ -86,6 +135,9 @@ bool freshpage(int cls) {
     k.commitend += more;
   }
   k.fresh = page + pagesize;
+  // Every block of the pages begun before is in use when a fresh one is
+  // needed, so this is where the class grows.
+  budgettest();
   k.page = static_cast<uintptr_t>(page - start) >> recpageshift;
   k.top = page;
   k.ends = page + pagesize;
@@ -97,7 +149,12 @@ bool freshpage(int cls) {
 void* recgrow(int cls) {
   if (!reservetried) reserve();
   size_t size = cls ? recwide : recsmall;
-  if (!recstore.span) return mallocked(size);
+  // A block from malloc is counted by mallocked instead.
+  auto fallback = [&] {
+    recstore.held -= size;
+    return mallocked(size);
+  };
+  if (!recstore.span) return fallback();
   RecClass& k = recstore.cls[cls];
   // The current page's never-used part first, then the page that most
   // recently got a block back, then a page never used.
@@ -105,7 +162,7 @@ void* recgrow(int cls) {
     k.top = k.ends = nullptr;
     for (;;) {
       if (!k.queue) {
-        if (!freshpage(cls)) return mallocked(size);
+        if (!freshpage(cls)) return fallback();
         break;
       }
       uint32_t index = k.queue - 1;
@@ -143,4 +200,19 @@ void* recbig(size_t bytes) { return mallocked(bytes); }
 
 void* recbigzero(size_t bytes) { return mallocked(bytes, true); }
 
-void recmall(void* p) { std::free(static_cast<char*>(p) - sizeroom); }
+void recmall(void* p) {
+  recstore.held -= mallcost(static_cast<const size_t*>(p)[-1]);
+  std::free(static_cast<char*>(p) - sizeroom);
+}
+
+void recbudgetset(uint64_t bytes) {
+  recstore.budget = bytes ? bytes : budgetdefault();
+  recrenew();
+}
+
+uint64_t recbudget() {
+  if (!recstore.budget) recstore.budget = budgetdefault();
+  return recstore.budget;
+}
+
+void recrenew() { recstore.spent = recstore.held > recbudget(); }

@@ -21,6 +21,13 @@
 // the extent of any record's memory can be told (recroom): programs can
 // write any bytes into an atom, and a reader of a length the atom itself
 // states checks it against that extent instead of trusting it.
+//
+// The store counts the bytes it holds, and has a budget for them: a
+// program that grows without end must be stopped while the process still
+// has memory to spare, since the editor around it holds the user's unsaved
+// text. Growing past the budget marks the store spent (recspent), which the
+// evaluation machine reads at every step; a single large record that would
+// go past it is refused with std::bad_alloc, before any of it is touched.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +57,9 @@ struct RecStore {
   uintptr_t span = 0;    // 0: no reservation, everything from malloc
   RecClass cls[2];
   uint64_t made = 0;     // records handed out so far
+  uint64_t held = 0;     // bytes of the records handed out and not given back
+  uint64_t budget = 0;   // the bytes held that mark the store spent; 0: not chosen yet
+  bool spent = false;    // held went past the budget as the store grew
 };
 inline RecStore recstore;
 
@@ -72,6 +82,7 @@ inline void* recnew(size_t bytes) {
   if (bytes > recwide) return recbig(bytes);
   int c = bytes > recsmall;
   RecClass& k = recstore.cls[c];
+  recstore.held += c ? recwide : recsmall;
   if (void* p = k.free) {
     k.free = *static_cast<void**>(p);
     ++recstore.made;
@@ -101,6 +112,7 @@ inline void recfree(void* p) {
   }
   int c = off >= recstore.span;
   RecClass& k = recstore.cls[c];
+  recstore.held -= c ? recwide : recsmall;
   uintptr_t page = (off - c * recstore.span) >> recpageshift;
   if (page == k.page) {
     *static_cast<void**>(p) = k.free;
@@ -120,3 +132,14 @@ inline size_t recroom(const void* p) {
 
 // The number of records handed out so far.
 inline uint64_t recmade() { return recstore.made; }
+
+// The budget of bytes held. By default half of the machine's physical
+// memory and half of the process's address-space limit, whichever is less;
+// a budget of 0 sets the default again.
+void recbudgetset(uint64_t bytes);
+uint64_t recbudget();
+// Whether the store grew past its budget since it was last renewed.
+inline bool recspent() { return recstore.spent; }
+// Marks the store spent only while it still holds more than its budget:
+// called once what an ended evaluation built has been released.
+void recrenew();

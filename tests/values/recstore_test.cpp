@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <random>
 #include <set>
 #include <vector>
@@ -121,6 +122,47 @@ TEST(RecStore, NewBlocksLieTogether) {
   EXPECT_LE(pages.size(), 2u);
   for (void* p : made) recfree(p);
   for (int i = count / 2; i < count; ++i) recfree(blocks[i]);
+}
+
+// The bytes held rise with every record made, by at least its size, and
+// come back to where they were as each goes, wherever it came from.
+TEST(RecStore, HeldBytesComeBack) {
+  uint64_t before = recstore.held;
+  std::vector<void*> blocks;
+  uint64_t asked = 0;
+  for (size_t size : {size_t{8}, size_t{24}, size_t{30}, size_t{64}, size_t{4096}, size_t{3} << 20}) {
+    blocks.push_back(recnew(size));
+    blocks.push_back(reczero(size));
+    asked += 2 * size;
+  }
+  EXPECT_GE(recstore.held - before, asked);
+  for (void* p : blocks) recfree(p);
+  EXPECT_EQ(recstore.held, before);
+}
+
+// Past its budget the store is spent: small records are still made, a large
+// one that would go past it is refused and nothing of it is held; renewed
+// once the memory is back, it is spent no more.
+TEST(RecStore, ABudgetMarksTheStoreSpent) {
+  constexpr uint64_t room = uint64_t{8} << 20;
+  uint64_t before = recstore.held;
+  recbudgetset(before + room);
+  EXPECT_FALSE(recspent());
+  EXPECT_THROW(recnew(room + 1), std::bad_alloc);
+  EXPECT_TRUE(recspent());
+  EXPECT_EQ(recstore.held, before);
+  recrenew();
+  EXPECT_FALSE(recspent());
+  std::vector<void*> blocks;
+  while (!recspent() && blocks.size() < 4 * room / recsmall) blocks.push_back(recnew(recsmall));
+  EXPECT_TRUE(recspent());
+  EXPECT_GT(recstore.held, before + room);
+  for (void* p : blocks) recfree(p);
+  EXPECT_TRUE(recspent());
+  recrenew();
+  EXPECT_FALSE(recspent());
+  recbudgetset(0);
+  EXPECT_GT(recbudget(), room);
 }
 
 }  // namespace
