@@ -1,7 +1,6 @@
 #include "core/checker.h"
 
 #include <utility>
-#include <vector>
 
 #include "core/binders.h"
 #include "core/layouts.h"
@@ -94,11 +93,9 @@ void sharepass() {
   NodeSet& pool = nodepool();
   nodesetfree(pool);
   for (NodeMapNode* d = treefrst(deftable()); d; d = treesucc(d)) d->elem.value = nodeshare(d->elem.value);
-  std::vector<NodeRec*> pending;
-  nodeseteach(pool, [&](NodeRec* r) {
-    if (!donerec(r)) pending.push_back(r);
-  });
-  for (NodeRec* r : pending) nodeseterase(pool, r);
+  // Only the normal forms stay: the set is built afresh from them, which
+  // costs one pass instead of a look-up for every part erased.
+  nodesetkeep(pool, donerec);
 }
 
 }  // namespace
