@@ -26,6 +26,15 @@ Fault faultmemory() {
   return f;
 }
 
+Fault faulthalt() {
+  Fault f;
+  f.message = textcstr("Interrupted.");
+  f.kind = textcstr("halt");
+  return f;
+}
+
+bool faulthalts(const Fault& fault) { return textsame(fault.kind, textcstr("halt")); }
+
 Fault faultdupe(const Fault& source) { return source; }
 
 void faultcopy(Fault& target, const Fault& source) {

@@ -35,6 +35,11 @@ Fault faultbound();
 // The fault of an evaluation ended because the memory it may use ran out:
 // kind "memory".
 Fault faultmemory();
+// The fault of an evaluation stopped from outside (the evaluation's stop
+// flag, core/machine.h): kind "halt", no position.
+Fault faulthalt();
+// True for faulthalt's kind.
+bool faulthalts(const Fault& fault);
 // A new Fault sharing the source's texts.
 Fault faultdupe(const Fault& source);
 // Assigns field by field, message first; onto itself it changes nothing.

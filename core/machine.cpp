@@ -10,6 +10,8 @@
 #include "values/nodeinfo.h"
 #include "values/recstore.h"
 
+std::atomic<bool> evalhalt{false};
+
 namespace {
 
 // The first payload byte minus "&" selects a bit of this mask: & A B C D E F
@@ -149,25 +151,33 @@ void spentend(NodeRec*& k, NodeRec*& e) {
   recrenew();
 }
 
+enum class MachEnd : uint8_t { done, bound, halt };
+
 // The machine loop. Bounded, it counts the steps it takes down from steps
-// and answers false, before a step, once none is left.
+// and stops, before a step, once none is left. It looks at evalhalt once
+// every haltgap steps.
 template <bool bounded>
-bool machloop(NodeRec*& k, NodeRec*& e, int64_t& steps) {
+MachEnd machloop(NodeRec*& k, NodeRec*& e, int64_t& steps) {
+  int32_t poll = haltgap;
   for (;;) {
     if constexpr (bounded) {
-      if (steps < 0) return false;
+      if (steps < 0) return MachEnd::bound;
     }
     infonow(e);
     bool done = machdone(e);
-    if (done && rootdone(k)) return true;
+    if (done && rootdone(k)) return MachEnd::done;
     if (recspent()) {
       spentend(k, e);
       continue;
     }
+    if (--poll == 0) {
+      poll = haltgap;
+      if (evalhalt.load(std::memory_order_relaxed)) return MachEnd::halt;
+    }
     if constexpr (bounded) {
       if (steps == 0) {
         steps = spent;
-        return false;
+        return MachEnd::bound;
       }
       --steps;
     }
@@ -177,6 +187,18 @@ bool machloop(NodeRec*& k, NodeRec*& e, int64_t& steps) {
       stepwork(k, e);
     }
   }
+}
+
+// The end of an evaluation: the continuation goes; the focus becomes the
+// result, or goes too when the machine was stopped before the end.
+void machends(Node& out, NodeRec* k, NodeRec* e, MachEnd end) {
+  termfree(k);
+  if (end == MachEnd::done) {
+    out = nodetake(e);
+    return;
+  }
+  termfree(e);
+  out = end == MachEnd::halt ? faultnode(faulthalt()) : nodenone();
 }
 
 }  // namespace
@@ -192,18 +214,17 @@ void machstep(NodeRec*& k, NodeRec*& e) {
   }
 }
 
-void machrun(NodeRec*& k, NodeRec*& e) {
+bool machrun(NodeRec*& k, NodeRec*& e) {
   int64_t unused = 0;
-  machloop<false>(k, e, unused);
+  return machloop<false>(k, e, unused) == MachEnd::done;
 }
 
 Node& evalloop(Node& out, Node t) {
   rulesfresh();
   NodeRec *k, *e;
   pairopen(nodegive(t), k, e);
-  machrun(k, e);
-  termfree(k);
-  out = nodetake(e);
+  int64_t unused = 0;
+  machends(out, k, e, machloop<false>(k, e, unused));
   return out;
 }
 
@@ -218,9 +239,8 @@ Node& evalterm(Node& out, Node e) {
   rulesfresh();
   NodeRec* k = rootmake();
   NodeRec* f = nodegive(e);
-  machrun(k, f);
-  termfree(k);
-  out = nodetake(f);
+  int64_t unused = 0;
+  machends(out, k, f, machloop<false>(k, f, unused));
   return out;
 }
 
@@ -228,19 +248,13 @@ bool evalsome(Node& out, Node e, int64_t& steps) {
   rulesfresh();
   NodeRec* k = rootmake();
   NodeRec* f = nodegive(e);
-  bool ended;
+  MachEnd end;
   {
     BudgetScope scope(steps);
-    ended = machloop<true>(k, f, steps);
+    end = machloop<true>(k, f, steps);
   }
-  termfree(k);
-  if (!ended) {
-    termfree(f);
-    out = nodenone();
-    return false;
-  }
-  out = nodetake(f);
-  return true;
+  machends(out, k, f, end);
+  return end != MachEnd::bound;
 }
 
 Node& evalstep(Node& out, Node t) { return stepterm(out, std::move(t), machstep); }

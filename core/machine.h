@@ -21,23 +21,39 @@
 // fault once the node store has grown past its budget (values/recstore.h),
 // everything the evaluation built released first.
 //
+// An evaluation can be stopped from outside: a signal handler sets evalhalt,
+// and the machine, which polls it every haltgap steps, ends the evaluation
+// at once, releases the term and answers the value of faulthalt
+// (core/fault.h), as a built-in ending the evaluation with that fault
+// would. Nested evaluations poll the same flag, and the flag stays set until
+// its setter clears it, so every evaluation around them stops as well.
+//
 // Every handle passed in is taken over; every result is a new reference.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "values/node.h"
 
-// Evaluates the closed expression e to the end and stores the final value
-// in out. Inside a bounded evaluation (evalsome) it shares that budget and
-// stores "Z" when the budget runs out.
+extern std::atomic<bool> evalhalt;
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
+inline constexpr int32_t haltgap = 4096;
+
+// Evaluates the closed expression e to the end (or until evalhalt stops
+// it) and stores the final value in out. Inside a bounded evaluation
+// (evalsome) it shares that budget and stores "Z" when the budget runs out.
 Node& evalterm(Node& out, Node e);
 // The same within a budget of machine steps, which it counts down: false,
-// with out set to none, when the budget runs out before the end. Every
-// evaluation started while it runs (evalterm called by a built-in or a
-// check) counts down the same budget; once it has run out, steps is
-// negative and every evaluation sharing it answers false.
+// with out set to none, when the budget runs out before the end; true, with
+// the halt fault's value, when evalhalt stops it. Every evaluation started
+// while it runs (evalterm called by a built-in or a check) counts down the
+// same budget; once it has run out, steps is negative and every evaluation
+// sharing it answers false.
 bool evalsome(Node& out, Node e, int64_t& steps);
 // Runs the machine on the term t = (k e) until its continuation is the root
-// "I" and its focus is done; stores that focus in out.
+// "I" and its focus is done; stores that focus in out (the halt fault's
+// value when evalhalt stops it).
 Node& evalloop(Node& out, Node t);
 // One step: stores in out the next term for t.
 Node& evalstep(Node& out, Node t);
@@ -46,6 +62,7 @@ Node& evalstep(Node& out, Node t);
 bool headlinear(Node e);
 
 // The same machine on raw records. k and e are owned references that the
-// calls replace; machrun stops at the end of the evaluation.
-void machrun(NodeRec*& k, NodeRec*& e);
+// calls replace; machrun stops at the end of the evaluation (true) or when
+// evalhalt is seen (false).
+bool machrun(NodeRec*& k, NodeRec*& e);
 void machstep(NodeRec*& k, NodeRec*& e);

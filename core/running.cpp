@@ -43,11 +43,22 @@ Node blankdef() {
   return main->elem.value;
 }
 
-Text evaltext(Text program) {
+Fault progrun(int64_t offset, Text program, Text& shown) {
   combload();
   Fault fault = faultmake();
-  fault = progload(0, std::move(program));
+  fault = progload(offset, std::move(program));
   if (faultgood(fault)) fault = progeval();
-  if (!faultgood(fault)) return faulttext(std::move(fault));
-  return nodeshow(blankdef());
+  if (faulthalts(fault))
+    shown = fault.message;
+  else if (!faultgood(fault))
+    shown = faulttext(fault);
+  else
+    shown = nodeshow(blankdef());
+  return fault;
+}
+
+Text evaltext(Text program) {
+  Text shown;
+  progrun(0, std::move(program), shown);
+  return shown;
 }

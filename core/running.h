@@ -21,8 +21,9 @@
 // then stands under the empty name. Kind "check" on success; otherwise the
 // checker's first error, "cycle" for a constant that needs its own value, the
 // fault a built-in ended the evaluation with, "alive" for a name reached
-// while not defined, "bound" when a budget ran out, or "memory" when the node
-// store grew past its budget.
+// while not defined, "bound" when a budget ran out, "memory" when the node
+// store grew past its budget, or "halt" when the evaluation's stop flag
+// ended it (core/machine.h).
 Fault progeval(int64_t* steps = nullptr);
 // The first half of progeval: a program's "_" definition replaces the main
 // expression, then the checker runs.
@@ -34,7 +35,11 @@ Fault progdone(Node v);
 // The entry under the empty name.
 Node blankdef();
 
-// The whole road for a program text given from offset 0: the text the Eval
-// command shows on its message line, the printed normal form or the text
-// form of the first fault.
+// The whole road for a program text that starts at offset in its buffer
+// (the loader adds it to every position it reports). Answers the outcome
+// (kind "check" on success) and sets shown to the text the Eval command
+// shows on its message line: the printed normal form, the text form of the
+// first fault, or for a stopped evaluation the halt fault's message alone.
+Fault progrun(int64_t offset, Text program, Text& shown);
+// progrun from offset 0, answering the shown text.
 Text evaltext(Text program);

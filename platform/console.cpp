@@ -23,6 +23,10 @@ std::atomic<int> restwork{0};
 pid_t restowner = 0;
 struct termios savedmode;
 
+// Where SIGINT goes instead of ending the process; null for the end.
+std::atomic<std::atomic<bool>*> intrflag{nullptr};
+static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free, "read by a signal handler");
+
 int keysfd = -1;  // private duplicate of descriptor 0
 int scrnfd = -1;  // private duplicate of descriptor 1
 int winchfd[2] = {-1, -1};
@@ -52,6 +56,12 @@ void putall(int fd, const char* p, size_t n) {
 }
 
 void sigsends(int sig) {
+  if (sig == SIGINT) {
+    if (std::atomic<bool>* flag = intrflag.load()) {
+      flag->store(true);
+      return;
+    }
+  }
   int keep = errno;
   consrest();
   // Ends the process the way the signal would have without us: the signal is
@@ -171,6 +181,8 @@ void consopen() {
   raw.c_cc[VTIME] = 0;
   tcsetattr(keysfd, TCSADRAIN, &raw);
 }
+
+void consintr(std::atomic<bool>* flag) { intrflag.store(flag); }
 
 void conspipe() {
   struct sigaction act{};

@@ -12,6 +12,7 @@
 // signals, the assertion line through the hook the editor gives foundation).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Control-key state bits of a key record.
@@ -50,6 +51,12 @@ struct ConsEvent {
 // Ctrl+Z arrive as keys), SIGWINCH on a self-pipe, and consrest on exit and
 // on every signal that ends the process. Runs once.
 void consopen();
+
+// While flag is not null, SIGINT (Ctrl+C) only sets *flag and the process
+// goes on: the editor asks for this while a program it runs could take any
+// time, so that Ctrl+C stops the program, not the editor. Null puts back
+// the end of the process on SIGINT.
+void consintr(std::atomic<bool>* flag);
 
 // A write to a closed pipe fails (EPIPE) instead of ending the process: the
 // signal is caught by a handler that does nothing, so programs started

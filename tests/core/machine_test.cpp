@@ -172,4 +172,33 @@ TEST_F(Machine, ABrokenContinuationIsABrokenInvariant) {
   }
 }
 
+// The stop flag, set from outside, ends the evaluation at the machine's next
+// look at it, nested evaluations too (load's stand-in evaluates in one of
+// its own), with the halt fault's value; the flag stays set for the
+// evaluations around them. Under the sanitizers nothing of a stopped term
+// may leak.
+TEST_F(Machine, TheStopFlagEndsEvaluationsNestedOnesToo) {
+  termdefine("loop", "x\\loop x");
+  termdefine("dbl", "x\\loop x");
+  const std::string halt = termdump(faultnode(faulthalt()));
+  evalhalt.store(true);
+  for (const char* text : {"loop 1", "V (load 1) (loop 2)"}) {
+    Node out = nodenone();
+    evalterm(out, termread(text));
+    EXPECT_EQ(termdump(out), halt) << text;
+  }
+  // Within a budget the flag is seen the same way, long before the budget
+  // runs out.
+  const int64_t budget = int64_t{1} << 24;
+  int64_t steps = budget;
+  Node out = nodenone();
+  EXPECT_TRUE(evalsome(out, termread("loop 1"), steps));
+  EXPECT_EQ(termdump(out), halt);
+  EXPECT_GE(steps, budget - haltgap);
+  // An evaluation that ends before the machine looks finishes as usual.
+  evalterm(out, termread("two 1 2"));
+  EXPECT_EQ(termdump(out), "1");
+  evalhalt.store(false);
+}
+
 }  // namespace
