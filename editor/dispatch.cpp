@@ -16,6 +16,7 @@
 #include "editor/msgline.h"
 #include "editor/openfile.h"
 #include "editor/position.h"
+#include "editor/program.h"
 #include "editor/quips.h"
 #include "editor/replace.h"
 #include "editor/saveas.h"
@@ -158,7 +159,7 @@ constexpr KeysRow keystable[] = {
     row("\x1b" "b", prefix, bytemode),
     row("\x1b" "c", exact, shutfile),
     row("\x1b" "d", exact, wipekey),
-    row("\x1b" "e", prefix, nullptr),  // Eval
+    row("\x1b" "e", prefix, evalmode),
     row("\x1b" "f", exact, viewtail),
     row("\x1b" "g", exact, modegrey),
     row("\x1b" "h", exact, viewhead),
@@ -175,7 +176,7 @@ constexpr KeysRow keystable[] = {
     row("\x1b" "u", exact, pinkbase),
     row("\x1b" "s", prefix, quondoms),
     row("\x1b" "t", prefix, tapsmode),
-    row("\x1b" "v", prefix, nullptr),  // bracket check and reorder
+    row("\x1b" "v", prefix, vowsmode),
     row("\x1b" "w", prefix, saveanew),
     row("\x1b" "z", exact, killcopy),
     row("\x1b" "x", prefix, swapwith),

@@ -96,6 +96,11 @@ bool editswap(int64_t from, int64_t to, Text pattern, Text replacement) {
   return true;
 }
 
+void editvows() {
+  const TextBuf& b = bufsthis();
+  editdo(b.cursor, kindvows, bufstext(b));
+}
+
 bool editdent(int64_t start, int64_t end, unsigned char key) {
   const TextBuf& b = bufsthis();
   MUST(end >= 0 && end <= editmost);

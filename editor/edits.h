@@ -22,6 +22,10 @@ bool edityank(Text bytes);
 // Replaces every occurrence of pattern in [from, to) by replacement; the
 // pattern is not empty and both are shorter than 64 bytes.
 bool editswap(int64_t from, int64_t to, Text pattern, Text replacement);
+// Reorders the whole text's top-level pieces by the names they define
+// (editor/reorder.h); the record keeps the text before, so one undo puts it
+// back. The caller has bracket-checked the text.
+void editvows();
 // Indents the lines from start (a line start) below end: the key goes in
 // front of every non-empty line, or, for a newline key, each loses its first
 // byte (a space: the caller checked).

@@ -6,6 +6,7 @@
 #include "editor/editstate.h"
 #include "editor/journal.h"
 #include "editor/matcher.h"
+#include "editor/reorder.h"
 #include "editor/textbuf.h"
 #include "editor/view.h"
 #include "foundation/failstop.h"
@@ -182,8 +183,22 @@ TextBuf replayone(TextBuf b, const EditEntry& r, bool todo) {
       b.cursor = static_cast<uint32_t>(t);
       return viewkeep(std::move(b));
     }
+    case kindvows: {
+      // Both ways the whole text is replaced; the length stays, so the
+      // recorded cursor lies inside either text.
+      if (!todo) {
+        b = bufsload(std::move(b), p);
+        b.cursor = static_cast<uint32_t>(t);
+        return viewhalf(std::move(b));
+      }
+      Text order = vowsorder(bufstext(b));
+      int64_t line = t;
+      while (line > 0 && textpeek(order, line - 1) != '\n') --line;
+      b = bufsload(std::move(b), std::move(order));
+      b.cursor = static_cast<uint32_t>(line);
+      return viewhalf(std::move(b));
+    }
     default:
-      // The reorder of top-level pieces arrives with its command.
       failstop(textcstr(todo ? "Kinda bad type in edittodo last!" : "Kinda bad type in editundo!"));
   }
 }

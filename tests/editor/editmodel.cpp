@@ -1,6 +1,8 @@
 #include "tests/editor/editmodel.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "editor/bufedit.h"
 #include "editor/editstate.h"
@@ -43,6 +45,39 @@ void dentblock(const std::string& t, int64_t s, int64_t e, int64_t& a, int64_t& 
   }
   for (b = e; b > 0 && !start(b); --b) {
   }
+}
+
+// The reorder of top-level pieces as the model sees it, for the texts it
+// makes (no brackets, so every comma is at the top level): a piece after a
+// comma defines the name before its first backslash when that, trimmed of
+// blanks, is a word of a and b; the text before the first definition stays
+// in front, every definition takes the pieces up to the next one along,
+// and equal names keep their order (a proper prefix sorts first).
+std::string reorder(const std::string& t) {
+  std::vector<size_t> commas;
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i] == ',') commas.push_back(i);
+  std::vector<std::pair<std::string, size_t>> defs;  // name, comma
+  for (size_t k = 0; k < commas.size(); ++k) {
+    size_t from = commas[k] + 1, to = k + 1 < commas.size() ? commas[k + 1] : t.size();
+    std::string piece = t.substr(from, to - from);
+    size_t slash = piece.find('\\');
+    if (slash == std::string::npos) continue;
+    std::string name = piece.substr(0, slash);
+    size_t a = name.find_first_not_of(" \n"), e = name.find_last_not_of(" \n");
+    name = a == std::string::npos ? "" : name.substr(a, e + 1 - a);
+    if (!name.empty() && name.find_first_not_of("ab") == std::string::npos) defs.emplace_back(name, commas[k]);
+  }
+  if (defs.empty()) return t;
+  std::vector<size_t> order(defs.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&defs](size_t a, size_t b) { return defs[a].first < defs[b].first; });
+  std::string out = t.substr(0, defs[0].second);
+  for (size_t k : order) {
+    size_t end = k + 1 < defs.size() ? defs[k + 1].second : t.size();
+    out += t.substr(defs[k].second, end - defs[k].second);
+  }
+  return out;
 }
 
 }  // namespace
@@ -104,7 +139,7 @@ std::string EditModel::step(const std::function<uint8_t()>& next) {
   b.cursor = static_cast<uint32_t>(at);
   b.typemode = 1;
   size_t pos = static_cast<size_t>(at);
-  switch (next() % 13) {
+  switch (next() % 14) {
     case 0: {
       char c = alphabet[next() % 4];
       edittype(static_cast<unsigned char>(c));
@@ -206,6 +241,23 @@ std::string EditModel::step(const std::function<uint8_t()>& next) {
         text = hist.back().text;
       }
       return check("redo", !can);
+    }
+    case 12: {
+      // Mostly a definition pasted first, so that there is something to
+      // reorder; its name and body in the model's letters, blanks around.
+      if (next() % 4 != 0) {
+        std::string piece = "," + drawtext(next, 2) + std::string(1, "ab"[next() % 2]) + drawtext(next, 2) + "\\" +
+                            drawtext(next, 6);
+        edityank(txt(piece));
+        text.insert(pos, piece);
+        hist.push_back(Entry{text, false, 0});
+        std::string broke = check("paste a definition", false);
+        if (!broke.empty()) return broke;
+      }
+      editvows();
+      text = reorder(text);
+      hist.push_back(Entry{text, false, 0});
+      return check("reorder", false);
     }
     default: {
       bool none = hist.size() == 1;

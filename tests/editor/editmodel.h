@@ -2,10 +2,11 @@
 // model: the text as a std::string and the journal's history as the list of
 // texts after each record. Every kind of edit goes through the journal
 // (typing, overwriting, backspace, kills, paste, repetition, replace-all
-// over a region, indent and unindent), mixed with undo, redo and wipe; after
-// every step each invariant is checked: the bytes, the piece tree's counts,
-// links and red-black shape, the journal's order and shape, the changed
-// range, the bell, and what is left to undo.
+// over a region, indent and unindent, the reorder of top-level pieces),
+// mixed with undo, redo and wipe; after every step each invariant is
+// checked: the bytes, the piece tree's counts, links and red-black shape,
+// the journal's order and shape, the changed range, the bell, and what is
+// left to undo.
 //
 // Shared by the random test and the libFuzzer target; it uses no test
 // framework and answers faults as text.
