@@ -316,12 +316,6 @@ TEST(Dispatch, DropsWhatMatchesNothing) {
     EXPECT_EQ(str(keysheld()), "");
     EXPECT_EQ(bufnow(), "abc");
   }
-  // The keys of commands still to come are dropped alike.
-  for (std::string key : {"\x1b" "e", "\x1bv"}) {
-    cmdsfresh("/f", "abc", 40, 6);
-    keysfeed(key);
-    EXPECT_EQ(str(keysheld()), "") << key;
-  }
 }
 
 TEST(Dispatch, ControlSequencesWaitForTheirFinalByte) {

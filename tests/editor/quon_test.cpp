@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fault.h"
 #include "editor/quips.h"
 #include "platform/crand.h"
 #include "tests/editor/quonkit.h"
@@ -415,6 +416,163 @@ TEST(Quon, QuipCopiedAndPasted) {
   ptykeys(term, "\x1b" "a");
   ptykeys(term, std::string(1, '\0'));
   EXPECT_TRUE(savedas(term, dir.at("t"), quip));
+  endsbyctrlc(term);
+}
+
+// ---- Eval and Vows -----------------------------------------------------
+
+// What build/evaltext prints for the program, without its newline.
+std::string evalprint(const std::string& program) {
+  ScratchDir dir;
+  std::string file = dir.put("program", program);
+  ChildEnd end = runchild([&] {
+    execl(QUON_EVALTEXT, "evaltext", file.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+  });
+  EXPECT_EQ(end.status, 0);
+  EXPECT_FALSE(end.out.empty());
+  return end.out.substr(0, end.out.size() - 1);
+}
+
+// Printable text as the screen shows it: blanks as "_", newlines as ",".
+std::string glyphs(std::string s) {
+  for (char& c : s) c = c == ' ' ? '_' : c == '\n' ? ',' : c;
+  return s;
+}
+
+// Waits until the message row reads the mode word and the message.
+bool mesgis(PtyTerm& term, const std::string& mode, const std::string& mesg) {
+  return topis(term, mode + " " + glyphs(mesg));
+}
+
+// ESC e on programs typed into the start buffer: the message row shows
+// exactly what build/evaltext prints, the cursor moves to a fault's
+// position and stays for a fault without one, and the screen shows the
+// buffer again with no "!" left of the fill. Each program is then killed.
+TEST(Quon, EvalShowsWhatEvaltextPrints) {
+  ScratchDir dir;
+  PtyTerm term;
+  const int cols = 140;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {}, cols, 6)));
+  ASSERT_TRUE(ptyshows(term, "Quon ")) << screen(term);
+  for (std::string program :
+       {"1+2*3", "twice 21,twice\\x\\x+x", "ab,cdefg\\x x", "1+2,f\\x\\x", "1+(2", "foo", ""}) {
+    SCOPED_TRACE(program);
+    std::string want = evalprint(program);
+    ptykeys(term, program + "\x1b" "e");
+    ASSERT_TRUE(mesgis(term, "Eval", want)) << screen(term);
+    ASSERT_TRUE(rowsare(term, {glyphs(program)})) << screen(term);
+    int x = -1, y = -1;
+    ASSERT_TRUE(ptycursor(term, x, y));
+    Fault said = faultread(textmake(want.data(), static_cast<int64_t>(want.size())));
+    int64_t spot = symbcode(said);
+    EXPECT_EQ(x, spot < 0 ? static_cast<int>(program.size()) : spot);
+    EXPECT_EQ(y, 1);
+    for (const std::string& row : ptyscreen(term)) EXPECT_EQ(row.find('!'), std::string::npos) << screen(term);
+    // Any other key leaves, then runs: the line goes.
+    ptykeys(term, "\x01\x0b");
+    ASSERT_TRUE(rowsare(term, {})) << screen(term);
+  }
+
+  // A long result: its end shows first (the last cell kept blank), C-h
+  // shows its start, C-t moves one byte on; ESC e again evaluates again;
+  // ESC a and Ctrl+Space paste it.
+  std::string program = "[" + std::string(90, 'a') + "]+[" + std::string(90, 'b') + "]";
+  std::string want = evalprint(program);
+  ASSERT_EQ(want.size(), 182u);
+  const size_t room = cols - 5;
+  ptykeys(term, program + "\x1b" "e");
+  ASSERT_TRUE(mesgis(term, "Eval", want.substr(want.size() - (room - 1)))) << screen(term);
+  ptykeys(term, "\x08");
+  ASSERT_TRUE(mesgis(term, "Eval", want.substr(0, room))) << screen(term);
+  ptykeys(term, "\x14");
+  ASSERT_TRUE(mesgis(term, "Eval", want.substr(1, room))) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(mesgis(term, "Eval", want.substr(want.size() - (room - 1)))) << screen(term);
+  ptykeys(term, "\x1b" "a");
+  ptykeys(term, std::string(1, '\0'));
+  ASSERT_TRUE(ptyshows(term, "Quon " + hint)) << screen(term);
+  ASSERT_TRUE(ptywait(term, [&](const std::vector<std::string>& rows) {
+    std::string all;
+    for (size_t r = 1; r + 1 < rows.size(); ++r) all += rows[r];
+    return all == glyphs(program + want);
+  })) << screen(term);
+  endsbyctrlc(term);
+}
+
+// A program that never ends, in constant memory: Ctrl+C stops it, not the
+// editor; the buffer is intact and saves; Ctrl+C at the top level then ends
+// the editor as always.
+TEST(Quon, CtrlCStopsTheProgramNotTheEditor) {
+  ScratchDir dir;
+  const std::string program = "loop [\xc3\xa9\x01]\n,loop\\x\\loop x\n";
+  std::string file = dir.put("loop", program);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"loop"}, 60, 6)));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0] == "Eval"; }))
+      << screen(term);
+  usleep(300000);
+  ASSERT_TRUE(ptyshows(term, "Eval")) << screen(term);
+  ptykeys(term, "\x03");
+  ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+  ASSERT_TRUE(rowsare(term, {"loop_[C)A],", ",loop\\x\\loop_x,"})) << screen(term);
+  ptykeys(term, "x");
+  EXPECT_TRUE(savedas(term, file, "x" + program));
+  endsbyctrlc(term);
+}
+
+// Keys typed while a long evaluation runs wait, and run afterwards in the
+// order typed: the first leaves the result screen.
+TEST(Quon, KeysTypedDuringAnEvaluationRunAfterIt) {
+  ScratchDir dir;
+  const std::string program = "down 300000,down\\x\\(x=0) 0 (down(x-1))";
+  dir.put("down", program);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"down"}, 60, 6)));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0] == "Eval"; }))
+      << screen(term);
+  ptykeys(term, "abc\x02X");
+  ASSERT_TRUE(rowsare(term, {glyphs("abXc" + program)})) << screen(term);
+  EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
+  endsbyctrlc(term);
+}
+
+// ESC v: a bracket fault shows its text and puts the cursor on it, and the
+// command stays; mended, ESC v reorders at once; C-_ takes the reorder back
+// in one step and C-r makes it again, byte for byte as saved.
+TEST(Quon, VowsChecksThenReorders) {
+  ScratchDir dir;
+  const std::string text = "main,zeta\\x\\(x,alpha\\y\\y,42,beta\\z\\z";
+  std::string file = dir.put("defs", text);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"defs"}, 100, 6)));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "\x1bv");
+  std::string fault = "['[\"Dangling left-parenthesis at [____l].][\"match][\"____l][\"][\"]]";
+  ASSERT_TRUE(mesgis(term, "Vows", fault)) << screen(term);
+  int x = -1, y = -1;
+  ASSERT_TRUE(ptycursor(term, x, y));
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 1);
+  // Any key leaves and runs: C-f onto the "x", then the missing bracket.
+  ptykeys(term, "\x06\x06)");
+  ASSERT_TRUE(rowsare(term, {"main,zeta\\x\\(x),alpha\\y\\y,42,beta\\z\\z"})) << screen(term);
+  const std::string mended = "main,zeta\\x\\(x),alpha\\y\\y,42,beta\\z\\z";
+  const std::string sorted = "main,alpha\\y\\y,42,beta\\z\\z,zeta\\x\\(x)";
+  ptykeys(term, "\x1bv");
+  ASSERT_TRUE(rowsare(term, {glyphs(sorted)})) << screen(term);
+  EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
+  EXPECT_TRUE(savedas(term, file, sorted));
+  ptykeys(term, "\x1f");
+  ASSERT_TRUE(rowsare(term, {mended})) << screen(term);
+  EXPECT_TRUE(savedas(term, file, mended));
+  ptykeys(term, "\x12");
+  ASSERT_TRUE(rowsare(term, {sorted})) << screen(term);
+  EXPECT_TRUE(savedas(term, file, sorted));
   endsbyctrlc(term);
 }
 
