@@ -1,13 +1,12 @@
 #include "editor/dispatch.h"
 
-#include <cstdio>
-
 #include "editor/buffiles.h"
 #include "editor/bufpick.h"
 #include "editor/colours.h"
 #include "editor/editing.h"
 #include "editor/editstate.h"
 #include "editor/findmode.h"
+#include "editor/frame.h"
 #include "editor/indent.h"
 #include "editor/journal.h"
 #include "editor/keys.h"
@@ -219,8 +218,5 @@ void keysexec() {
   } else {
     keysheld() = textempty();
   }
-  // Standard output carries nothing of the screen (that has a descriptor of
-  // its own), but whatever an evaluated program left in it goes out now; a
-  // program that closed it must not end the editor.
-  if (std::fflush(stdout) != 0) std::clearerr(stdout);
+  progouts();
 }

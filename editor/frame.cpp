@@ -1,5 +1,7 @@
 #include "editor/frame.h"
 
+#include <cstdio>
+
 #include "editor/editstate.h"
 #include "foundation/fdstream.h"
 #include "foundation/rope.h"
@@ -154,6 +156,10 @@ Text framdiff(int64_t x, int64_t y) {
 void termsync(int64_t x, int64_t y) {
   termwrit(framdiff(x, y));
   framflip = !framflip;
+}
+
+void progouts() {
+  if (std::fflush(stdout) != 0) std::clearerr(stdout);
 }
 
 void termwrit(const Text& bytes) {

@@ -38,3 +38,8 @@ void termsync(int64_t x, int64_t y);
 // Writes bytes to the terminal (standard output, fdout), all of them; a
 // terminal that is gone ends the editor with status 1 after the restore.
 void termwrit(const Text& bytes);
+
+// Sends what an evaluated program left in the C standard output stream's
+// buffer (the screen has a descriptor of its own); a program that closed
+// the stream must not end the editor.
+void progouts();

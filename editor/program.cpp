@@ -66,9 +66,10 @@ void evalrun() {
   }
   showmesg(std::move(shown));
   if (!faultgood(fault)) faultspot(symbcode(std::move(fault)));
-  // Whatever the program wrote to the terminal is overwritten: the screen
-  // is filled and every cell on show set to match, so the redraw that
-  // follows writes every cell anew.
+  // Whatever the program wrote to the terminal is overwritten, what it left
+  // in the output stream's buffer too: the screen is filled and every cell
+  // on show set to match, so the redraw that follows writes every cell anew.
+  progouts();
   int64_t cells = termrows * termcols;
   termwrit(textjoin(textcstr("\x1b[1;1H\x1b[J\x1b[m\x1b[91m\n"), textreps(textchar('!'), cells)));
   if (textleng(framtext()) == cells * 4) {

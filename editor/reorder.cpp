@@ -28,7 +28,7 @@ Text piecename(Text piece) {
   Node term = readexpr(foldspace(std::move(piece)));
   if (!pairtest(term)) return Text();
   Node head = nodeleft(term);
-  if (!pairtest(head) || atomchar(nodeleft(head)) != '\\' || !atomtest(nodeleft(head).rec)) return Text();
+  if (!pairtest(head) || atomchar(nodeleft(head)) != '\\') return Text();
   Node part = noderght(head);
   if (pairtest(part)) {
     Node last = noderght(part);

@@ -25,6 +25,7 @@ const OrderCase ordercases[] = {
     {"equal names keep their order", "m,f\\a\\1,g\\a\\2,f\\a\\3", "m,f\\a\\1,f\\a\\3,g\\a\\2"},
     {"no top-level comma", "f\\x x+(1,2)", "f\\x x+(1,2)"},
     {"no definition", "m,42,[a,b],x y", "m,42,[a,b],x y"},
+    {"empty pieces", "m,, \n,b\\x,,a\\y,", "m,, \n,a\\y,,b\\x,"},
     {"an operator sorts under its character, after the words", "m,[+]\\a\\b\\c,zed\\q,[*]\\a\\b",
      "m,zed\\q,[*]\\a\\b,[+]\\a\\b\\c"},
     {"words, then capitals", "m,Q\\x,a\\y", "m,a\\y,Q\\x"},
