@@ -10,7 +10,6 @@
 #include "core/brackets.h"
 #include "core/fault.h"
 #include "core/machine.h"
-#include "core/registry.h"
 #include "core/running.h"
 #include "editor/cells.h"
 #include "editor/editstate.h"
@@ -18,10 +17,8 @@
 #include "editor/journal.h"
 #include "editor/msgline.h"
 #include "editor/textbuf.h"
-#include "ffi/registry.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
-#include "values/encoders.h"
 
 namespace {
 
@@ -146,44 +143,32 @@ TEST(Eval, ResultScreenKeys) {
   EXPECT_EQ(bufnow(), typed);
 }
 
-// A fault whose position lies outside the text (one raised while loading
-// further text at run time names a place in that text) leaves the cursor
-// where it was. A stand-in built-in raises such faults here.
-Fault farfault;
-Node& farraise(Node& out, Node& app) {
-  app = Node();
-  out = faultnode(farfault);
-  return out;
-}
-void farfill(BuiltinTable& map) {
-  fullfill(map);
-  builtinput(map, txt("farf")) = BuiltinEntry{0, farraise};
-}
-
+// A fault of road names a place in the text it loaded, which may lie
+// beyond the buffer's end: such a position leaves the cursor where it was;
+// one inside the text, the end included, is taken.
 TEST(Eval, PositionOutsideTheTextLeavesTheCursor) {
   TermTap quiet;
-  builtinhook(farfill);
-  for (int64_t p : {int64_t{3}, int64_t{7}, int64_t{8}, int64_t{500}}) {
-    farfault = faultmake();
-    farfault.message = txt("Far.");
-    farfault.kind = txt("far");
-    farfault.where = codename(p);
-    cmdsfresh("/f", "1+farf", 20, 4);
-    bufsthis().cursor = 2;
+  for (int blanks : {2, 16, 17, 200}) {
+    std::string program = "road([ ]*" + std::to_string(blanks) + "+[(])";
+    int64_t size = static_cast<int64_t>(program.size());
+    cmdsfresh("/f", program, 20, 4);
+    bufsthis().cursor = 3;
     keysfeed("\x1b" "e");
-    EXPECT_EQ(str(mesgtext()), str(faulttext(farfault))) << p;
-    EXPECT_EQ(cursnow(), p <= 6 ? p : 2) << p;
+    std::string shown = str(mesgtext());
+    EXPECT_EQ(shown, evalnow(program));
+    ASSERT_EQ(symbcode(faultread(txt(shown))), blanks) << shown;
+    EXPECT_EQ(cursnow(), blanks <= size ? blanks : 3) << program;
   }
-  builtinhook(fullfill);
 }
 
 // Ctrl+C sets the evaluation's stop flag; here another thread plays the
 // signal handler. A runaway program, also one run while the program is
-// checked, ends with "Interrupted."; the buffer, the journal and the screen
+// checked or loaded at run time, ends with "Interrupted."; the buffer, the journal and the screen
 // go on as after any evaluation, and the next evaluation runs normally.
 TEST(Eval, AStopEndsTheEvaluationNotTheEditor) {
   TermTap quiet;
-  for (const char* program : {"loop 1,loop\\x\\loop x", "`(loop 1),loop\\x\\loop x"}) {
+  for (const char* program : {"loop 1,loop\\x\\loop x", "`(loop 1),loop\\x\\loop x", "load[loop 1,loop\\x\\loop x]",
+                              "road[loop 1,loop\\x\\loop x]"}) {
     cmdsfresh("/f", program, 30, 5);
     bufsthis().cursor = 4;
     std::atomic<bool> done{false};

@@ -445,10 +445,16 @@ bool mesgis(PtyTerm& term, const std::string& mode, const std::string& mesg) {
   return topis(term, mode + " " + glyphs(mesg));
 }
 
+// Waits for the screen an evaluation shows while it runs: "Eval" alone.
+bool evalruns(PtyTerm& term) {
+  return ptywait(term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0] == "Eval"; });
+}
+
 // ESC e on programs typed into the start buffer: the message row shows
 // exactly what build/evaltext prints, the cursor moves to a fault's
-// position and stays for a fault without one, and the screen shows the
-// buffer again with no "!" left of the fill. Each program is then killed.
+// position and stays for a fault without one or with one beyond the text,
+// and the screen shows the buffer again with no "!" left of the fill. Each
+// program is then killed.
 TEST(Quon, EvalShowsWhatEvaltextPrints) {
   ScratchDir dir;
   PtyTerm term;
@@ -456,7 +462,7 @@ TEST(Quon, EvalShowsWhatEvaltextPrints) {
   ASSERT_TRUE(ptyopen(term, quon(dir.path, {}, cols, 6)));
   ASSERT_TRUE(ptyshows(term, "Quon ")) << screen(term);
   for (std::string program :
-       {"1+2*3", "twice 21,twice\\x\\x+x", "ab,cdefg\\x x", "1+2,f\\x\\x", "1+(2", "foo", ""}) {
+       {"1+2*3", "twice 21,twice\\x\\x+x", "ab,cdefg\\x x", "1+2,f\\x\\x", "1+(2", "foo", "road([ ]*90+[(])", ""}) {
     SCOPED_TRACE(program);
     std::string want = evalprint(program);
     ptykeys(term, program + "\x1b" "e");
@@ -465,8 +471,9 @@ TEST(Quon, EvalShowsWhatEvaltextPrints) {
     int x = -1, y = -1;
     ASSERT_TRUE(ptycursor(term, x, y));
     Fault said = faultread(textmake(want.data(), static_cast<int64_t>(want.size())));
-    int64_t spot = symbcode(said);
-    EXPECT_EQ(x, spot < 0 ? static_cast<int>(program.size()) : spot);
+    // A position beyond the text (road's, in the text it loaded) is none.
+    int64_t spot = symbcode(said), size = static_cast<int64_t>(program.size());
+    EXPECT_EQ(x, spot < 0 || spot > size ? size : spot);
     EXPECT_EQ(y, 1);
     for (const std::string& row : ptyscreen(term)) EXPECT_EQ(row.find('!'), std::string::npos) << screen(term);
     // Any other key leaves, then runs: the line goes.
@@ -511,8 +518,7 @@ TEST(Quon, CtrlCStopsTheProgramNotTheEditor) {
   ASSERT_TRUE(ptyopen(term, quon(dir.path, {"loop"}, 60, 6)));
   ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
   ptykeys(term, "\x1b" "e");
-  ASSERT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0] == "Eval"; }))
-      << screen(term);
+  ASSERT_TRUE(evalruns(term)) << screen(term);
   usleep(300000);
   ASSERT_TRUE(ptyshows(term, "Eval")) << screen(term);
   ptykeys(term, "\x03");
@@ -533,8 +539,7 @@ TEST(Quon, KeysTypedDuringAnEvaluationRunAfterIt) {
   ASSERT_TRUE(ptyopen(term, quon(dir.path, {"down"}, 60, 6)));
   ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
   ptykeys(term, "\x1b" "e");
-  ASSERT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0] == "Eval"; }))
-      << screen(term);
+  ASSERT_TRUE(evalruns(term)) << screen(term);
   ptykeys(term, "abc\x02X");
   ASSERT_TRUE(rowsare(term, {glyphs("abXc" + program)})) << screen(term);
   EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
