@@ -547,8 +547,9 @@ TEST(Quon, KeysTypedDuringAnEvaluationRunAfterIt) {
 }
 
 // ESC v: a bracket fault shows its text and puts the cursor on it, and the
-// command stays; mended, ESC v reorders at once; C-_ takes the reorder back
-// in one step and C-r makes it again, byte for byte as saved.
+// command stays; mended, ESC v reorders at once, the whole text even from
+// Mark mode; C-_ takes the reorder back in one step and C-r makes it again,
+// byte for byte as saved.
 TEST(Quon, VowsChecksThenReorders) {
   ScratchDir dir;
   const std::string text = "main,zeta\\x\\(x,alpha\\y\\y,42,beta\\z\\z";
@@ -568,7 +569,8 @@ TEST(Quon, VowsChecksThenReorders) {
   ASSERT_TRUE(rowsare(term, {"main,zeta\\x\\(x),alpha\\y\\y,42,beta\\z\\z"})) << screen(term);
   const std::string mended = "main,zeta\\x\\(x),alpha\\y\\y,42,beta\\z\\z";
   const std::string sorted = "main,alpha\\y\\y,42,beta\\z\\z,zeta\\x\\(x)";
-  ptykeys(term, "\x1bv");
+  // A marked region is ignored: the whole text is reordered.
+  ptykeys(term, "\x1bj\x02\x02\x1bv");
   ASSERT_TRUE(rowsare(term, {glyphs(sorted)})) << screen(term);
   EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
   EXPECT_TRUE(savedas(term, file, sorted));
@@ -578,6 +580,67 @@ TEST(Quon, VowsChecksThenReorders) {
   ptykeys(term, "\x12");
   ASSERT_TRUE(rowsare(term, {sorted})) << screen(term);
   EXPECT_TRUE(savedas(term, file, sorted));
+  endsbyctrlc(term);
+}
+
+
+// The same programs as a region marked with ESC j inside other text: ESC e
+// from Mark mode runs only the region, the message as build/evaltext prints
+// for the region at its offset (blanks in front give it that), a fault's
+// cursor counted from the buffer's start; the mark is gone afterwards.
+// ESC v from Mark mode ignores the region (Mark mode clears the mark) and
+// reorders the whole text.
+TEST(Quon, EvalRunsTheMarkedRegion) {
+  ScratchDir dir;
+  const std::string before = "junk ((\n", after = "\n)) more,";
+  const int cols = 140;
+  for (std::string program : {"1+2*3", "ab,cdefg\\x x", "1+2,f\\x\\x", "1+(2", "road([ ]*90+[(])", ""}) {
+    SCOPED_TRACE(program);
+    dir.put("region", before + program + after);
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, quon(dir.path, {"region"}, cols, 6)));
+    ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+    ptykeys(term, std::string(before.size(), '\x06') + "\x1bj" + std::string(program.size(), '\x06') + "\x1b" "e");
+    std::string want = evalprint(std::string(before.size(), ' ') + program);
+    ASSERT_TRUE(mesgis(term, "Eval", want)) << screen(term);
+    EXPECT_TRUE(rowsare(term, {"junk_((,", glyphs(program) + ",", "))_more,"})) << screen(term);
+    int x = -1, y = -1;
+    ASSERT_TRUE(ptycursor(term, x, y));
+    int64_t spot = symbcode(faultread(textmake(want.data(), static_cast<int64_t>(want.size()))));
+    int64_t from = static_cast<int64_t>(before.size()), to = from + static_cast<int64_t>(program.size());
+    int64_t at = spot < 0 || spot > to + static_cast<int64_t>(after.size()) ? to : spot;
+    EXPECT_EQ(y, at < from ? 1 : 2);
+    EXPECT_EQ(x, at < from ? at : at - from);
+    // ESC e again: no mark, the whole text.
+    ptykeys(term, "\x1b" "e");
+    ASSERT_TRUE(mesgis(term, "Eval", evalprint(before + program + after))) << screen(term);
+    endsbyctrlc(term);
+  }
+}
+
+// A program that closes the standard streams and descriptors 0 to 2, and
+// tries the editor's own descriptors, does not take the editor down: the
+// result shows, keys still arrive, the screen still draws, the file saves,
+// and Ctrl+C ends the editor with its terminal restored.
+TEST(Quon, ProgramsClosingDescriptorsLeaveTheEditor) {
+  ScratchDir dir;
+  std::string closes = "fclose stdout";
+  for (const char* more : {"fclose stderr", "fclose (fdopen 0 [r])", "fclose (fdopen 1 [w])", "fclose (fdopen 2 [w])"})
+    closes = "V (" + std::string(more) + ") (" + closes + ")";
+  for (int fd = 3; fd < 10; ++fd) closes = "V (fclose (fdopen " + std::to_string(fd) + " [r])) (" + closes + ")";
+  std::string file = dir.put("closes", closes);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"closes"}, 200, 6)));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(ptyshows(term, "Eval ")) << screen(term);
+  ASSERT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) { return rows.size() > 1 && rows[0].size() > 5; }))
+      << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(ptyshows(term, "Eval ")) << screen(term);
+  ptykeys(term, "z");
+  EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
+  EXPECT_TRUE(savedas(term, file, "z" + closes));
   endsbyctrlc(term);
 }
 
