@@ -139,6 +139,7 @@ bool freshpage(int cls) {
   // needed, so this is where the class grows.
   budgettest();
   k.page = static_cast<uintptr_t>(page - start) >> recpageshift;
+  k.pageat = reinterpret_cast<uintptr_t>(page);
   k.top = page;
   k.ends = page + pagesize;
   return true;
@@ -173,6 +174,7 @@ void* recgrow(int cls) {
       if (void* p = page.free) {
         page.free = nullptr;
         k.page = index;
+        k.pageat = reinterpret_cast<uintptr_t>(recstore.base + cls * recstore.span) + (uintptr_t{index} << recpageshift);
         k.free = *static_cast<void**>(p);
         ++recstore.made;
         return p;

@@ -44,6 +44,9 @@ struct RecPage {
 struct RecClass {
   void* free = nullptr;   // released blocks of the current page
   uintptr_t page = ~uintptr_t{0};  // the current page (none at first)
+  // The current page's first byte; while there is none, the last page of
+  // the address space, where no record ever lies.
+  uintptr_t pageat = ~uintptr_t{0} - ((uintptr_t{1} << recpageshift) - 1);
   uint32_t queue = 0;     // the first page with released blocks, plus one
   char* top = nullptr;    // the next block never handed out
   char* ends = nullptr;   // the end of the current page's never-used part
@@ -105,6 +108,15 @@ inline void* reczero(size_t bytes) {
 
 // Gives back a record's memory.
 inline void recfree(void* p) {
+  // Most releases are of pairs on the current page of their class, which
+  // one subtraction tells.
+  RecClass& small = recstore.cls[0];
+  if (reinterpret_cast<uintptr_t>(p) - small.pageat < (uintptr_t{1} << recpageshift)) {
+    recstore.held -= recsmall;
+    *static_cast<void**>(p) = small.free;
+    small.free = p;
+    return;
+  }
   uintptr_t off = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(recstore.base);
   if (off >= 2 * recstore.span) {
     recmall(p);
