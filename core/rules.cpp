@@ -257,16 +257,17 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
   MUST(classarity(e) == 0);
   MUST(shutnow(e));
 
+  // The arguments fill the spine from its end, the outermost first, so that
+  // they end up in order from a1 (innermost), borrowed from e.
   NodeRec* spine[argsmost];
   int n = 0;
   NodeRec* h = e;
   while (!atomtest(h) && !infodata(h)) {
     MUST(n < argsmost);
-    spine[n++] = rghtrec(h);
+    spine[argsmost - 1 - n++] = rghtrec(h);
     h = leftrec(h);
   }
-  NodeRec* args[argsmost];  // a1 (innermost) first, borrowed from e
-  for (int i = 0; i < n; ++i) args[i] = spine[n - 1 - i];
+  NodeRec* const* args = spine + (argsmost - n);
 
   if (!atomtest(h)) {
     // A joined text at the head.

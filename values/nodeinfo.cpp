@@ -90,6 +90,8 @@ void atominfo(NodeRec* r) {
   lengput(r, int64_t{1} << (c - 'a'));
 }
 
+}  // namespace
+
 void pairinfo(NodeRec* r) {
   const NodeRec* f = leftrec(r);
   const NodeRec* x = rghtrec(r);
@@ -124,8 +126,6 @@ void pairinfo(NodeRec* r) {
   }
   lengput(r, static_cast<int64_t>(mask & nodelengmask));
 }
-
-}  // namespace
 
 void arityput(NodeRec* r, int arity) {
   MUST(arity <= arityfull);
@@ -184,10 +184,6 @@ void inforec(NodeRec* root) {
     return;
   }
   infodeep(root, 24);
-}
-
-void infoknown(NodeRec* r) {
-  if (infoset(leftrec(r)) && infoset(rghtrec(r))) pairinfo(r);
 }
 
 namespace {

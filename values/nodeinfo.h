@@ -39,10 +39,17 @@ void lengput(NodeRec* r, int64_t value);
 
 // Borrowed-record forms for hot paths. infodata: the data class.
 void inforec(NodeRec* r);
+// The information of the pair r, whose children have theirs and whose own
+// is not computed.
+void pairinfo(NodeRec* r);
 // The information of a new pair r computed at once when both its children
 // have theirs (the same as inforec would compute later); any other pair is
-// left for inforec.
-void infoknown(NodeRec* r);
+// left for inforec. Inline, as the evaluator calls it for most pairs it
+// makes.
+inline void infoknown(NodeRec* r) {
+  constexpr uint64_t known = (nodeclassmask << nodeclassshift) | nodeflagbit;
+  if ((leftrec(r)->head & known) && (rghtrec(r)->head & known)) pairinfo(r);
+}
 inline bool infodata(const NodeRec* r) { return nodeclass(r) == 0 && nodeflag(r); }
 // shuttest of a record whose information is already computed: numbers,
 // texts and vectors keep sizes in their length field, data pairs too; any
