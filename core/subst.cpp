@@ -10,6 +10,8 @@ namespace {
 // The free-name mask a node shows as a child: numbers, texts, vectors and
 // data-class pairs keep sizes in their length field, not names.
 inline uint32_t maskof(const NodeRec* r) {
+  // An empty length field is an empty mask, whatever the node holds.
+  if (nodeleng(r) == 0) return 0;
   if (atomtest(r)) {
     unsigned char c = atombyts(r)[0];
     if ((c >= '0' && c <= '9') || c == '[' || c == 10) return 0;

@@ -22,6 +22,8 @@ bool atomstarts(const NodeRec* r, unsigned char c) { return atomtest(r) && atomb
 inline __attribute__((always_inline)) uint64_t childmask(const NodeRec* r) {
   uint64_t head = r->head;
   uint64_t leng = (head >> nodelengshift) & nodelengmask;
+  // An empty length field is an empty mask, whatever the node holds.
+  if (leng == 0) return 0;
   if (head & nodeatombit) {
     unsigned char c = atombyts(r)[0];
     if ((c >= '0' && c <= '9') || c == '[' || c == 10) return 0;
