@@ -165,4 +165,46 @@ TEST(RecStore, ABudgetMarksTheStoreSpent) {
   EXPECT_GT(recbudget(), room);
 }
 
+// A block released on the page in use is the next one handed out, also when
+// that page was taken up again from the queue of pages with released
+// blocks; a block of another page waits for its own page.
+TEST(RecStore, ReleasesOnThePageInUseComeBackFirst) {
+  if (!reservation()) GTEST_SKIP() << "records come from malloc here";
+  constexpr int count = 20000;  // several pages of 24-byte blocks
+  std::vector<void*> blocks(count);
+  for (void*& p : blocks) p = recnew(recsmall);
+  void* last = blocks.back();
+  recfree(last);
+  EXPECT_EQ(recnew(recsmall), last);
+  // Every block of the first page goes back: not handed out while the
+  // page in use has room.
+  uintptr_t first = pageof(blocks[0]);
+  std::vector<void*> kept, back;
+  for (void* p : blocks) (pageof(p) == first ? back : kept).push_back(p);
+  ASSERT_NE(pageof(last), first);
+  for (void* p : back) recfree(p);
+  void* next = recnew(recsmall);
+  EXPECT_NE(pageof(next), first);
+  // Once the page in use is full, the first page is taken up again, and a
+  // release on it comes straight back.
+  void* again = nullptr;
+  for (int i = 0; i < count && !again; ++i) {
+    void* p = recnew(recsmall);
+    if (pageof(p) == first) again = p;
+    else kept.push_back(p);
+  }
+  ASSERT_NE(again, nullptr);
+  recfree(again);
+  void* same = recnew(recsmall);
+  EXPECT_EQ(same, again);
+  kept.push_back(same);
+  // A block of the page given up waits for that page.
+  recfree(next);
+  void* after = recnew(recsmall);
+  EXPECT_NE(after, next);
+  EXPECT_EQ(pageof(after), first);
+  kept.push_back(after);
+  for (void* p : kept) recfree(p);
+}
+
 }  // namespace
