@@ -1,6 +1,7 @@
 // The editor's process entry: start-up, then the input pump for ever. The
 // process ends on Ctrl+C, by an evaluated program's exit, or on one of the
 // failures below, each reported before the terminal is touched.
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -14,9 +15,9 @@
 #include "editor/terminal.h"
 #include "editor/textbuf.h"
 #include "ffi/registry.h"
-#include "platform/console.h"
 #include "platform/crand.h"
 #include "platform/crt.h"
+#include "platform/sockets.h"
 
 namespace {
 
@@ -63,7 +64,12 @@ int main(int argc, char** argv) {
   // Eval sees every built-in of the language.
   builtinhook(fullfill);
   namerand.count = static_cast<uint64_t>(std::time(nullptr));
-  conspipe();
+  // The socket interface is ready before the first evaluation, or the
+  // editor does not start.
+  if (int code = plat::sockstart()) {
+    std::printf("WSAStartup failed: %d\n", code);
+    std::exit(-1);
+  }
   homestart();
   workstart();
   plat::srand(0);
