@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/running.h"
+#include "platform/sockets.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -189,10 +190,12 @@ TEST(LangSockets, AProgramSendsAndReceivesDatagramsWithTheSendersAddress) {
 }
 
 // A peer that resets the connection: the program's receive fails, and so
-// does its send, with -1 and EPIPE (32): the process is not ended by the
-// pipe signal, whose default action would end it here.
+// do its send and its write, with -1 and EPIPE (32): the process is not
+// ended by the pipe signal. The send never raises it; the write is kept
+// from ending the process by the editor's start-up, made here as there.
 TEST(LangSockets, ASendToAPeerThatHasGoneAnswersMinusOneAndTheProcessLives) {
   Deadline deadline(30);
+  ASSERT_EQ(plat::sockstart(), 0);
   int listener = bound(SOCK_STREAM);
   ASSERT_EQ(listen(listener, 1), 0);
   std::string port = std::to_string(portof(listener));
@@ -204,11 +207,12 @@ TEST(LangSockets, ASendToAPeerThatHasGoneAnswersMinusOneAndTheProcessLives) {
   });
   std::string got = eval("(s\\ a\\ b\\ J (here a " + port +
                          ") (J (connect s a 16) (J (recv s b 1 0) (J (send s [abc] 5 0) (J errno (J (send s 0 0 0) "
-                         "(J (closesocket s) (J (free a) (J (free b) K))))))))) (socket 2 1 0) (calloc 1 16) (malloc 1)" +
+                         "(J (write s [abc] 5) (J errno (J (closesocket s) (J (free a) (J (free b) K))))))))))) "
+                         "(socket 2 1 0) (calloc 1 16) (malloc 1)" +
                          heredef);
   peer.join();
   close(listener);
-  EXPECT_EQ(got, shown({here, "0", "01", "01", "32", "01", "0", "I", "I"}));
+  EXPECT_EQ(got, shown({here, "0", "01", "01", "32", "01", "01", "32", "0", "I", "I"}));
 }
 
 // "localhost" asked for family 2 and streams: every entry of the list, in
