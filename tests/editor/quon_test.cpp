@@ -619,7 +619,8 @@ TEST(Quon, EvalRunsTheMarkedRegion) {
 }
 
 // A program that closes the standard streams and descriptors 0 to 2, and
-// tries the editor's own descriptors, does not take the editor down: the
+// tries the editor's own descriptors as streams and as sockets, does not
+// take the editor down: the
 // result shows, keys still arrive, the screen still draws, the file saves,
 // and Ctrl+C ends the editor with its terminal restored.
 TEST(Quon, ProgramsClosingDescriptorsLeaveTheEditor) {
@@ -628,6 +629,7 @@ TEST(Quon, ProgramsClosingDescriptorsLeaveTheEditor) {
   for (const char* more : {"fclose stderr", "fclose (fdopen 0 [r])", "fclose (fdopen 1 [w])", "fclose (fdopen 2 [w])"})
     closes = "V (" + std::string(more) + ") (" + closes + ")";
   for (int fd = 3; fd < 10; ++fd) closes = "V (fclose (fdopen " + std::to_string(fd) + " [r])) (" + closes + ")";
+  for (int fd = 0; fd < 10; ++fd) closes = "V (closesocket " + std::to_string(fd) + ") (" + closes + ")";
   std::string file = dir.put("closes", closes);
   PtyTerm term;
   ASSERT_TRUE(ptyopen(term, quon(dir.path, {"closes"}, 200, 6)));
