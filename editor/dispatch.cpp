@@ -119,7 +119,6 @@ struct KeysRow {
   const char* bytes;
   int size;
   KeysMatch match;
-  // The command; null for a command still to come, whose key is dropped.
   void (*run)();
 };
 
@@ -206,10 +205,7 @@ void keysexec() {
   }
   unsigned char c = textleng(keys) == 1 ? textpeek(keys, 0) : 0;
   if (found) {
-    if (found->run)
-      found->run();
-    else
-      keysheld() = textempty();
+    found->run();
   } else if (textleng(keys) == 1 && ((c >= 0x20 && c <= 0x7e) || c == '\n')) {
     typebyte(c);
     keysheld() = textempty();
