@@ -7,19 +7,6 @@
 
 namespace {
 
-// The free-name mask a node shows as a child: numbers, texts, vectors and
-// data-class pairs keep sizes in their length field, not names.
-inline uint32_t maskof(const NodeRec* r) {
-  // An empty length field is an empty mask, whatever the node holds.
-  if (nodeleng(r) == 0) return 0;
-  if (atomtest(r)) {
-    unsigned char c = atombyts(r)[0];
-    if ((c >= '0' && c <= '9') || c == '[' || c == 10) return 0;
-    return nodeleng(r);
-  }
-  return infodata(r) ? 0 : nodeleng(r);
-}
-
 inline uint32_t letterbit(unsigned char c) { return c >= 'a' && c <= 'z' ? uint32_t{1} << (c - 'a') : 0; }
 
 inline uint32_t binderbit(const NodeRec* a) { return atomtest(a) ? letterbit(atombyts(a)[0]) : 0; }
@@ -41,7 +28,7 @@ struct Frame {
 // What a part becomes when that needs no frame of its own; null when it is
 // a pair holding an occurrence.
 inline NodeRec* quick(NodeRec* const* vals, NodeRec* c, uint32_t live) {
-  if (!(maskof(c) & live)) {
+  if (!(childmask(c) & live)) {
     noderaise(c);
     return c;
   }

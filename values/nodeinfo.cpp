@@ -17,22 +17,6 @@ int infoarity(const NodeRec* r) { return infodata(r) ? 1 : classarity(r); }
 
 bool atomstarts(const NodeRec* r, unsigned char c) { return atomtest(r) && atombyts(r)[0] == c; }
 
-// The free-name mask a node gives as a child: 0 for the atoms whose length
-// field holds a size (numbers, texts, vectors) and for data-class pairs.
-inline __attribute__((always_inline)) uint64_t childmask(const NodeRec* r) {
-  uint64_t head = r->head;
-  uint64_t leng = (head >> nodelengshift) & nodelengmask;
-  // An empty length field is an empty mask, whatever the node holds.
-  if (leng == 0) return 0;
-  if (head & nodeatombit) {
-    unsigned char c = atombyts(r)[0];
-    if ((c >= '0' && c <= '9') || c == '[' || c == 10) return 0;
-    return leng;
-  }
-  bool data = !((head >> nodeclassshift) & nodeclassmask) && (head & nodeflagbit);
-  return data ? 0 : leng;
-}
-
 // The number of leading lambda forms ((\ v) body) of a definition body.
 int lambdas(const NodeRec* b) {
   int count = 0;
@@ -233,14 +217,6 @@ bool shuttest(Node n) {
   return shutrec(n.rec);
 }
 
-bool shutrec(const NodeRec* r) {
-  if (atomtest(r)) {
-    unsigned char c = atombyts(r)[0];
-    if ((c >= '0' && c <= '9') || c == '[' || c == 10) return true;
-  } else if (infodata(r)) {
-    return true;
-  }
-  return nodeleng(r) == 0;
-}
+bool shutrec(const NodeRec* r) { return childmask(r) == 0; }
 
 void shutmust(Node n) { MUST(shuttest(std::move(n))); }

@@ -51,6 +51,23 @@ inline void infoknown(NodeRec* r) {
   if ((leftrec(r)->head & known) && (rghtrec(r)->head & known)) pairinfo(r);
 }
 inline bool infodata(const NodeRec* r) { return nodeclass(r) == 0 && nodeflag(r); }
+// The free-name mask a node of computed information shows as a child: 0 for
+// the atoms whose length field holds a size (numbers, texts, vectors) and
+// for data-class pairs. Inline, as substitution asks it of every part it
+// walks.
+inline __attribute__((always_inline)) uint32_t childmask(const NodeRec* r) {
+  uint64_t head = r->head;
+  uint32_t leng = static_cast<uint32_t>((head >> nodelengshift) & nodelengmask);
+  // An empty length field is an empty mask, whatever the node holds.
+  if (leng == 0) return 0;
+  if (head & nodeatombit) {
+    unsigned char c = atombyts(r)[0];
+    if ((c >= '0' && c <= '9') || c == '[' || c == 10) return 0;
+    return leng;
+  }
+  bool data = !((head >> nodeclassshift) & nodeclassmask) && (head & nodeflagbit);
+  return data ? 0 : leng;
+}
 // shuttest of a record whose information is already computed: numbers,
 // texts and vectors keep sizes in their length field, data pairs too; any
 // other node keeps its free-name mask there.
