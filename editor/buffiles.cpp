@@ -65,10 +65,10 @@ Text namemake(int64_t v) {
   return name;
 }
 
-void filemake(Text name) {
+void filemake(Text name, Text text) {
   MUST(filefind(filebufs(), name) == nullptr);
   MUST(logshead(editlogs(), name) == nullptr);
-  fileslot(filebufs(), name) = bufsmake(textempty());
+  fileslot(filebufs(), name) = bufsmake(std::move(text));
   logsadds(EditEntry{std::move(name), Text(), 0, 0, kindswap});
 }
 
@@ -131,8 +131,7 @@ int filemove(Text path) {
   Text text = bufstext(bufsthis());
   if (int err = fileputs(path, text, make)) return err;
   if (filefind(filebufs(), path)) fileshut(path);
-  filemake(path);
-  fileslot(filebufs(), path) = bufsmake(std::move(text));
+  filemake(path, std::move(text));
   if (textdiff(filename(), bootname())) fileshut(filename());
   filename() = std::move(path);
   return 0;

@@ -26,9 +26,9 @@ unsigned namebit();
 // in base 36, most significant first.
 Text namemake(int64_t v);
 
-// Opens a buffer for a name that has none: the empty text with its base
-// record in the edit journal, not current.
-void filemake(Text name);
+// Opens a buffer for a name that has none: text (empty unless given) with
+// its base record in the edit journal, not current.
+void filemake(Text name, Text text = textempty());
 // Saves the current buffer when it changed: its text to its file (the start
 // buffer "." is written nowhere), then the text becomes its original.
 // Returns 0, or the error number of the failed write, the buffer unchanged.

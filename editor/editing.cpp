@@ -9,6 +9,7 @@
 #include "editor/msgline.h"
 #include "editor/repaint.h"
 #include "editor/textbuf.h"
+#include "editor/typing.h"
 #include "editor/view.h"
 
 void wipeback() {
@@ -47,8 +48,7 @@ void linekill() {
     editkill(std::move(piece));
   } else {
     TextBuf& slot = bufsthis();
-    int64_t cursor = slot.cursor;
-    int64_t low = markspot < cursor ? markspot : cursor, high = markspot < cursor ? cursor : markspot;
+    int64_t low = marklow(), high = markhigh();
     Text region = bufspart(slot, low, high - low);
     killtext() = region;
     killgap = 0;

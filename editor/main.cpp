@@ -52,8 +52,7 @@ void argsopen(const char* arg) {
     // A file that cannot be read whole is refused: a part of it saved back
     // would cut the file short.
     if (!fileread(path, text)) failexit(failtext("Cannot open file: ", path));
-    filemake(path);
-    fileslot(filebufs(), path) = bufsmake(std::move(text));
+    filemake(path, std::move(text));
   }
   filename() = std::move(path);
 }

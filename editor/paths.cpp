@@ -50,8 +50,7 @@ bool pathsegs(const Text& path, Text& out) {
 Text pathtidy(Text path) {
   Text full = pathexpand(std::move(path));
   // Exactly one trailing "/" goes.
-  if (!endslash(full)) textpush(full, '/');
-  full = textpart(full, 0, textleng(full) - 1);
+  if (endslash(full)) full = textpart(full, 0, textleng(full) - 1);
   Text folded;
   if (!pathsegs(full, folded)) return textempty();
   textpush(folded, '/');
