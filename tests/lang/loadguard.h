@@ -14,6 +14,7 @@
 #include "core/registry.h"
 #include "values/integers.h"
 #include "values/kinds.h"
+#include "tests/lang/guardcall.h"
 
 inline char loadbuffer[256];
 
@@ -30,23 +31,15 @@ inline void loadfill(const std::string& text) {
 // Whether the argument of (name x) is an integer other than 0 and the
 // buffer's address.
 inline bool loadstray(const Node& app) {
-  Node x = nodehold(rghtrec(app.rec));
+  Node x = guardarg(app, 0);
   if (valukind(x) != 'i') return false;
   int64_t at = numbpeek(x);
   return at != 0 && at != static_cast<int64_t>(reinterpret_cast<uintptr_t>(loadbuffer));
 }
 
-inline Node& guardload(Node& out, Node& app) {
-  if (!loadstray(app)) return load(out, app);
-  nodedrop(app);
-  return callatom(out, "Z");
-}
+inline Node& guardload(Node& out, Node& app) { return loadstray(app) ? guardrefuse(out, app) : load(out, app); }
 
-inline Node& guardroad(Node& out, Node& app) {
-  if (!loadstray(app)) return road(out, app);
-  nodedrop(app);
-  return callatom(out, "Z");
-}
+inline Node& guardroad(Node& out, Node& app) { return loadstray(app) ? guardrefuse(out, app) : road(out, app); }
 
 // Puts both loaders behind the guard in the registry as it stands (after the
 // reset that starts every evaluation refilled it).

@@ -15,6 +15,7 @@
 #include "builtins/relations.h"
 #include "core/registry.h"
 #include "values/kinds.h"
+#include "tests/lang/guardcall.h"
 
 inline unsigned char rawbuffer[512];
 
@@ -28,27 +29,14 @@ inline bool rawinside(int64_t at, int64_t n) {
   return n >= 0 && at >= base && n <= size && at - base <= size - n;
 }
 
-// The argument k places up the spine of app (0: its right child), in a
-// handle of its own.
-inline Node rawarg(const Node& app, int k) {
-  const NodeRec* r = app.rec;
-  for (; k > 0; --k) r = leftrec(r);
-  return nodehold(rghtrec(r));
-}
-
-inline Node& rawrefuse(Node& out, Node& app) {
-  nodedrop(app);
-  return callatom(out, "Z");
-}
-
 // copy value address: it writes as many bytes as the value's rank (eight
 // per slot of a vector); a value without a rank is one copy refuses
 // without writing.
 inline Node& rawcopy(Node& out, Node& app) {
-  Node value = rawarg(app, 1), rank = valurank(value);
+  Node value = guardarg(app, 1), rank = valurank(value);
   int64_t at, n;
-  if (callword(rawarg(app, 0), at) && callword(rank, n) && !rawinside(at, valukind(value) == 'k' ? 8 * n : n)) {
-    return rawrefuse(out, app);
+  if (callword(guardarg(app, 0), at) && callword(rank, n) && !rawinside(at, valukind(value) == 'k' ? 8 * n : n)) {
+    return guardrefuse(out, app);
   }
   return copy(out, app);
 }
@@ -56,18 +44,18 @@ inline Node& rawcopy(Node& out, Node& app) {
 // post address length.
 inline Node& rawpost(Node& out, Node& app) {
   int64_t at, n;
-  if (callword(rawarg(app, 1), at) && callword(rawarg(app, 0), n) && n >= 0 && !rawinside(at, n)) {
-    return rawrefuse(out, app);
+  if (callword(guardarg(app, 1), at) && callword(guardarg(app, 0), n) && n >= 0 && !rawinside(at, n)) {
+    return guardrefuse(out, app);
   }
   return post(out, app);
 }
 
 // cork container index value, for a number: a bit at most this far out.
 inline Node& rawcork(Node& out, Node& app) {
-  char kind = valukind(rawarg(app, 2));
+  char kind = valukind(guardarg(app, 2));
   int64_t i;
-  if ((kind == 'i' || kind == 'o') && callword(rawarg(app, 1), i) && (i > 100000 || i < -100000)) {
-    return rawrefuse(out, app);
+  if ((kind == 'i' || kind == 'o') && callword(guardarg(app, 1), i) && (i > 100000 || i < -100000)) {
+    return guardrefuse(out, app);
   }
   return cork(out, app);
 }
