@@ -44,13 +44,13 @@ Node& crtconnect(Node& out, Node& app) {
 Node& crtfd_set(Node& out, Node& app) {
   return crosscall<CLong, CAddrNonNull>(out, app, [](int64_t sock, char* at) {
     auto* set = reinterpret_cast<unsigned char*>(at);
-    uint64_t count = plat::recdload(set + plat::fdcount.offset, 4);
+    uint64_t count = plat::recdget(set, plat::fdcount);
     if (count >= plat::fdsetlimit) return crossunit();
     unsigned char* slots = set + plat::fdarray.offset;
     for (uint64_t i = 0; i < count; ++i)
       if (plat::recdload(slots + 8 * i, 8) == static_cast<uint64_t>(sock)) return crossunit();
     plat::recdstore(slots + 8 * count, 8, static_cast<uint64_t>(sock));
-    plat::recdstore(set + plat::fdcount.offset, 4, count + 1);
+    plat::recdput(set, plat::fdcount, count + 1);
     return crossunit();
   });
 }

@@ -22,13 +22,13 @@ static_assert(std::size(tmorder) == std::size(tmfields));
 std::tm tmhost(const unsigned char* rec) {
   std::tm t{};
   for (size_t i = 0; i < std::size(tmorder); ++i)
-    t.*tmorder[i] = static_cast<int32_t>(recdload(rec + tmfields[i].offset, 4));
+    t.*tmorder[i] = static_cast<int32_t>(recdget(rec, tmfields[i]));
   return t;
 }
 
 void tmseen(const std::tm& t, unsigned char* rec) {
   for (size_t i = 0; i < std::size(tmorder); ++i)
-    recdstore(rec + tmfields[i].offset, 4, static_cast<uint32_t>(t.*tmorder[i]));
+    recdput(rec, tmfields[i], static_cast<uint32_t>(t.*tmorder[i]));
 }
 
 time_t timeload(const unsigned char* cell) { return static_cast<time_t>(recdload(cell, 8)); }

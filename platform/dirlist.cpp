@@ -182,7 +182,7 @@ unsigned char* dirsopen(const char* path) {
   l.record = std::move(record);
   l.dir = std::move(dir);
   dirsahead(l);
-  recdstore(handle + dirstate.offset, static_cast<int>(dirstate.width), reinterpret_cast<uintptr_t>(&l));
+  recdput(handle, dirstate, reinterpret_cast<uintptr_t>(&l));
   return handle;
 }
 
@@ -194,26 +194,25 @@ unsigned char* dirsnext(uintptr_t handle) {
   }
   if (!l->pending && !dirsahead(*l)) return nullptr;
   unsigned char* rec = l->record.get();
-  auto put = [rec](const RecdField& f, uint64_t v) { recdstore(rec + f.offset, static_cast<int>(f.width), v); };
   if (l->name.size() > dirsnamemost) {
     // A name the record cannot hold is handed out as "?", with no look-ahead.
     std::memcpy(rec + dname.offset, "?", 2);
-    put(dnamlen, 1);
-    put(dtype, 0);
-    put(doff, static_cast<uint32_t>(-1));
-    put(dino, 0);
-    put(dreclen, 0);
+    recdput(rec, dnamlen, 1);
+    recdput(rec, dtype, 0);
+    recdput(rec, doff, static_cast<uint32_t>(-1));
+    recdput(rec, dino, 0);
+    recdput(rec, dreclen, 0);
     l->pending = false;
     return rec;
   }
   std::memcpy(rec + dname.offset, l->name.c_str(), l->name.size() + 1);
-  put(dnamlen, l->name.size());
-  put(dtype, static_cast<uint32_t>(dirskind(*l)));
+  recdput(rec, dnamlen, l->name.size());
+  recdput(rec, dtype, static_cast<uint32_t>(dirskind(*l)));
   int32_t next =
       dirsahead(*l) ? dirshash(reinterpret_cast<const unsigned char*>(l->name.data()), l->name.size()) : dirslast;
-  put(doff, static_cast<uint32_t>(next));
-  put(dino, 0);
-  put(dreclen, direntsize);
+  recdput(rec, doff, static_cast<uint32_t>(next));
+  recdput(rec, dino, 0);
+  recdput(rec, dreclen, direntsize);
   return rec;
 }
 

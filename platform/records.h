@@ -94,4 +94,13 @@ inline void recdstore(unsigned char* p, int width, uint64_t v) {
   for (int i = 0; i < width; ++i, v >>= 8) p[i] = static_cast<unsigned char>(v);
 }
 
+// The field f of the record at rec, by the field's own offset and width
+// (a field of at most 8 bytes), so that no call restates the layout.
+inline uint64_t recdget(const unsigned char* rec, const RecdField& f) {
+  return recdload(rec + f.offset, static_cast<int>(f.width));
+}
+inline void recdput(unsigned char* rec, const RecdField& f, uint64_t v) {
+  recdstore(rec + f.offset, static_cast<int>(f.width), v);
+}
+
 }  // namespace plat

@@ -44,14 +44,14 @@ unsigned char* entrymake(const addrinfo& host) {
   unsigned char* name = addr + host.ai_addrlen;
   std::memcpy(addr, host.ai_addr, host.ai_addrlen);
   if (namelen) std::memcpy(name, host.ai_canonname, namelen);
-  recdstore(block + aiflags.offset, 4, static_cast<uint32_t>(host.ai_flags));
-  recdstore(block + aifamily.offset, 4, static_cast<uint32_t>(host.ai_family));
-  recdstore(block + aisocktype.offset, 4, static_cast<uint32_t>(host.ai_socktype));
-  recdstore(block + aiprotocol.offset, 4, static_cast<uint32_t>(host.ai_protocol));
-  recdstore(block + aiaddrlen.offset, 8, host.ai_addrlen);
-  recdstore(block + aicanonname.offset, 8, namelen ? reinterpret_cast<uintptr_t>(name) : 0);
-  recdstore(block + aiaddr.offset, 8, reinterpret_cast<uintptr_t>(addr));
-  recdstore(block + ainext.offset, 8, 0);
+  recdput(block, aiflags, static_cast<uint32_t>(host.ai_flags));
+  recdput(block, aifamily, static_cast<uint32_t>(host.ai_family));
+  recdput(block, aisocktype, static_cast<uint32_t>(host.ai_socktype));
+  recdput(block, aiprotocol, static_cast<uint32_t>(host.ai_protocol));
+  recdput(block, aiaddrlen, host.ai_addrlen);
+  recdput(block, aicanonname, namelen ? reinterpret_cast<uintptr_t>(name) : 0);
+  recdput(block, aiaddr, reinterpret_cast<uintptr_t>(addr));
+  recdput(block, ainext, 0);
   return block;
 }
 
@@ -125,10 +125,10 @@ cint getaddrinfo(const char* node, const char* service, const unsigned char* hin
   }
   addrinfo want{};
   if (hints) {
-    want.ai_flags = static_cast<int>(recdload(hints + aiflags.offset, 4));
-    want.ai_family = static_cast<int>(recdload(hints + aifamily.offset, 4));
-    want.ai_socktype = static_cast<int>(recdload(hints + aisocktype.offset, 4));
-    want.ai_protocol = static_cast<int>(recdload(hints + aiprotocol.offset, 4));
+    want.ai_flags = static_cast<int>(recdget(hints, aiflags));
+    want.ai_family = static_cast<int>(recdget(hints, aifamily));
+    want.ai_socktype = static_cast<int>(recdget(hints, aisocktype));
+    want.ai_protocol = static_cast<int>(recdget(hints, aiprotocol));
   }
   addrinfo* found = nullptr;
   int code = ::getaddrinfo(node, service, hints ? &want : nullptr, &found);
@@ -143,7 +143,7 @@ cint getaddrinfo(const char* node, const char* service, const unsigned char* hin
       return EAI_MEMORY;
     }
     if (last) {
-      recdstore(last + ainext.offset, 8, reinterpret_cast<uintptr_t>(entry));
+      recdput(last, ainext, reinterpret_cast<uintptr_t>(entry));
     } else {
       first = entry;
     }
@@ -156,7 +156,7 @@ cint getaddrinfo(const char* node, const char* service, const unsigned char* hin
 
 void freeaddrinfo(unsigned char* list) {
   while (list) {
-    unsigned char* next = reinterpret_cast<unsigned char*>(recdload(list + ainext.offset, 8));
+    unsigned char* next = reinterpret_cast<unsigned char*>(recdget(list, ainext));
     std::free(list);
     list = next;
   }
