@@ -60,11 +60,8 @@ bool edittype(unsigned char c) {
 void editkill(Text bytes) { editdo(bufsthis().cursor, kindkill, std::move(bytes)); }
 
 bool editputs(Text digits, unsigned char c) {
-  // The count as the record will be read, stopping as soon as it is past
-  // any length a text may reach.
-  int64_t count = 0;
-  for (int64_t k = 0; k < textleng(digits) && count <= spanmost; ++k)
-    count = count * 10 + (static_cast<signed char>(textdata(digits)[k]) - 48);
+  // The count as the record will be read.
+  int64_t count = putscount(digits, textleng(digits));
   // Only digits come from the prompt; anything else counts as no room.
   if (count < 0) {
     ringbell();

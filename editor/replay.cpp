@@ -26,14 +26,6 @@ EditRecord* replaytarget(int64_t z, bool& todo) {
   }
 }
 
-// The count of a repeated insertion: the payload's bytes but the last, read
-// as decimal digits.
-int64_t putscount(const Text& p) {
-  int64_t count = 0;
-  for (int64_t k = 0; k + 1 < textleng(p); ++k) count = count * 10 + (static_cast<signed char>(textdata(p)[k]) - 48);
-  return count;
-}
-
 // A replace-all carried back: the region [from, e) of the text now becomes
 // what it held before.
 TextBuf swapback(TextBuf b, int64_t from, const Text& p) {
@@ -111,7 +103,7 @@ TextBuf replayone(TextBuf b, const EditEntry& r, bool todo) {
       return viewkeep(std::move(b));
     case kindputs: {
       MUST(textleng(p) > 0);
-      int64_t count = putscount(p);
+      int64_t count = putscount(p, textleng(p) - 1);
       b.cursor = static_cast<uint32_t>(t);
       if (!todo) return viewkeep(bufsrubs(std::move(b), count));
       b.typemode = 1;
@@ -225,7 +217,7 @@ int64_t replaygrow(const TextBuf& b, const EditEntry& r, bool todo) {
       return markones(third) * (lp - lx);
     }
     case kindputs:
-      return todo ? putscount(p) : 0;
+      return todo ? putscount(p, n - 1) : 0;
     case kindkill:
       return todo ? 0 : n;
     case kindyank:
@@ -244,6 +236,13 @@ int64_t replaygrow(const TextBuf& b, const EditEntry& r, bool todo) {
 }
 
 }  // namespace
+
+int64_t putscount(const Text& digits, int64_t n) {
+  int64_t count = 0;
+  for (int64_t k = 0; k < n && count <= spanmost; ++k)
+    count = count * 10 + (static_cast<signed char>(textdata(digits)[k]) - 48);
+  return count;
+}
 
 int64_t dentlines(const TextBuf& b, int64_t start, int64_t end, Bits* taken) {
   // Calls line(k, used) for every line k of the block; answers the count.

@@ -16,6 +16,10 @@ void editundo(int64_t z);
 // True when carrying record z out (todo) or back keeps the current text
 // within the length limit.
 bool replayfits(int64_t z, bool todo);
+// The count of a repeated insertion: the first n bytes of digits read as
+// decimal digits (a byte that is none makes the count wrong), the reading
+// stopped as soon as the count is past any length a text may reach.
+int64_t putscount(const Text& digits, int64_t n);
 // The lines of an indent's block, from the line start start while below end:
 // answers how many are not empty, and with taken given appends one bit per
 // line (1: not empty) and the end marker to it.
