@@ -6,6 +6,7 @@
 #include "foundation/fdstream.h"
 #include "foundation/rope.h"
 #include "platform/console.h"
+#include "platform/crt.h"
 
 uint8_t framflip = 0;
 
@@ -163,5 +164,5 @@ void progouts() {
 }
 
 void termwrit(const Text& bytes) {
-  if (!writeall(fdout().fd, textdata(bytes), textleng(bytes))) consgone();
+  if (!plat::writeall(fdout().fd, textdata(bytes), textleng(bytes))) consgone();
 }

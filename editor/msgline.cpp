@@ -9,6 +9,7 @@
 #include "editor/repaint.h"
 #include "foundation/fdstream.h"
 #include "platform/console.h"
+#include "platform/crt.h"
 
 int64_t mesgleft = 0;
 
@@ -112,6 +113,6 @@ void failexit(Text text) {
   consrest();
   // Output that cannot take the message (a closed pipe) changes nothing:
   // the status still says the editor did not start.
-  writeall(fdout().fd, textdata(text), textleng(text));
+  plat::writeall(fdout().fd, textdata(text), textleng(text));
   std::exit(1);
 }

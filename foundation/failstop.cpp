@@ -21,7 +21,7 @@ void bugappend(const char* path, const Text& message) {
   // A log that cannot be opened is passed over: its callers go on either way.
   int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return;
-  writeall(fd, textdata(message), textleng(message));
+  plat::writeall(fd, textdata(message), textleng(message));
   MUST(::close(fd) == 0);
 }
 

@@ -1,6 +1,5 @@
 #include "foundation/fdstream.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,26 +16,12 @@ FdStream& fderr() {
   return err;
 }
 
-bool writeall(int fd, const void* p, int64_t n) {
-  const char* at = static_cast<const char*>(p);
-  while (n > 0) {
-    long done = plat::_write(fd, at, static_cast<size_t>(n));
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    at += done;
-    n -= done;
-  }
-  return true;
-}
-
 namespace {
 
 bool writpieces(int fd, const unsigned char* p, int64_t n) {
   while (n > 0) {
     int64_t piece = n < 4096 ? n : 4096;
-    if (!writeall(fd, p, piece)) return false;
+    if (!plat::writeall(fd, p, piece)) return false;
     p += piece;
     n -= piece;
   }
@@ -58,7 +43,7 @@ FdStream& writtext(FdStream& out, Text t) {
 FdStream& writnumb(FdStream& out, int32_t n) {
   char digits[16];
   int len = std::snprintf(digits, sizeof digits, "%d", n);
-  MUST(writeall(out.fd, digits, len));
+  MUST(plat::writeall(out.fd, digits, len));
   return out;
 }
 
@@ -71,6 +56,6 @@ void mustfail(const char* file, int line) {
   char buf[4096];
   int len = std::snprintf(buf, sizeof buf, "ASSERTION FAILED:%s:%d\n", file, line);
   if (len > static_cast<int>(sizeof buf) - 1) len = static_cast<int>(sizeof buf) - 1;
-  if (len > 0) writeall(2, buf, len);
+  if (len > 0) plat::writeall(2, buf, len);
   std::abort();
 }

@@ -20,7 +20,3 @@ FdStream& fderr();
 FdStream& writcstr(FdStream& out, const char* s);
 FdStream& writtext(FdStream& out, Text t);
 FdStream& writnumb(FdStream& out, int32_t n);
-
-// Writes n bytes from p to descriptor fd, retrying partial writes and EINTR;
-// false on a real error.
-bool writeall(int fd, const void* p, int64_t n);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/crt.h"
 #include "platform/keyseqs.h"
 
 namespace {
@@ -42,18 +43,6 @@ struct sigaction sigsbefore[NSIG];
 alignas(16) char sigstack[1 << 16];
 
 constexpr char needterm[] = "Quon needs a terminal\n";
-
-void putall(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t done = write(fd, p, n);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += done;
-    n -= static_cast<size_t>(done);
-  }
-}
 
 void sigsends(int sig) {
   if (sig == SIGINT) {
@@ -152,7 +141,7 @@ void boxkeys(const ConsKey* keys, int32_t n) {
 void consopen() {
   if (keysfd >= 0) return;
   if (!isatty(0)) {
-    putall(2, needterm, sizeof needterm - 1);
+    plat::writeall(2, needterm, sizeof needterm - 1);
     std::exit(1);
   }
   keysfd = privfd(0);
@@ -160,7 +149,7 @@ void consopen() {
   if (scrnfd < 0) scrnfd = privfd(0);  // standard output closed: the terminal is read-write
   int pipefd[2];
   if (keysfd < 0 || scrnfd < 0 || pipe2(pipefd, O_NONBLOCK | O_CLOEXEC) != 0 || tcgetattr(keysfd, &savedmode) != 0) {
-    putall(2, needterm, sizeof needterm - 1);
+    plat::writeall(2, needterm, sizeof needterm - 1);
     std::exit(1);
   }
   winchfd[0] = privmove(pipefd[0]);
@@ -194,7 +183,7 @@ void conspipe() {
 
 void consshow() {
   static constexpr char enter[] = "\x1b[?1049h";
-  putall(consfdout(), enter, sizeof enter - 1);
+  plat::writeall(consfdout(), enter, sizeof enter - 1);
   restwork.fetch_or(restshow);
 }
 
@@ -203,10 +192,10 @@ void consrest() {
   int work = restwork.exchange(0);
   if (work & restshow) {
     static constexpr char leave[] = "\x1b[0m\x1b[?1049l";
-    putall(scrnfd, leave, sizeof leave - 1);
+    plat::writeall(scrnfd, leave, sizeof leave - 1);
   } else if (work & restmode) {
     static constexpr char plain[] = "\x1b[0m";
-    putall(scrnfd, plain, sizeof plain - 1);
+    plat::writeall(scrnfd, plain, sizeof plain - 1);
   }
   // Keys typed but not yet read go too: they were meant for the editor, not
   // for the shell that gets the terminal back.

@@ -10,6 +10,20 @@ namespace plat {
 
 long _write(int fd, const void* buf, std::size_t n) { return static_cast<long>(::write(fd, buf, n)); }
 
+bool writeall(int fd, const void* p, int64_t n) {
+  const char* at = static_cast<const char*>(p);
+  while (n > 0) {
+    long done = _write(fd, at, static_cast<std::size_t>(n));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    at += done;
+    n -= done;
+  }
+  return true;
+}
+
 long _read(int fd, void* buf, std::size_t n) { return static_cast<long>(::read(fd, buf, n)); }
 
 int _mkdir(const char* path) { return ::mkdir(path, 0777); }
