@@ -45,24 +45,26 @@ std::FILE* streamknow(std::FILE* stream) {
   return stream;
 }
 
+// The stream open makes with the host's spelling of mode, known as live;
+// null with EINVAL for a mode of another form, before anything is opened.
+template <class Open>
+std::FILE* streammade(const char* mode, Open open) {
+  char host[4];
+  if (!streammode(mode, host)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return streamknow(open(host));
+}
+
 }  // namespace
 
 std::FILE* streamopen(const char* path, const char* mode) {
-  char host[4];
-  if (!streammode(mode, host)) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  return streamknow(std::fopen(path, host));
+  return streammade(mode, [path](const char* host) { return std::fopen(path, host); });
 }
 
 std::FILE* streamfdopen(int fd, const char* mode) {
-  char host[4];
-  if (!streammode(mode, host)) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  return streamknow(::fdopen(fd, host));
+  return streammade(mode, [fd](const char* host) { return ::fdopen(fd, host); });
 }
 
 std::FILE* streamtemp() { return streamknow(std::tmpfile()); }
