@@ -98,6 +98,8 @@ struct CAddr {
   static bool test(const Node& v) { return CLong::test(v); }
   static char* take(const Node& v) { return reinterpret_cast<char*>(CLong::take(v)); }
 };
+// An address parameter's bytes, as the platform's record access reads them.
+inline unsigned char* crossbyts(char* at) { return reinterpret_cast<unsigned char*>(at); }
 
 // The parameters of the calls that the programs' library refused a null for
 // without a failure value to answer (strlen, strcpy, the comparisons, ...):

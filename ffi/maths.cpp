@@ -111,7 +111,7 @@ Node& crtfrexp(Node& out, Node& app) {
   return crosscall<CReal, CAddrNonNull>(out, app, [](double x, char* exponent) {
     int e = 0;
     double m = std::frexp(x, &e);
-    plat::recdstore(reinterpret_cast<unsigned char*>(exponent), 4, static_cast<uint32_t>(e));
+    plat::recdstore(crossbyts(exponent), 4, static_cast<uint32_t>(e));
     return realatom(m);
   });
 }
@@ -124,7 +124,7 @@ Node& crtmodf(Node& out, Node& app) {
   return crosscall<CReal, CAddrNonNull>(out, app, [](double x, char* integral) {
     double whole = 0;
     double part = std::modf(x, &whole);
-    plat::recdstore(reinterpret_cast<unsigned char*>(integral), 8, std::bit_cast<uint64_t>(whole));
+    plat::recdstore(crossbyts(integral), 8, std::bit_cast<uint64_t>(whole));
     return realatom(part);
   });
 }

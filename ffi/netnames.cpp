@@ -7,15 +7,9 @@
 #include "ffi/crossing.h"
 #include "platform/sockets.h"
 
-namespace {
-
-auto* bytes(char* at) { return reinterpret_cast<unsigned char*>(at); }
-
-}  // namespace
-
 Node& crtfreeaddrinfo(Node& out, Node& app) {
   return crosscall<CAddr>(out, app, [](char* list) {
-    plat::freeaddrinfo(bytes(list));
+    plat::freeaddrinfo(crossbyts(list));
     return crossunit();
   });
 }
@@ -26,7 +20,7 @@ Node& crtgai_strerror(Node& out, Node& app) {
 
 Node& crtgetaddrinfo(Node& out, Node& app) {
   return crosscall<CAddr, CAddr, CAddr, CAddr>(out, app, [](char* node, char* service, char* hints, char* slot) {
-    return longnumb(plat::getaddrinfo(node, service, bytes(hints), bytes(slot)));
+    return longnumb(plat::getaddrinfo(node, service, crossbyts(hints), crossbyts(slot)));
   });
 }
 

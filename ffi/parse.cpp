@@ -10,7 +10,7 @@
 namespace {
 
 void endstore(char* end, const char* stop) {
-  if (end) plat::recdstore(reinterpret_cast<unsigned char*>(end), 8, reinterpret_cast<uintptr_t>(stop));
+  if (end) plat::recdstore(crossbyts(end), 8, reinterpret_cast<uintptr_t>(stop));
 }
 
 // A null string converts to nothing: the failure value, the end pointer

@@ -43,7 +43,7 @@ Node& crtconnect(Node& out, Node& app) {
 // it is. Nothing past the record's last slot is read.
 Node& crtfd_set(Node& out, Node& app) {
   return crosscall<CLong, CAddrNonNull>(out, app, [](int64_t sock, char* at) {
-    auto* set = reinterpret_cast<unsigned char*>(at);
+    auto* set = crossbyts(at);
     uint64_t count = plat::recdget(set, plat::fdcount);
     if (count >= plat::fdsetlimit) return crossunit();
     unsigned char* slots = set + plat::fdarray.offset;

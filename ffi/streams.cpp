@@ -96,7 +96,7 @@ Node& crtfgetpos(Node& out, Node& app) {
   return crosscall<CFile, CAddr>(out, app, [](std::FILE* f, char* record) {
     if (!record) return refused(-1);
     return onstream(f, -1, [record](std::FILE* live) {
-      return plat::streamgetpos(live, reinterpret_cast<unsigned char*>(record));
+      return plat::streamgetpos(live, crossbyts(record));
     });
   });
 }
@@ -149,7 +149,7 @@ Node& crtfsetpos(Node& out, Node& app) {
   return crosscall<CFile, CAddr>(out, app, [](std::FILE* f, char* record) {
     if (!record) return refused(-1);
     return onstream(f, -1, [record](std::FILE* live) {
-      return plat::streamsetpos(live, reinterpret_cast<unsigned char*>(record));
+      return plat::streamsetpos(live, crossbyts(record));
     });
   });
 }

@@ -131,6 +131,6 @@ Node& crtstrtok(Node& out, Node& app) {
 Node& crtstrtok_r(Node& out, Node& app) {
   return crosscall<CAddr, CText, CAddr>(out, app, [](char* s, const CPtr& delims, char* cell) {
     if (!delims.data || !cell) return crossinval(longnumb(0));
-    return crossaddr(plat::strtok_r(s, delims.chars(), reinterpret_cast<unsigned char*>(cell)));
+    return crossaddr(plat::strtok_r(s, delims.chars(), crossbyts(cell)));
   });
 }

@@ -8,14 +8,12 @@
 
 namespace {
 
-unsigned char* bytes(char* p) { return reinterpret_cast<unsigned char*>(p); }
-
 // The built-ins of one address that answer an address.
 template <class F>
 Node& timeaddr(Node& out, Node& app, F f) {
   return crosscall<CAddr>(out, app, [&](char* p) {
     if (!p) return crossinval(longnumb(0));
-    return crossaddr(f(bytes(p)));
+    return crossaddr(f(crossbyts(p)));
   });
 }
 
@@ -38,17 +36,17 @@ Node& crtlocaltime(Node& out, Node& app) { return timeaddr(out, app, plat::local
 Node& crtmktime(Node& out, Node& app) {
   return crosscall<CAddr>(out, app, [](char* record) {
     if (!record) return crossinval(longnumb(-1));
-    return longnumb(plat::mktime(bytes(record)));
+    return longnumb(plat::mktime(crossbyts(record)));
   });
 }
 
 Node& crtstrftime(Node& out, Node& app) {
   return crosscall<CAddr, CSize, CText, CAddr>(out, app, [](char* buf, uint64_t size, const CPtr& format, char* record) {
     if (!buf || !format.data || !record) return crossinval(uintnumb(0));
-    return uintnumb(plat::strftime(buf, size, format.chars(), bytes(record)));
+    return uintnumb(plat::strftime(buf, size, format.chars(), crossbyts(record)));
   });
 }
 
 Node& crttime(Node& out, Node& app) {
-  return crosscall<CAddr>(out, app, [](char* cell) { return longnumb(plat::time(bytes(cell))); });
+  return crosscall<CAddr>(out, app, [](char* cell) { return longnumb(plat::time(crossbyts(cell))); });
 }
