@@ -100,15 +100,14 @@ void editvows() {
 
 bool editdent(int64_t start, int64_t end, unsigned char key) {
   const TextBuf& b = bufsthis();
-  MUST(end >= 0 && end <= editmost);
   // An unindent keeps which lines it takes a byte from, one bit per line
   // walked: a line of one space is empty afterwards, and only this tells
   // its undo to give it the space back.
   Bits taken;
   int64_t full = dentlines(b, start, end, key == '\n' ? &taken : nullptr);
-  if (key != '\n' && !editroom(full)) return false;
-  Text payload = textsize(4);
-  for (int k = 0; k < 4; ++k) textpoke(payload, k) = static_cast<unsigned char>(end >> (8 * k));
+  // Counted as a byte a line for an unindent too.
+  if (!editroom(full)) return false;
+  Text payload = editfour(end);
   textpush(payload, key);
   if (key == '\n') textgrow(payload, std::move(taken));
   editdo(start, kinddent, std::move(payload));

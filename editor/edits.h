@@ -28,5 +28,6 @@ bool editswap(int64_t from, int64_t to, Text pattern, Text replacement);
 void editvows();
 // Indents the lines from start (a line start) below end: the key goes in
 // front of every non-empty line, or, for a newline key, each loses its first
-// byte (a space: the caller checked).
+// byte (a space: the caller checked). The length limit counts a byte a
+// non-empty line either way.
 bool editdent(int64_t start, int64_t end, unsigned char key);

@@ -5,7 +5,6 @@
 #include "editor/keys.h"
 #include "editor/modal.h"
 #include "editor/msgline.h"
-#include "editor/piecetree.h"
 #include "editor/repaint.h"
 #include "editor/textbuf.h"
 #include "editor/typing.h"
@@ -24,16 +23,14 @@ bool dentblock(unsigned char key) {
   while (bufsread(w, a - 1) != '\n') ++a;
   while (bufsread(w, e - 1) != '\n') --e;
   bool fits = a < e;
-  int64_t lines = 0;
   for (int64_t i = a; fits && i < e; ++i) {
     unsigned char first = bufsread(w, i);
     if (first != '\n') {
       fits = key != '\n' || first == ' ';
-      ++lines;
       while (bufsread(w, i) != '\n') ++i;
     }
   }
-  if (!fits || lines + w.leng > spanmost) {
+  if (!fits) {
     ringbell();
     return false;
   }

@@ -32,6 +32,12 @@ EditRecord* logsedge(EditRecord* x, const Text& file, int side) {
   return found;
 }
 
+// n as four bytes at p, least significant first.
+void wordput(unsigned char* p, int64_t n) {
+  MUST(n >= 0 && n <= editmost);
+  for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>(n >> (8 * k));
+}
+
 }  // namespace
 
 EditRecord*& editlogs() {
@@ -42,18 +48,23 @@ EditRecord*& editlogs() {
 bool editless(const EditEntry& a, const EditEntry& b) { return EditOrder::cmpr(a, b) < 0; }
 
 Text editpack(int64_t n, Text a, Text b, Text c) {
-  MUST(n >= 0 && n <= editmost);
   patnfits(a);
   patnfits(b);
   int64_t la = textleng(a), lb = textleng(b), lc = textleng(c);
   Text out = textsize(6 + la + lb + lc);
   unsigned char* p = textwrit(out);
-  for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>(n >> (8 * k));
+  wordput(p, n);
   p[4] = static_cast<unsigned char>(32 + la);
   for (int64_t k = 0; k < la; ++k) p[5 + k] = textdata(a)[k];
   p[5 + la] = static_cast<unsigned char>(32 + lb);
   for (int64_t k = 0; k < lb; ++k) p[6 + la + k] = textdata(b)[k];
   for (int64_t k = 0; k < lc; ++k) p[6 + la + lb + k] = textdata(c)[k];
+  return out;
+}
+
+Text editfour(int64_t n) {
+  Text out = textsize(4);
+  wordput(textwrit(out), n);
   return out;
 }
 

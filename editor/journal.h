@@ -55,6 +55,8 @@ Text edittail(const Text& payload);     // the second field
 Text editrest(const Text& payload);     // the third field: the rest of the payload
 // Four bytes as a signed number, least significant first.
 int32_t editword(const Text& four);
+// n (0 .. 2^30 - 1) as the four bytes editword reads.
+Text editfour(int64_t n);
 
 // A file's first (base) and last record in the tree at root, or null.
 EditRecord* logshead(EditRecord* root, const Text& file);
