@@ -33,12 +33,7 @@ void keyscancel() {
 // Ctrl+H: the message line back to its start.
 void mesghome() {
   cmdsinit();
-  if (mesgleft == 0) {
-    ringbell();
-    return;
-  }
-  mesgleft = 0;
-  drawcall();
+  if (mesghead()) drawcall();
 }
 
 // Ctrl+_: undo.
@@ -79,9 +74,8 @@ void deletekey() {
 
 // ESC a: the message line into the cut text, the screen as it is.
 void mesgcopy() {
-  killgap = 1;
   keysheld() = textempty();
-  killtext() = mesgtext();
+  mesgkeep();
 }
 
 // ESC d: the undo history of every buffer forgotten.

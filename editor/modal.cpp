@@ -36,16 +36,12 @@ bool modalkeys(const Text& rest, unsigned accepts) {
     }
   }
   if ((accepts & modalcopy) && keyis(rest, "\x1b" "a")) {
-    killgap = 1;
-    killtext() = mesgtext();
+    mesgkeep();
     return true;
   }
   if (accepts & modalroll) {
     if (keyis(rest, "\x08")) {
-      if (mesgleft == 0)
-        ringbell();
-      else
-        mesgleft = 0;
+      mesghead();
       return true;
     }
     if (keyis(rest, "\x14")) {

@@ -47,12 +47,27 @@ void mesgchop() {
   if (mesgleft > 0) --mesgleft;
 }
 
-void mesgstep() {
+bool mesgstep() {
   if (mesgleft >= mesglast()) {
     ringbell();
-    return;
+    return false;
   }
   ++mesgleft;
+  return true;
+}
+
+bool mesghead() {
+  if (mesgleft == 0) {
+    ringbell();
+    return false;
+  }
+  mesgleft = 0;
+  return true;
+}
+
+void mesgkeep() {
+  killgap = 1;
+  killtext() = mesgtext();
 }
 
 void mesgclip() {
@@ -99,12 +114,7 @@ void cmdsinit() {
 
 void mesgroll() {
   cmdsinit();
-  if (mesgleft >= mesglast()) {
-    ringbell();
-    return;
-  }
-  ++mesgleft;
-  drawcall();
+  if (mesgstep()) drawcall();
 }
 
 void ringbell() { termwrit(textchar(7)); }

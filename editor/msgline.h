@@ -20,8 +20,12 @@ extern int64_t mesgleft;
 void showmesg(Text text);
 // A prompt's backspace: drops the message's last byte (a beep when empty).
 void mesgchop();
-// Scrolls one byte right; a beep when the end already shows.
-void mesgstep();
+// Scrolls one byte right; a beep, and false, when the end already shows.
+bool mesgstep();
+// Scrolls back to the start; a beep, and false, when the start shows.
+bool mesghead();
+// ESC a: the message into the cut text, which the next kill starts afresh.
+void mesgkeep();
 // Puts the scroll position back into range after the message changed.
 void mesgclip();
 
