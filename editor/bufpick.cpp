@@ -64,14 +64,6 @@ bool tabsenter() {
   return true;
 }
 
-}  // namespace
-
-int64_t tabscount() {
-  int64_t h = termrows, n = picklist().size;
-  MUST(h >= 2 && n >= 1);
-  return h * ((n - 1) / (h - 1)) + (n - 1) % (h - 1) + 2;
-}
-
 void tabsdraw() {
   int64_t big = termcols, h = termrows;
   int64_t pos = drawfoot(textcstr("Tabs"));
@@ -92,6 +84,14 @@ void tabsdraw() {
     }
   }
   termsync(pos, 0);
+}
+
+}  // namespace
+
+int64_t tabscount() {
+  int64_t h = termrows, n = picklist().size;
+  MUST(h >= 2 && n >= 1);
+  return h * ((n - 1) / (h - 1)) + (n - 1) % (h - 1) + 2;
 }
 
 void quondoci() {

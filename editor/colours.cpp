@@ -18,6 +18,8 @@ int hexvalue(unsigned char c) {
   return -1;
 }
 
+void pinkdraw() { viewdraw(textcstr("Pink")); }
+
 }  // namespace
 
 void pinkread() {
@@ -44,8 +46,6 @@ void pinkbase() {
   pinkword = pinkinit;
   drawcall();
 }
-
-void pinkdraw() { viewdraw(textcstr("Pink")); }
 
 void pinkmode() {
   killgap = 1;

@@ -7,4 +7,3 @@
 void pinkread();  // ESC k
 void pinkbase();  // ESC u
 void pinkmode();  // ESC p, modal
-void pinkdraw();  // the Pink screen

@@ -66,7 +66,11 @@ void killyank() {
   drawcall();
 }
 
+namespace {
+
 void tapsdraw() { viewdraw(textcstr("Taps")); }
+
+}  // namespace
 
 void tapsmode() {
   killgap = 1;

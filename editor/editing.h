@@ -16,4 +16,3 @@ void killyank();
 // ESC t, modal: a decimal count typed at the prompt, then the key whose
 // byte is inserted that many times.
 void tapsmode();
-void tapsdraw();

@@ -45,8 +45,7 @@ void findpage(bool forward) {
   }
 }
 
-}  // namespace
-
+// The buffer with the cell after every match highlighted.
 void finddraw() {
   const Text pattern = mesgtext();
   int64_t m = textleng(pattern);
@@ -64,6 +63,8 @@ void finddraw() {
       },
       false);
 }
+
+}  // namespace
 
 void quondoms() {
   killgap = 1;

@@ -10,6 +10,3 @@
 // The ESC s command; the dispatcher calls it again for every later key
 // while ESC s stays pending.
 void quondoms();
-// Its screen: the buffer with the cell after every match highlighted, mode
-// word "Find".
-void finddraw();

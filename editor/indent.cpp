@@ -37,9 +37,9 @@ bool dentblock(unsigned char key) {
   return editdent(a, e, key);
 }
 
-}  // namespace
-
 void dentdraw() { viewdraw(textcstr("Dent")); }
+
+}  // namespace
 
 void dentmode() {
   killgap = 1;

@@ -8,5 +8,3 @@
 // The ESC i command; the dispatcher calls it again for every later key
 // while ESC i stays pending.
 void dentmode();
-// Its screen: the buffer with the mode word "Dent".
-void dentdraw();

@@ -41,9 +41,9 @@ bool regionkey(const Text& key) {
 // The pattern searched forward from the cursor.
 void markseek() { bufsthis() = bufsseek(bufsthis(), mesgtext(), true); }
 
-}  // namespace
-
 void markdraw() { viewdraw(textcstr("Mark")); }
+
+}  // namespace
 
 void markmode() {
   killgap = 1;

@@ -8,5 +8,3 @@
 // The ESC j command; the dispatcher calls it again for every later key
 // while ESC j stays pending.
 void markmode();
-// Its screen: the buffer with the region shown, mode word "Mark".
-void markdraw();

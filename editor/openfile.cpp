@@ -81,9 +81,9 @@ void openfill() {
   showmesg(textjoin(p, std::move(more)));
 }
 
-}  // namespace
-
 void quondnmo() { pickdraw(textcstr("Open")); }
+
+}  // namespace
 
 void fileopen() {
   killgap = 1;

@@ -7,5 +7,3 @@
 
 // The command, called once per key while its two key bytes stay pending.
 void fileopen();
-// Its screen.
-void quondnmo();

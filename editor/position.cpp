@@ -54,9 +54,13 @@ bool promptkeys(const Text& rest, bool (*digit)(unsigned char)) {
 bool basedigit(unsigned char c) { return digittry(c) >= 0; }
 bool decdigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
 void bytedraw() { viewdraw(textcstr("Byte")); }
+
+void linedraw() { viewdraw(textcstr("Line")); }
+
+void metadraw() { viewdraw(textcstr("Meta")); }
+
+}  // namespace
 
 void bytemode() {
   killgap = 1;
@@ -72,8 +76,6 @@ void bytemode() {
   }
   drawcall();
 }
-
-void linedraw() { viewdraw(textcstr("Line")); }
 
 void linegoto() {
   killgap = 1;
@@ -97,8 +99,6 @@ void linegoto() {
   }
   drawcall();
 }
-
-void metadraw() { viewdraw(textcstr("Meta")); }
 
 void metashow() {
   killgap = 1;

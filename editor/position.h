@@ -7,14 +7,11 @@
 // ESC b, modal: the prompt takes base-64 digits; Enter goes there, to the
 // end of the text at most.
 void bytemode();
-void bytedraw();
 // ESC l, modal: the prompt takes decimal digits; Enter goes to the start of
 // that line, to the end of the text at most; line 0 or none rings the bell.
 void linegoto();
-void linedraw();
 // ESC m, modal: "byte:" with the cursor and the text length as five base-64
 // digits each; TAB adds the cursor's line, Enter its line and the number of
 // lines. Any other key leaves and runs, a letter as its control key, "_" as
 // the undo key, a space as nothing.
 void metashow();
-void metadraw();

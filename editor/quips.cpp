@@ -163,14 +163,14 @@ constexpr const char* quiptable[quipsize] = {
     "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
 };
 
+void quipdraw() { viewdraw(textcstr("Quip")); }
+
 }  // namespace
 
 const char* quiptext(int64_t i) {
   MUST(i >= 0 && i < quipsize);
   return quiptable[i];
 }
-
-void quipdraw() { viewdraw(textcstr("Quip")); }
 
 void quipshow() {
   drawhook = quipdraw;

@@ -14,5 +14,3 @@ const char* quiptext(int64_t i);
 // text; any other key leaves and runs as usual. It leaves killgap as it
 // finds it, so kills in a row go on collecting across it.
 void quipshow();
-// Its screen: the buffer with the mode word "Quip".
-void quipdraw();

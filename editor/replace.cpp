@@ -17,9 +17,9 @@ void swapleave() {
   modalleave();
 }
 
-}  // namespace
-
 void swapdraw() { viewdraw(textcstr(textleng(seektext()) == 0 ? "Swap" : "With")); }
+
+}  // namespace
 
 void swapwith() {
   killgap = 1;

@@ -10,5 +10,3 @@
 // while ESC x stays pending. seektext is empty at the Swap prompt and holds
 // the accepted pattern at the With prompt.
 void swapwith();
-// Its screen: the buffer with the mode word "Swap" or "With".
-void swapdraw();

@@ -48,6 +48,8 @@ bool savethis() {
   return true;
 }
 
+void savedraw() { pickdraw(textcstr("Save")); }
+
 }  // namespace
 
 Text pickpath() {
@@ -65,8 +67,6 @@ Text pickpath() {
   }
   return textjoin(dir, std::move(entry));
 }
-
-void savedraw() { pickdraw(textcstr("Save")); }
 
 void saveanew() {
   Text key = modalrest(2);

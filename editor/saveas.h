@@ -9,8 +9,6 @@
 
 // The command, called once per key while its two key bytes stay pending.
 void saveanew();
-// Its screen.
-void savedraw();
 // The path of the selected entry: the listed directory for ".", its parent
 // without a final "/" for ".." (empty for a directory right below the
 // root), else the directory followed by the entry.
