@@ -13,7 +13,6 @@
 #include "editor/msgline.h"
 #include "editor/paths.h"
 #include "editor/terminal.h"
-#include "editor/textbuf.h"
 #include "ffi/registry.h"
 #include "platform/crand.h"
 #include "platform/crt.h"

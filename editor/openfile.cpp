@@ -11,7 +11,6 @@
 #include "editor/modal.h"
 #include "editor/msgline.h"
 #include "editor/paths.h"
-#include "editor/textbuf.h"
 #include "foundation/charcode.h"
 
 namespace {
@@ -41,8 +40,7 @@ bool openthis() {
   } else if (textleng(file) > 0 && filetest(file)) {
     Text text;
     if (!fileread(file, text)) return false;
-    filemake(file);
-    fileslot(filebufs(), file) = bufsmake(std::move(text));
+    filemake(file, std::move(text));
     pickdone(std::move(file));
   } else if (dirstest(p)) {
     openlist(p);
