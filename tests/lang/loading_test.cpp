@@ -293,9 +293,11 @@ TEST(Load, NestedLoads) {
 
 TEST(Load, ABudgetOfStepsReachesTheEvaluationsLoadsStart) {
   std::string shown;
-  EXPECT_FALSE(boundroad("load [ff 1, ff\\x\\ff x]", 4000, shown));
-  EXPECT_FALSE(boundroad("V 1 (road [0, gg\\`(ll 1)]), ll\\x\\ll x", 4000, shown));
-  EXPECT_FALSE(boundroad("V 1 (load [load [ff 1, ff\\x\\ff x]])", 4000, shown));
+  // The loaded main piece, a backquote's operand evaluated by the checker
+  // inside road, and a load inside a load: each runs for ever.
+  for (const char* endless :
+       {"load [ff 1, ff\\x\\ff x]", "V 1 (road [0, gg\\`(ll 1)]), ll\\x\\ll x", "V 1 (load [load [ff 1, ff\\x\\ff x]])"})
+    EXPECT_FALSE(boundroad(endless, 4000, shown)) << endless;
   ASSERT_TRUE(boundroad("load [plus 1 2]", 4000, shown));
   EXPECT_EQ(shown, "3");
 }
