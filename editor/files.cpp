@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "editor/piecetree.h"
+#include "platform/crt.h"
 
 namespace {
 
@@ -96,16 +97,7 @@ int fileputs(const Text& path, const Text& text, FileMake make) {
     // still find a full disk.
     if (r != 0 && r != EOPNOTSUPP && r != EINVAL) return r;
   }
-  const unsigned char* p = textdata(text);
-  for (int64_t done = 0; done < n;) {
-    ssize_t w = ::write(file.fd, p + done, static_cast<size_t>(n - done));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (w == 0) return EIO;  // no progress: never taken as written
-    done += w;
-  }
+  if (!plat::writeall(file.fd, textdata(text), n)) return errno;
   if (regular) {
     if (::ftruncate(file.fd, n) != 0) return errno;
     if (::fsync(file.fd) != 0) return errno;

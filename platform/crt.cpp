@@ -18,6 +18,10 @@ bool writeall(int fd, const void* p, int64_t n) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (done == 0) {
+      errno = EIO;
+      return false;
+    }
     at += done;
     n -= done;
   }

@@ -10,8 +10,9 @@ namespace plat {
 
 // Writes up to n bytes to descriptor fd; the count written, or -1.
 long _write(int fd, const void* buf, std::size_t n);
-// Writes all n bytes, retrying partial writes and EINTR; false on a real
-// error. Safe in a signal handler: it calls nothing but write.
+// Writes all n bytes, retrying partial writes and EINTR; false, with errno
+// set, on a real error or a write that makes no progress (EIO: never taken
+// as written). Safe in a signal handler: it calls nothing but write.
 bool writeall(int fd, const void* p, int64_t n);
 // Reads up to n bytes from descriptor fd; the count read, 0 at end, or -1.
 long _read(int fd, void* buf, std::size_t n);
