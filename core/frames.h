@@ -1,59 +1,86 @@
-// The evaluator's continuation, kept inside the term as an expression of
-// the prelude's combinators: the root "I", or a frame ((B k) h) over the
-// enclosing continuation k, where h says what becomes of the focus once it
-// is done:
-//   (T y)       argument frame: the focus is a function part, to be
-//               applied to y
-//   f           function frame: f is to be applied to the focus
-//   ((\ a) c)   binding frame: the focus is bound to a in c
-//   ")name"     memo frame: the focus becomes the constant's kept value
+// The evaluator's continuation: what becomes of the focus once it is done,
+// frame by frame, the innermost first. A frame is one of
+//   argument frame  the focus is a function part, to be applied to y
+//   function frame  h is to be applied to the focus; h is also how the
+//                   machine binds and keeps values: a binding frame
+//                   ((\ a) c) binds the focus to a in c, a memo frame
+//                   ")name" makes the focus the constant's kept value
 //
-// All records here are raw, and every reference passed in is taken over.
-// The machine tells its own argument frames by the very "T" atom it builds
-// them with, so a program's own "T" (redefined or not) standing in a
-// function frame is never mistaken for one.
+// While a machine runs, its frames are plain records on a stack of its own
+// (Frames): one word each, the owned record (y or h) with its low bit set
+// for an argument frame. A push is a store and a pop a load; nothing is
+// allocated per frame, and the frames of an evaluation nested in a built-in
+// lie on that evaluation's own stack. The stack's memory beyond a small
+// inline part comes from the record store, so it counts against the
+// store's budget like the terms it holds (values/recstore.h), and a growth
+// the store refuses leaves the stack as it was and the store spent.
+//
+// Where a continuation is handed out or taken in (evalstep, evalrule,
+// evalloop) it is a term of the prelude's combinators instead: the root
+// "I", or a frame ((B k) h) over the enclosing continuation k, where an
+// argument frame's h is (T y). The machine tells its own argument frames by
+// the very "T" atom it builds them with, so a program's own "T" (redefined
+// or not) standing in a function frame is never mistaken for one.
+//
+// Every reference passed in is taken over.
 #pragma once
 
-#include "core/pairpool.h"
+#include <cstddef>
+#include <cstdint>
+
 #include "values/node.h"
 
-// The machine's "B", "T" and root "I" atoms, made at start-up and kept for
-// as long as the process runs (borrowed).
-extern NodeRec* const frameatomb;
-extern NodeRec* const frameatomt;
-extern NodeRec* const frameatomi;
-// A new reference on the root atom "I".
-inline NodeRec* rootmake() {
-  noderaise(frameatomi);
-  return frameatomi;
+static_assert(alignof(NodeRec) >= 2, "a frame's low bit tells its kind");
+
+// The frames of one evaluation, owner of the records in them: the
+// destructor releases them all.
+struct Frames {
+  Frames() = default;
+  Frames(const Frames&) = delete;
+  Frames& operator=(const Frames&) = delete;
+  ~Frames();
+
+  // Most evaluations stay shallow and allocate nothing for their frames.
+  static constexpr size_t inlined = 32;
+  uintptr_t small[inlined];
+  uintptr_t* low = small;  // the outermost frame
+  uintptr_t* top = small;  // one past the innermost
+  uintptr_t* end = small + inlined;
+};
+
+inline constexpr uintptr_t frameargs = 1;
+
+// Makes room for n more frames; false, with the stack as it was, when the
+// store refuses the memory (it is spent then).
+bool framesgrow(Frames& k, size_t n);
+inline bool framesroom(Frames& k, size_t n = 1) {
+  return static_cast<size_t>(k.end - k.top) >= n || framesgrow(k, n);
 }
 
-// ((B k) h).
-inline NodeRec* framemake(NodeRec* k, NodeRec* h) {
-  noderaise(frameatomb);
-  return pairnew(pairnew(frameatomb, k), h);
-}
-// (T y) with the machine's "T".
-inline NodeRec* argsmake(NodeRec* y) {
-  noderaise(frameatomt);
-  return pairnew(frameatomt, y);
-}
-// Whether h is an argument frame built by the machine (borrowed).
-inline bool argstest(const NodeRec* h) { return !atomtest(h) && leftrec(h) == frameatomt; }
-// Whether k is a pair over a pair, the shape of a frame (borrowed).
-inline bool frametest(const NodeRec* k) { return !atomtest(k) && !atomtest(leftrec(k)); }
+// Pushes, each on room made before.
+inline void framepush(Frames& k, NodeRec* h) { *k.top++ = reinterpret_cast<uintptr_t>(h); }
+inline void argspush(Frames& k, NodeRec* y) { *k.top++ = reinterpret_cast<uintptr_t>(y) | frameargs; }
 
-// Takes the frame k = ((B k1) h) over and hands out k1 and h.
-inline void frameopen(NodeRec* k, NodeRec*& k1, NodeRec*& h) {
-  NodeRec *kl, *b;
-  pairopen(k, kl, h);
-  pairopen(kl, b, k1);
-  termfree(b);
+inline bool framesnone(const Frames& k) { return k.top == k.low; }
+// The record of a frame, and whether it is an argument frame.
+inline NodeRec* framerec(uintptr_t f) { return reinterpret_cast<NodeRec*>(f & ~frameargs); }
+inline bool argstest(uintptr_t f) { return f & frameargs; }
+
+// Whether the n innermost frames are all argument frames.
+inline bool argsready(const Frames& k, int n) {
+  if (k.top - k.low < n) return false;
+  for (const uintptr_t* f = k.top - n; f < k.top; ++f)
+    if (!argstest(*f)) return false;
+  return true;
 }
-// Takes the argument frame (T y) over and hands out y.
-inline NodeRec* argsopen(NodeRec* h) {
-  NodeRec *t, *y;
-  pairopen(h, t, y);
-  termfree(t);
-  return y;
-}
+
+// Releases every frame, however many (no native recursion), and gives the
+// stack's memory back.
+void framesdrop(Frames& k);
+
+// The continuation as a term: k is emptied.
+NodeRec* framesout(Frames& k);
+// Pushes the frames of the continuation term t, the outermost first, on k.
+// A term of another shape is a broken invariant. false, with t released and
+// k as it was, when the store refuses the memory.
+bool framesin(Frames& k, NodeRec* t);

@@ -33,35 +33,18 @@ inline bool linearrec(const NodeRec* e) {
   return linearbyte(atombyts(e)[0]);
 }
 
-inline bool rootdone(const NodeRec* k) { return atomtest(k) && atombyts(k)[0] == 'I'; }
-
 // The done focus e goes to the innermost frame of k.
-void framepop(NodeRec*& k, NodeRec*& e) {
-  MUST(!atomtest(k));
-  MUST(!atomtest(leftrec(k)));
-  const NodeRec* b = leftrec(leftrec(k));
-  MUST(atomtest(b) && atombyts(b)[0] == 'B');
-  NodeRec *k1, *h;
-  frameopen(k, k1, h);
-  // An argument frame is popped by its shape: ((T y) e) continues as (e y)
-  // without asking what the program's "T" means.
-  e = argstest(h) ? pairnew(e, argsopen(h)) : pairnew(h, e);
+inline void framepop(Frames& k, NodeRec*& e) {
+  uintptr_t f = *--k.top;
+  NodeRec* x = framerec(f);
+  // An argument frame continues as (e y) without asking what the
+  // program's "T" means.
+  e = argstest(f) ? pairnew(e, x) : pairnew(x, e);
   infoknown(e);  // the next step asks for it, and both parts are at hand
-  k = k1;
-}
-
-// Whether the n innermost frames of k are all the machine's argument
-// frames.
-bool argsready(const NodeRec* k, int n) {
-  for (; n > 0; --n) {
-    if (!frametest(k) || !argstest(rghtrec(k))) return false;
-    k = rghtrec(leftrec(k));
-  }
-  return true;
 }
 
 // The focus e is not done.
-void stepwork(NodeRec*& k, NodeRec*& e) {
+void stepwork(Frames& k, NodeRec*& e) {
   int arity = classarity(e);
   NodeRec *f, *y;
   if (arity < 0) {
@@ -69,7 +52,7 @@ void stepwork(NodeRec*& k, NodeRec*& e) {
     // first, re-applied to y afterwards. (An atom of negative arity is a
     // placeholder, which counts as done and never gets here.)
     pairopen(e, f, y);
-    k = framemake(k, argsmake(y));
+    argspush(k, y);
     e = f;
     return;
   }
@@ -90,10 +73,10 @@ void stepwork(NodeRec*& k, NodeRec*& e) {
     }
     pairopen(e, f, y);
     if (!infodata(f) && nodeflag(f)) {
-      k = framemake(k, argsmake(y));
+      argspush(k, y);
       e = f;
     } else {
-      k = framemake(k, f);
+      framepush(k, f);
       e = y;
     }
     return;
@@ -102,21 +85,16 @@ void stepwork(NodeRec*& k, NodeRec*& e) {
   // (A head that takes any number of arguments is never saturated.)
   if (arity < arityfull && linearrec(e) && argsready(k, arity)) {
     // Saturate it from the frames and contract it, its arguments unevaluated.
-    for (int i = 0; i < arity; ++i) {
-      NodeRec *k1, *h;
-      frameopen(k, k1, h);
-      e = pairnew(e, argsopen(h));
-      k = k1;
-    }
+    for (int i = 0; i < arity; ++i) e = pairnew(e, framerec(*--k.top));
     rulerec(k, e);
     return;
   }
   pairopen(e, f, y);
   if (machdone(f)) {
-    k = framemake(k, f);
+    framepush(k, f);
     e = y;
   } else {
-    k = framemake(k, argsmake(y));
+    argspush(k, y);
     e = f;
   }
 }
@@ -140,24 +118,13 @@ struct BudgetScope {
 // up and the outer one needs no further step.
 constexpr int64_t spent = -1;
 
-// The store grew past its budget: the evaluation ends with the memory
-// fault, and what it built is released at once.
-void spentend(NodeRec*& k, NodeRec*& e) {
-  termfree(k);
-  termfree(e);
-  k = rootmake();
-  Node fault = faultnode(faultmemory());
-  e = nodegive(fault);
-  recrenew();
-}
-
 enum class MachEnd : uint8_t { done, bound, halt };
 
 // The machine loop. Bounded, it counts the steps it takes down from steps
 // and stops, before a step, once none is left. It looks at evalhalt once
 // every haltgap steps.
 template <bool bounded>
-MachEnd machloop(NodeRec*& k, NodeRec*& e, int64_t& steps) {
+MachEnd machloop(Frames& k, NodeRec*& e, int64_t& steps) {
   int32_t poll = haltgap;
   for (;;) {
     if constexpr (bounded) {
@@ -165,9 +132,11 @@ MachEnd machloop(NodeRec*& k, NodeRec*& e, int64_t& steps) {
     }
     infonow(e);
     bool done = machdone(e);
-    if (done && rootdone(k)) return MachEnd::done;
-    if (recspent()) {
-      spentend(k, e);
+    if (done && framesnone(k)) return MachEnd::done;
+    // A step pushes at most one frame; a growth refused leaves the store
+    // spent.
+    if (!framesroom(k) || recspent()) {
+      memoryend(k, e);
       continue;
     }
     if (--poll == 0) {
@@ -189,10 +158,9 @@ MachEnd machloop(NodeRec*& k, NodeRec*& e, int64_t& steps) {
   }
 }
 
-// The end of an evaluation: the continuation goes; the focus becomes the
-// result, or goes too when the machine was stopped before the end.
-void machends(Node& out, NodeRec* k, NodeRec* e, MachEnd end) {
-  termfree(k);
+// The end of an evaluation: the focus becomes the result, or goes when the
+// machine was stopped before the end. (The frames go with their owner.)
+void machends(Node& out, NodeRec* e, MachEnd end) {
   if (end == MachEnd::done) {
     out = nodetake(e);
     return;
@@ -201,12 +169,12 @@ void machends(Node& out, NodeRec* k, NodeRec* e, MachEnd end) {
   out = end == MachEnd::halt ? faultnode(faulthalt()) : nodenone();
 }
 
-}  // namespace
-
-void machstep(NodeRec*& k, NodeRec*& e) {
+// One step of the machine, what evalstep makes: the same as one turn of the
+// loop. (stepterm made room for a frame before.)
+void machstep(Frames& k, NodeRec*& e) {
   infonow(e);
   if (recspent()) {
-    spentend(k, e);
+    memoryend(k, e);
   } else if (machdone(e)) {
     framepop(k, e);
   } else {
@@ -214,17 +182,16 @@ void machstep(NodeRec*& k, NodeRec*& e) {
   }
 }
 
-bool machrun(NodeRec*& k, NodeRec*& e) {
-  int64_t unused = 0;
-  return machloop<false>(k, e, unused) == MachEnd::done;
-}
+}  // namespace
 
 Node& evalloop(Node& out, Node t) {
   rulesfresh();
-  NodeRec *k, *e;
-  pairopen(nodegive(t), k, e);
+  NodeRec *kt, *e;
+  pairopen(nodegive(t), kt, e);
+  Frames k;
+  if (!framesin(k, kt)) memoryend(k, e);
   int64_t unused = 0;
-  machends(out, k, e, machloop<false>(k, e, unused));
+  machends(out, e, machloop<false>(k, e, unused));
   return out;
 }
 
@@ -237,23 +204,23 @@ Node& evalterm(Node& out, Node e) {
     return out;
   }
   rulesfresh();
-  NodeRec* k = rootmake();
+  Frames k;
   NodeRec* f = nodegive(e);
   int64_t unused = 0;
-  machends(out, k, f, machloop<false>(k, f, unused));
+  machends(out, f, machloop<false>(k, f, unused));
   return out;
 }
 
 bool evalsome(Node& out, Node e, int64_t& steps) {
   rulesfresh();
-  NodeRec* k = rootmake();
+  Frames k;
   NodeRec* f = nodegive(e);
   MachEnd end;
   {
     BudgetScope scope(steps);
     end = machloop<true>(k, f, steps);
   }
-  machends(out, k, f, end);
+  machends(out, f, end);
   return end != MachEnd::bound;
 }
 

@@ -1,8 +1,8 @@
 // The evaluation machine: drives a closed expression to normal form by
 // graph reduction. The term it works on is (k e): e the focus, the
 // expression being evaluated now, and k the continuation (core/frames.h),
-// which lives in heap nodes, so the machine loop never recurses natively to
-// decide what to evaluate next. Each step moves the focus into a
+// whose frames lie on a stack the machine owns, so the machine loop never
+// recurses natively to decide what to evaluate next. Each step moves the focus into a
 // subexpression, hands a finished value to the frame that waits for it, or
 // has the reduction rules (core/rules.h) contract one redex.
 //
@@ -60,9 +60,3 @@ Node& evalstep(Node& out, Node t);
 // Whether the head of e's spine is one of the linear heads, the atoms whose
 // first byte is one of & A B C D E F H I J K L N Q R T U V X Z |.
 bool headlinear(Node e);
-
-// The same machine on raw records. k and e are owned references that the
-// calls replace; machrun stops at the end of the evaluation (true) or when
-// evalhalt is seen (false).
-bool machrun(NodeRec*& k, NodeRec*& e);
-void machstep(NodeRec*& k, NodeRec*& e);

@@ -52,16 +52,15 @@ NodeRec* markatom(unsigned char c, const unsigned char* p, size_t n) {
 
 // The evaluation ends with the atom m: the continuation is dropped, however
 // long (it is released without recursion).
-void endwith(NodeRec*& k, NodeRec*& e, NodeRec* m) {
-  termfree(k);
+void endwith(Frames& k, NodeRec*& e, NodeRec* m) {
+  framesdrop(k);
   termfree(e);
-  k = rootmake();
   e = m;
 }
 
 // Rule 1: the built-in fn called with the whole application e. loads: the
 // built-in is one of the run-time loaders, which change DefTable.
-void callbuiltin(BuiltinFn fn, bool loads, NodeRec*& k, NodeRec*& e, NodeRec* const* args, int n) {
+void callbuiltin(BuiltinFn fn, bool loads, Frames& k, NodeRec*& e, NodeRec* const* args, int n) {
   MUST(fn != nullptr);
   // The evaluator's own reference to each argument, held from before the
   // call until after it returns: an argument nothing else holds is seen by
@@ -93,8 +92,7 @@ void callbuiltin(BuiltinFn fn, bool loads, NodeRec*& k, NodeRec*& e, NodeRec* co
     unsigned char c = atombyts(leftrec(r))[0];
     if (c == ')' || c == ']') {
       // An escape: the whole continuation is dropped.
-      termfree(k);
-      k = rootmake();
+      framesdrop(k);
     }
   }
   e = r;
@@ -176,7 +174,7 @@ void namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& 
 
 // Rule 11: the name h, found in DefTable as def or not found, applied to
 // args[0..n).
-void expandname(NodeRec*& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* const* args, int n) {
+void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* const* args, int n) {
   const unsigned char* name = atombyts(h);
   size_t size = def ? static_cast<size_t>(textleng(def->elem.key)) : std::strlen(reinterpret_cast<const char*>(name));
   if (!def) {
@@ -240,17 +238,25 @@ uint64_t rulecount() { return contractions; }
 
 void rulesfresh() { ++namegen; }
 
-void bracepush(NodeRec*& k, NodeRec*& e) {
+void bracepush(Frames& k, NodeRec*& e) {
   NodeRec *fb, *c, *fa, *b, *brace, *a;
   pairopen(e, fb, c);
   pairopen(fb, fa, b);
   pairopen(fa, brace, a);
   nodefree(brace);
-  k = framemake(k, pairnew(pairnew(atomrec("\\"), a), c));
+  framepush(k, pairnew(pairnew(atomrec("\\"), a), c));
   e = b;
 }
 
-void rulerec(NodeRec*& k, NodeRec*& e) {
+void memoryend(Frames& k, NodeRec*& e) {
+  framesdrop(k);
+  termfree(e);
+  Node fault = faultnode(faultmemory());
+  e = nodegive(fault);
+  recrenew();
+}
+
+void rulerec(Frames& k, NodeRec*& e) {
   ++contractions;
   infonow(e);
   MUST(!infodata(e));
@@ -352,12 +358,17 @@ void rulerec(NodeRec*& k, NodeRec*& e) {
   e = r;
 }
 
-Node& stepterm(Node& out, Node t, void (*step)(NodeRec*& k, NodeRec*& e)) {
+Node& stepterm(Node& out, Node t, void (*step)(Frames& k, NodeRec*& e)) {
   rulesfresh();
-  NodeRec *k, *e;
-  pairopen(nodegive(t), k, e);
-  step(k, e);
-  out = nodetake(pairnew(k, e));
+  NodeRec *kt, *e;
+  pairopen(nodegive(t), kt, e);
+  Frames k;
+  if (framesin(k, kt) && framesroom(k)) {
+    step(k, e);
+  } else {
+    memoryend(k, e);
+  }
+  out = nodetake(pairnew(framesout(k), e));
   return out;
 }
 

@@ -23,24 +23,29 @@
 
 #include <cstdint>
 
+#include "core/frames.h"
 #include "values/node.h"
 
 // Contracts the redex of the term t = (k e), taken over, and stores the next
 // term in out.
 Node& evalrule(Node& out, Node t);
 
-// The same on raw records: k and e are owned references that the call
-// replaces by the next term's continuation and focus.
-void rulerec(NodeRec*& k, NodeRec*& e);
+// The same on the machine's frames and its focus e, an owned reference that
+// the call replaces. It pushes at most one frame, on room made before.
+void rulerec(Frames& k, NodeRec*& e);
 
 // The focus e = ((({ a) b) c), taken over, becomes b under the binding frame
-// ((\ a) c) pushed on k.
-void bracepush(NodeRec*& k, NodeRec*& e);
+// ((\ a) c) pushed on k (on room made before).
+void bracepush(Frames& k, NodeRec*& e);
+
+// The store grew past its budget: the evaluation ends with the memory
+// fault, its frames and focus released at once.
+void memoryend(Frames& k, NodeRec*& e);
 
 // The term t = (k e) after one call of step on its parts, stored in out:
 // what evalstep and evalrule share. Begins a new evaluation (see
 // rulesfresh).
-Node& stepterm(Node& out, Node t, void (*step)(NodeRec*& k, NodeRec*& e));
+Node& stepterm(Node& out, Node t, void (*step)(Frames& k, NodeRec*& e));
 
 // Begins a new evaluation as far as the rules' memory of names goes: called
 // wherever an evaluation starts, since DefTable may have changed in between.

@@ -1,9 +1,11 @@
-// Evaluations far deeper than the native stack: the continuation lives in
-// heap nodes, and everything that walks or releases it does so without
-// native recursion.
+// Evaluations far deeper than the native stack: the continuation lives on
+// the machine's own stack of frames, and everything that walks, converts or
+// releases it does so without native recursion.
 #include <gtest/gtest.h>
 
 #include "core/machine.h"
+#include "core/registry.h"
+#include "core/tables.h"
 #include "tests/core/evalkit.h"
 
 namespace {
@@ -34,6 +36,39 @@ TEST_F(DeepEval, AMillionFramesAreDroppedByAnEscape) {
 TEST_F(DeepEval, AMillionFramesAreDroppedAtACycle) {
   termdefine("cc", "id (plus cc 1)");
   EXPECT_EQ(evaldump(nest(termread("cc"))), ")cc");
+}
+
+// Stopped from outside with a million frames pending: by the stop flag,
+// which a built-in at the bottom sets, and by a budget of steps that runs
+// out there. (Under the sanitizers nothing of them may leak.)
+Node& haltcall(Node& out, Node& app) {
+  app = nodenone();
+  evalhalt.store(true);
+  out = atomcstr("1");
+  return out;
+}
+
+TEST_F(DeepEval, AMillionFramesAreDroppedWhenTheMachineStops) {
+  BuiltinEntry& fopen = builtinput(builtintable(), textcstr("fopen"));
+  BuiltinEntry kept = fopen;
+  fopen = BuiltinEntry{2, haltcall};
+  Node out = nodenone();
+  evalterm(out, nest(termread("fopen 1 2")));
+  evalhalt.store(false);
+  fopen = kept;
+  EXPECT_EQ(termdump(out), termdump(faultnode(faulthalt())));
+  int64_t steps = deep + 10;
+  EXPECT_FALSE(evalsome(out, nest(termread("I 5")), steps));
+}
+
+// A continuation handed in as a term: a million frames of (plus 1), the
+// outermost made first, over the focus 0.
+TEST_F(DeepEval, AMillionFramesAreTakenInAsATerm) {
+  Node k = atomcstr("I");
+  for (int i = 0; i < deep; ++i) k = appltwo(atomcstr("B"), std::move(k), applmake(atomcstr("plus"), atomcstr("1")));
+  Node out = nodenone();
+  evalloop(out, applmake(std::move(k), atomcstr("0")));
+  EXPECT_EQ(termdump(out), "1000000");
 }
 
 TEST_F(DeepEval, AListOfAMillionIsBuiltAndSummedByRecursion) {

@@ -168,7 +168,7 @@ TEST_F(Machine, ABrokenContinuationIsABrokenInvariant) {
                     +[] { Node o = nodenone(); evalstep(o, applmake(appltwo(atomcstr("C"), atomcstr("I"), atomcstr("f")), atomcstr("5"))); }}) {
     ChildEnd end = runchild(body);
     EXPECT_TRUE(end.aborted);
-    EXPECT_TRUE(assertline(end.err, "core/machine.cpp")) << end.err;
+    EXPECT_TRUE(assertline(end.err, "core/frames.cpp")) << end.err;
   }
 }
 

@@ -99,6 +99,12 @@ TEST_F(Rules, NestedEvaluationsShareTheTables) {
   EXPECT_EQ(evalprog("plus 1 (load 20),dbl\\x\\plus x x"), "41");
 }
 
+// A nested evaluation that ends early (here at a cycle) drops its own frames
+// alone: the frames around the built-in that started it go on.
+TEST_F(Rules, ANestedEvaluationsEndLeavesTheFramesAroundIt) {
+  EXPECT_EQ(evalprog("V 1 (V 2 (load 20)),dbl\\x\\V x cc,cc\\V 3 cc"), "((V 1) ((V 2) )cc))");
+}
+
 TEST_F(Rules, AnUndefinedNameEndsTheEvaluation) {
   termdefine("gone", "1");
   Node t = termread("V 1 (plus gone 1)");
