@@ -200,7 +200,7 @@ void keysexec() {
   unsigned char c = textleng(keys) == 1 ? textpeek(keys, 0) : 0;
   if (found) {
     found->run();
-  } else if (textleng(keys) == 1 && ((c >= 0x20 && c <= 0x7e) || c == '\n')) {
+  } else if (keytyped(keys)) {
     typebyte(c);
     keysheld() = textempty();
   } else if (textleng(keys) == 1 && c == 0x7f) {

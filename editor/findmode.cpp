@@ -76,7 +76,7 @@ void quondoms() {
     seektext() = textempty();
     pickspot = bufsthis().cursor;
     showmesg(textempty());
-  } else if (n == 1 && (c == '\n' || (c >= 0x20 && c <= 0x7e))) {
+  } else if (keytyped(rest)) {
     // The matcher holds 63 pattern bytes: a 64th is refused silently.
     if (textleng(mesgtext()) >= patnmost) return;
     textpush(mesgtext(), c);

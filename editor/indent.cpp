@@ -52,7 +52,7 @@ void dentmode() {
   } else if (keyis(rest, "\x07")) {
     markspot = -1;
     modalleave();
-  } else if (n == 1 && (c == '\n' || (c >= 0x20 && c <= 0x7e))) {
+  } else if (keytyped(rest)) {
     // A refusal keeps the prompt for another key.
     if (!dentblock(modebyte(c))) return;
     markspot = -1;

@@ -110,6 +110,12 @@ Text keysmake(const ConsKey& key) {
 
 bool keysdone(Text pending) { return keyswhole(textdata(pending), textleng(pending)); }
 
+bool keytyped(const Text& key) {
+  if (textleng(key) != 1) return false;
+  unsigned char c = textpeek(key, 0);
+  return c == '\n' || (c >= 0x20 && c <= 0x7e);
+}
+
 unsigned char modebyte(unsigned char c) { return nopqchar(static_cast<signed char>(keysmode & 0xff), c); }
 
 void modekeys(const Text& key) {

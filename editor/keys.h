@@ -23,7 +23,9 @@ bool keysdone(Text pending);
 // byte whose glyph the character is (foundation/charcode.h, nopqchar).
 extern uint64_t keysmode;
 
-// The byte a typed character (Enter or 20 to 7E) stands for in the input
+// True when the key is a typed character: one byte, Enter or 20 to 7E.
+bool keytyped(const Text& key);
+// The byte a typed character stands for in the input
 // mode: as typed in mode 3, plus 128 in mode 1, its symbol code in mode 2;
 // blank and newline stay themselves.
 unsigned char modebyte(unsigned char c);

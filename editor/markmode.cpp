@@ -64,7 +64,7 @@ void markmode() {
     drawmute = 0;
     drawhook = markdraw;
     keysheld() = std::move(held);
-  } else if (n == 1 && (c == '\n' || (c >= 0x20 && c <= 0x7e))) {
+  } else if (keytyped(rest)) {
     textpush(mesgtext(), modebyte(c));
     markseek();
   } else if (keyis(rest, "\t")) {

@@ -32,7 +32,7 @@ void swapwith() {
     showmesg(textempty());
   } else if (keyis(rest, "\x07")) {
     swapleave();
-  } else if (n == 1 && (c == '\n' || (c >= 0x20 && c <= 0x7e))) {
+  } else if (keytyped(rest)) {
     // A replace-all record holds at most 63 bytes of each text: a 64th is
     // refused silently, as Find refuses it.
     if (textleng(mesgtext()) >= patnmost) return;
