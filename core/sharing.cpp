@@ -16,8 +16,11 @@ Node nodeshare(Node term) {
   // (itself when they are its own children) and stored. The walk goes over
   // the term's list of forms, which holds every part's hash: a part is
   // looked up before its own parts are.
-  std::vector<FormEntry> forms = formlist(pool, term.rec);
-  nodesetroom(pool, forms.size());
+  FormList list = formlist(pool, term.rec);
+  const std::vector<FormEntry>& forms = list.entries;
+  // Room for every pair; atoms are mostly found, and the few new ones grow
+  // the set as they come.
+  nodesetroom(pool, list.pairs);
   struct Step {
     size_t at;
     bool join;
@@ -25,10 +28,21 @@ Node nodeshare(Node term) {
   WorkStack<Step> work;
   NodeStack done;
   work.push({forms.size() - 1, false});
+  // The set's slots of a large term's parts, and the parts' records, lie
+  // all over memory. The walk meets the parts it looks up roughly in the
+  // list's backward order and the pairs it stores in its forward order, so
+  // the slot and record of the entry a few places further that way are
+  // asked for ahead of time.
+  constexpr size_t ahead = 8;
   while (!work.empty()) {
     Step k = work.pop();
     const FormEntry& f = forms[k.at];
     NodeRec* e = f.rec;
+    if (k.join ? k.at + ahead < forms.size() : k.at >= ahead) {
+      const FormEntry& next = forms[k.join ? k.at + ahead : k.at - ahead];
+      wordnear(pool.forms, next.hash);
+      __builtin_prefetch(next.rec);
+    }
     if (k.join) {
       // Nothing equal to e was stored when it was opened, and nothing
       // stored since while its parts were shared can equal it.

@@ -1,5 +1,8 @@
 #include "foundation/wordtable.h"
 
+#include <bit>
+#include <vector>
+
 #include "foundation/must.h"
 
 namespace {
@@ -35,6 +38,31 @@ void wordadd(WordTable& t, uint64_t key, uint64_t value) {
   wordroom(t, 1);
   place(t.slots.get(), t.mask, key, value);
   ++t.used;
+}
+
+void wordbulk(WordTable& t, const WordSlot* pairs, size_t n) {
+  wordroom(t, n);
+  size_t count = t.mask + 1;
+  // Sorted by the high bits of the home slot into groups of about 64 slots,
+  // one pass to count and one to place, then added group by group, each
+  // over a stretch of the table that the cache holds.
+  int bits = 0;
+  while ((count >> bits) > 64 && bits < 12) ++bits;
+  if (n < 1024 || bits == 0) {
+    for (size_t i = 0; i < n; ++i) wordadd(t, pairs[i].key, pairs[i].value);
+    return;
+  }
+  int shift = std::countr_zero(count) - bits;
+  std::vector<size_t> starts((size_t{1} << bits) + 1);
+  for (size_t i = 0; i < n; ++i) ++starts[((wordmix(pairs[i].key) & t.mask) >> shift) + 1];
+  for (size_t g = 1; g < starts.size(); ++g) starts[g] += starts[g - 1];
+  std::vector<WordSlot> sorted(n);
+  for (size_t i = 0; i < n; ++i) {
+    MUST(pairs[i].key != 0);
+    sorted[starts[(wordmix(pairs[i].key) & t.mask) >> shift]++] = pairs[i];
+  }
+  for (const WordSlot& s : sorted) place(t.slots.get(), t.mask, s.key, s.value);
+  t.used += n;
 }
 
 void worddrop(WordTable& t, WordSlot* s) {

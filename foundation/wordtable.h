@@ -64,6 +64,14 @@ inline WordSlot* wordfind(const WordTable& t, uint64_t key) {
   }
 }
 
+// Asks for the slot where a look-up of key starts to be brought into the
+// cache, for a look-up a little later. A prefetch never faults, so an empty
+// table (no slots, mask 0) needs no test.
+inline void wordnear(const WordTable& t, uint64_t key) {
+  const WordSlot* home = t.slots.get() + (wordmix(key) & t.mask);
+  __builtin_prefetch(home);
+}
+
 // The next slot after s holding s's key, or null.
 inline WordSlot* wordnext(const WordTable& t, const WordSlot* s) {
   uint64_t key = s->key;
@@ -76,6 +84,10 @@ inline WordSlot* wordnext(const WordTable& t, const WordSlot* s) {
 
 // Adds the pair (key, value), key not 0, beside any slots the key has.
 void wordadd(WordTable& t, uint64_t key, uint64_t value);
+// Adds n pairs at once, in the order of their home slots rather than the
+// order given: many pairs spread over a large table would otherwise each
+// cost a miss of the cache.
+void wordbulk(WordTable& t, const WordSlot* pairs, size_t n);
 // Makes room for more further pairs, so that adding them cannot fail.
 void wordroom(WordTable& t, size_t more);
 // Erases the slot s; the table may shrink.

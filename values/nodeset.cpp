@@ -1,5 +1,6 @@
 #include "values/nodeset.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -33,17 +34,26 @@ uint64_t pairhash(uint64_t left, uint64_t right) {
   return nonzero(wordmix(left * 0x9e3779b97f4a7c15u + (right << 23 | right >> 41) + 0x13198a2e03707344u));
 }
 
+// Brings the table of members by record up to date.
+void settle(NodeSet& set) {
+  if (set.fresh.empty()) return;
+  wordbulk(set.members, set.fresh.data(), set.fresh.size());
+  set.fresh.clear();
+}
+
 // Whether r is a member. A member is held by the set and by whoever hands
 // it over or holds a record above it, so a count of 1 tells at once that r
 // is none, which spares the look-up for most of a term not shared yet.
-WordSlot* memberslot(const NodeSet& set, const NodeRec* r) {
-  return nodecount(r) > 1 ? wordfind(set.members, recword(r)) : nullptr;
+WordSlot* memberslot(NodeSet& set, const NodeRec* r) {
+  if (nodecount(r) <= 1) return nullptr;
+  settle(set);
+  return wordfind(set.members, recword(r));
 }
 
 // The hash of r when it is an atom, or a pair that the set or the memo
 // knows, else 0. An atom's is computed afresh each time: each is asked for
 // a few times at most, and the memo stays half as large.
-uint64_t knownhash(const NodeSet& set, const FormMemo& memo, const NodeRec* r) {
+uint64_t knownhash(NodeSet& set, const FormMemo& memo, const NodeRec* r) {
   if (atomtest(r)) return atomhash(r);
   if (WordSlot* s = memberslot(set, r)) return s->value;
   if (WordSlot* s = wordfind(memo.seen, recword(r))) return s->value;
@@ -54,6 +64,7 @@ void release(NodeSet& set) {
   nodeseteach(set, [](NodeRec* r) { nodefree(r); });
   wordfree(set.forms);
   wordfree(set.members);
+  std::vector<WordSlot>().swap(set.fresh);
 }
 
 }  // namespace
@@ -63,13 +74,15 @@ NodeSet& NodeSet::operator=(NodeSet&& other) noexcept {
     release(*this);
     forms = std::move(other.forms);
     members = std::move(other.members);
+    fresh = std::move(other.fresh);
+    other.fresh.clear();
   }
   return *this;
 }
 
 NodeSet::~NodeSet() { release(*this); }
 
-uint64_t formhash(const NodeSet& set, FormMemo& memo, const NodeRec* e) {
+uint64_t formhash(NodeSet& set, FormMemo& memo, const NodeRec* e) {
   if (uint64_t h = knownhash(set, memo, e)) return h;
   // Post-order over the pairs not known yet, their hashes on a stack of
   // their own: a pair is opened (its children's known hashes stacked, the
@@ -103,8 +116,9 @@ uint64_t formhash(const NodeSet& set, FormMemo& memo, const NodeRec* e) {
   return hashes.pop();
 }
 
-std::vector<FormEntry> formlist(const NodeSet& set, NodeRec* term) {
-  std::vector<FormEntry> list;
+FormList formlist(NodeSet& set, NodeRec* term) {
+  FormList out;
+  std::vector<FormEntry>& list = out.entries;
   WordTable seen;  // a pair held more than once, to its entry
   struct Step {
     NodeRec* r;
@@ -119,6 +133,7 @@ std::vector<FormEntry> formlist(const NodeSet& set, NodeRec* term) {
     if (k.join) {
       size_t right = at - 1, left = right - list[right].size;
       list.push_back({r, pairhash(list[left].hash, list[right].hash), 1 + list[left].size + list[right].size, at});
+      ++out.pairs;
       if (nodecount(r) > 1) wordadd(seen, recword(r), at);
       continue;
     }
@@ -138,22 +153,22 @@ std::vector<FormEntry> formlist(const NodeSet& set, NodeRec* term) {
     work.push({rghtrec(r), false});
     work.push({leftrec(r), false});
   }
-  return list;
+  return out;
 }
 
-NodeRec* nodesetseek(const NodeSet& set, const NodeRec* e, uint64_t hash) {
+NodeRec* nodesetseek(NodeSet& set, const NodeRec* e, uint64_t hash) {
   if (memberslot(set, e)) return const_cast<NodeRec*>(e);
   for (WordSlot* s = wordfind(set.forms, hash); s; s = wordnext(set.forms, s))
     if (nodeorder(wordrec(s->value), e) == 0) return wordrec(s->value);
   return nullptr;
 }
 
-NodeRec* nodesetfind(const NodeSet& set, FormMemo& memo, const NodeRec* e) {
+NodeRec* nodesetfind(NodeSet& set, FormMemo& memo, const NodeRec* e) {
   if (memberslot(set, e)) return const_cast<NodeRec*>(e);
   return nodesetseek(set, e, formhash(set, memo, e));
 }
 
-NodeRec* nodesetfind(const NodeSet& set, const Node& e) {
+NodeRec* nodesetfind(NodeSet& set, const Node& e) {
   FormMemo memo;
   return nodesetfind(set, memo, e.rec);
 }
@@ -168,9 +183,8 @@ void nodesetput(NodeSet& set, FormMemo& memo, Node node) {
 }
 
 void nodesetadd(NodeSet& set, uint64_t hash, Node node) {
-  wordroom(set.members, 1);
   wordroom(set.forms, 1);
-  wordadd(set.members, recword(node.rec), hash);
+  set.fresh.push_back({recword(node.rec), hash});
   wordadd(set.forms, hash, recword(node.rec));
   nodegive(node);  // the set's reference
 }
@@ -181,6 +195,7 @@ void nodesetput(NodeSet& set, Node node) {
 }
 
 void nodeseterase(NodeSet& set, NodeRec* member) {
+  settle(set);
   WordSlot* m = wordfind(set.members, recword(member));
   MUST(m != nullptr);
   uint64_t h = m->value;
@@ -196,31 +211,36 @@ void nodesetfree(NodeSet& set) { release(set); }
 
 void nodesetkeep(NodeSet& set, bool (*keep)(NodeRec* member)) {
   NodeSet kept;
-  size_t count = 0;
-  nodeseteach(set, [&](NodeRec* r) { count += keep(r); });
-  wordroom(kept.members, count);
-  wordroom(kept.forms, count);
-  for (size_t i = 0; set.members.slots && i <= set.members.mask; ++i) {
-    WordSlot& m = set.members.slots[i];
-    if (!m.key) continue;
+  // The set's reference of a kept member passes to the new set. The members
+  // lie all over memory in the order of the table: each is asked for a few
+  // places ahead, so that its record is on the way by the time keep reads it.
+  constexpr size_t ahead = 8;
+  auto sort = [&](WordSlot& m, const WordSlot* next) {
+    if (next->key) __builtin_prefetch(wordrec(next->key));
     NodeRec* r = wordrec(m.key);
-    if (keep(r)) {
-      // The set's reference passes to the new set.
-      wordadd(kept.members, m.key, m.value);
-      wordadd(kept.forms, m.value, m.key);
-    } else {
+    if (keep(r))
+      kept.fresh.push_back(m);
+    else
       nodefree(r);
-    }
     m = {0, 0};
-  }
+  };
+  for (size_t i = 0, n = set.members.slots ? set.members.mask + 1 : 0; i < n; ++i)
+    if (set.members.slots[i].key) sort(set.members.slots[i], &set.members.slots[std::min(i + ahead, n - 1)]);
+  for (size_t i = 0, n = set.fresh.size(); i < n; ++i) sort(set.fresh[i], &set.fresh[std::min(i + ahead, n - 1)]);
   wordfree(set.members);
   wordfree(set.forms);
+  std::vector<WordSlot>().swap(set.fresh);
+  wordroom(kept.forms, kept.fresh.size());
+  for (const WordSlot& m : kept.fresh) wordadd(kept.forms, m.value, m.key);
   set = std::move(kept);
 }
 
 void nodesetroom(NodeSet& set, size_t more) {
-  wordroom(set.members, more);
   wordroom(set.forms, more);
+  // Grown in proportion, so that many small terms added one after another
+  // do not copy the list each time.
+  size_t need = set.fresh.size() + more;
+  if (need > set.fresh.capacity()) set.fresh.reserve(std::max(need, 2 * set.fresh.capacity()));
 }
 
-size_t nodesetsize(const NodeSet& set) { return set.members.used; }
+size_t nodesetsize(const NodeSet& set) { return set.members.used + set.fresh.size(); }

@@ -32,6 +32,12 @@ class NodeSet {
 
   WordTable forms;    // structural hash to member record
   WordTable members;  // member record to its structural hash
+  // Members added and not yet in members, each with its hash, in the order
+  // they came. Sharing a large term adds a member for most of its parts, in
+  // the order they were made, and the checker then keeps only a few of
+  // them: kept here until a look-up by record needs them, they are visited
+  // in that order, and never placed one by one all over a large table.
+  std::vector<WordSlot> fresh;
 };
 
 // The structural hashes of the records one walk meets: a member's is kept
@@ -44,7 +50,7 @@ struct FormMemo {
 
 // The structural hash of e. Here and below, a record handed in is borrowed
 // from a holder of its own (the set's reference alone does not do).
-uint64_t formhash(const NodeSet& set, FormMemo& memo, const NodeRec* e);
+uint64_t formhash(NodeSet& set, FormMemo& memo, const NodeRec* e);
 
 // The records of a term in post-order, left part first, for a walk that
 // visits every part of a term once: each with its structural hash, the
@@ -57,15 +63,19 @@ struct FormEntry {
   size_t size;
   size_t whole;
 };
-std::vector<FormEntry> formlist(const NodeSet& set, NodeRec* term);
+struct FormList {
+  std::vector<FormEntry> entries;
+  size_t pairs = 0;  // entries of pairs listed where they were met first
+};
+FormList formlist(NodeSet& set, NodeRec* term);
 
 // The member structurally equal to e, whose structural hash is given, or
 // null; the member is borrowed from the set.
-NodeRec* nodesetseek(const NodeSet& set, const NodeRec* e, uint64_t hash);
+NodeRec* nodesetseek(NodeSet& set, const NodeRec* e, uint64_t hash);
 // The member structurally equal to e, or null; the member is borrowed from
 // the set.
-NodeRec* nodesetfind(const NodeSet& set, FormMemo& memo, const NodeRec* e);
-NodeRec* nodesetfind(const NodeSet& set, const Node& e);
+NodeRec* nodesetfind(NodeSet& set, FormMemo& memo, const NodeRec* e);
+NodeRec* nodesetfind(NodeSet& set, const Node& e);
 // Adds node (taken over) as a member; a member equal to it is replaced.
 void nodesetput(NodeSet& set, FormMemo& memo, Node node);
 void nodesetput(NodeSet& set, Node node);
@@ -91,4 +101,5 @@ template <class Each>
 void nodeseteach(const NodeSet& set, Each each) {
   for (size_t i = 0; set.members.slots && i <= set.members.mask; ++i)
     if (uint64_t r = set.members.slots[i].key) each(reinterpret_cast<NodeRec*>(r));
+  for (const WordSlot& m : set.fresh) each(reinterpret_cast<NodeRec*>(m.key));
 }

@@ -68,6 +68,45 @@ TEST(NodeSet, ManyMembersComeAndGo) {
   EXPECT_EQ(seen, 2500u);
 }
 
+// Members whose number's last digit is even.
+bool evenmember(NodeRec* r) {
+  const NodeRec* n = rghtrec(r);
+  return (atombyts(n)[atomsizerec(n) - 1] - '0') % 2 == 0;
+}
+
+TEST(NodeSet, MembersAddedManyAtOnceAreFoundByRecordAndKeptOrErased) {
+  // Members added without a look-up wait to be placed in the table by
+  // record until one is needed; the first look-up places thousands at
+  // once, and more added after it are still waiting when the set keeps
+  // the even ones.
+  NodeSet s;
+  std::vector<Node> held;
+  auto add = [&](int from, int to) {
+    nodesetroom(s, static_cast<size_t>(to - from));
+    for (int i = from; i < to; ++i) {
+      held.push_back(applmake(atomcstr("f"), atomfrom(txt(std::to_string(i)))));
+      FormMemo memo;
+      nodesetadd(s, formhash(s, memo, held.back().rec), held.back());
+    }
+  };
+  add(0, 5000);
+  for (const Node& n : held) ASSERT_EQ(nodesetfind(s, n), n.rec);
+  add(5000, 8000);
+  EXPECT_EQ(nodesetsize(s), 8000u);
+  nodesetkeep(s, evenmember);
+  EXPECT_EQ(nodesetsize(s), 4000u);
+  for (int i = 0; i < 8000; ++i) {
+    const Node& n = held[static_cast<size_t>(i)];
+    bool even = i % 2 == 0;
+    EXPECT_EQ(nodecount(n.rec), even ? 2u : 1u) << i;
+    EXPECT_EQ(nodesetfind(s, applmake(atomcstr("f"), atomfrom(txt(std::to_string(i))))), even ? n.rec : nullptr) << i;
+  }
+  for (int i = 0; i < 8000; i += 4) nodeseterase(s, held[static_cast<size_t>(i)].rec);
+  EXPECT_EQ(nodesetsize(s), 2000u);
+  EXPECT_EQ(nodesetfind(s, held[2]), held[2].rec);
+  EXPECT_EQ(nodesetfind(s, held[4]), nullptr);
+}
+
 TEST(NodeSet, TermsWithSharedPartsAreHashedOncePerRecord) {
   // A term of 2^60 paths over 61 records: found and stored at once.
   Node t = atomcstr("x");
