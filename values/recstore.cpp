@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/heapkeep.h"
+
 namespace {
 
 // Address space reserved per class: more than the machine's memory, as only
@@ -73,6 +75,10 @@ bool reservespan(uintptr_t reserved) {
 
 void reserve() {
   reservetried = true;
+  // The first record is made: from here on the process builds and drops
+  // large structures (terms, the tables over them), whose memory is better
+  // kept for the next pass than handed back.
+  heapkeep();
   if (!reserveon) return;
   // Under a limit on the address space, the reservation leaves most of it
   // to malloc: the records beyond the stretches and everything else.
