@@ -132,12 +132,21 @@ bool wrapper(const NodeRec* body) {
 // one is not used. A slot is keyed by the atom record; since a record can be
 // released and its memory made into another atom, a hit is confirmed by the
 // name itself.
+//
+// A slot also keeps the definition's body prepared for substitution, made
+// at the first expansion for the value the entry then holds: that value
+// stays alive and unchanged while the entry holds it, and within one
+// generation the entry of a name with parameters is never given another.
 struct NameSlot {
   const NodeRec* atom = nullptr;
   uint64_t gen = 0;
   NodeMapNode* def = nullptr;
   BuiltinNode* builtin = nullptr;
   bool loads = false;
+  const NodeRec* planned = nullptr;  // the value the plan was made for
+  int binders = -1;                  // its parameters; -1: none prepared
+  uint8_t order[argsmost];           // their letters - "a", outermost first
+  SubstPlan plan;
 };
 constexpr size_t nameslots = 512;
 NameSlot namecache[nameslots];
@@ -150,8 +159,9 @@ bool samename(const Text& key, const unsigned char* p) {
   return p[n] == 0;
 }
 
-// The entries of the head name h.
-void namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
+// The entries of the head name h; answers its slot, or null when it has
+// none.
+NameSlot* namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
   const unsigned char* p = atombyts(h);
   NameSlot& slot = namecache[(reinterpret_cast<uintptr_t>(h) >> 4) % nameslots];
   if (slot.atom == h && slot.gen == namegen &&
@@ -159,7 +169,7 @@ void namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& 
     def = slot.def;
     builtin = slot.builtin;
     loads = slot.loads;
-    return;
+    return &slot;
   }
   size_t n = std::strlen(reinterpret_cast<const char*>(p));
   def = mapfindbytes(deftable(), p, n);
@@ -169,12 +179,55 @@ void namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& 
   builtin = !def || wrapper(def->elem.value.rec) ? mapfindbytes(builtintable(), p, n) : nullptr;
   loads = builtin && (samename(builtin->elem.key, reinterpret_cast<const unsigned char*>("load")) ||
                       samename(builtin->elem.key, reinterpret_cast<const unsigned char*>("road")));
-  if (def || builtin) slot = NameSlot{h, namegen, def, builtin, loads};
+  if (!def && !builtin) return nullptr;
+  slot.atom = h;
+  slot.gen = namegen;
+  slot.def = def;
+  slot.builtin = builtin;
+  slot.loads = loads;
+  slot.planned = nullptr;
+  return &slot;
+}
+
+// Prepares the slot's plan for the definition value: its parameters' letters
+// and its body's plan for them. A definition with more parameters than a
+// redex holds, or one whose binders are not letters, gets none.
+void planname(NameSlot& slot, NodeRec* value) {
+  slot.planned = value;
+  slot.binders = -1;
+  NodeRec* body = value;
+  uint32_t letters = 0;
+  int binders = 0;
+  while (formrec(body) == 'u') {
+    const NodeRec* x = rghtrec(leftrec(body));
+    if (binders == argsmost || !atomtest(x) || atombyts(x)[1] != 0) return;
+    unsigned char c = atombyts(x)[0];
+    if (c < 'a' || c > 'z') return;
+    slot.order[binders++] = static_cast<uint8_t>(c - 'a');
+    letters |= uint32_t{1} << (c - 'a');
+    body = rghtrec(body);
+  }
+  substplan(slot.plan, body, letters);
+  slot.binders = binders;
 }
 
 // Rule 11: the name h, found in DefTable as def or not found, applied to
-// args[0..n).
-void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* const* args, int n) {
+// args[0..n). slot: the name's slot, or null.
+void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* const* args, int n,
+                NameSlot* slot) {
+  if (slot && def && n > 0) {
+    // The common case: a definition with parameters, every one given.
+    NodeRec* value = def->elem.value.rec;
+    if (slot->planned != value) planname(*slot, value);
+    if (slot->binders == n) {
+      NodeRec* vals[26];
+      for (int i = 0; i < n; ++i) vals[slot->order[i]] = args[i];  // the innermost binder last
+      NodeRec* r = substrun(slot->plan, vals);
+      termfree(e);
+      e = r;
+      return;
+    }
+  }
   const unsigned char* name = atombyts(h);
   size_t size = def ? static_cast<size_t>(textleng(def->elem.key)) : std::strlen(reinterpret_cast<const char*>(name));
   if (!def) {
@@ -315,7 +368,7 @@ void rulerec(Frames& k, NodeRec*& e) {
       }
       // A header a program has broken: no byte string, just an atom, and
       // one that names nothing ("(" begins no name).
-      expandname(k, e, h, nullptr, args, n);
+      expandname(k, e, h, nullptr, args, n, nullptr);
       return;
     default: {
       if (p[1] == 0 && p[0] == '{') {
@@ -345,12 +398,12 @@ void rulerec(Frames& k, NodeRec*& e) {
       NodeMapNode* def;
       BuiltinNode* builtin;
       bool loads;
-      namefind(h, def, builtin, loads);
+      NameSlot* slot = namefind(h, def, builtin, loads);
       if (builtin) {
         callbuiltin(builtin->elem.value.fn, loads, k, e, args, n);
         return;
       }
-      expandname(k, e, h, def, args, n);
+      expandname(k, e, h, def, args, n, slot);
       return;
     }
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "values/node.h"
 
@@ -21,3 +22,30 @@ Node& substvar(Node& out, Node e, Node v, unsigned char c);
 // in any order, gives a term of the same shape; doing it in one walk
 // rebuilds each path once.
 NodeRec* substmany(NodeRec* e, NodeRec* const* vals, uint32_t letters);
+
+// A body prepared once for substituting the letters live in it, for bodies
+// substituted again and again (definitions): the pairs substmany would
+// make, in the order it makes them, each with where its children come from
+// and, where that can be known beforehand, its information. A source is
+// one word: a node of the body, shared (its address, low bits 0); the
+// value of a letter ((letter - "a") << 3 | 1); the pair of an earlier step
+// (its index << 3 | 2).
+struct SubstStep {
+  NodeRec* old;  // the body's pair this one is made from (borrowed)
+  uintptr_t left, right;
+  uint64_t info;  // the information's header bits, or 0: found when made
+  uint32_t gone;  // the letters substituted below old
+  uint8_t check;  // 1, 2: the left, right child is a step whose information is found when made
+};
+struct SubstPlan {
+  std::vector<SubstStep> steps;
+  uintptr_t result = 0;
+};
+
+// The plan of the body e for the letters; e is borrowed and must stay
+// alive, unchanged, for as long as the plan is used.
+void substplan(SubstPlan& plan, NodeRec* e, uint32_t letters);
+// What substmany(e, vals, letters) answers, made by the plan of e for those
+// letters: the same pairs, sharing the same nodes, with the same
+// information. Answers a new reference.
+NodeRec* substrun(const SubstPlan& plan, NodeRec* const* vals);

@@ -51,6 +51,63 @@ inline void infoknown(NodeRec* r) {
   if ((leftrec(r)->head & known) && (rghtrec(r)->head & known)) pairinfo(r);
 }
 inline bool infodata(const NodeRec* r) { return nodeclass(r) == 0 && nodeflag(r); }
+// Whether a node of computed information, as the right child of a pair,
+// makes work pending there: not done (of arity below 1, or a pair with
+// pending work inside). The header word is read once.
+inline bool infopend(uint64_t head) {
+  uint64_t cls = head & (nodeclassmask << nodeclassshift);
+  // A class of arity below 1 lies below this one; the data class is 0.
+  constexpr uint64_t one = uint64_t{1 + nodeclassbias} << nodeclassshift;
+  return cls != 0 && ((head & nodeflagbit) || cls < one);
+}
+// Deriving the information of pairs made by substitution. A pair made from
+// the pair old by putting closed values for the free occurrences of the
+// letters gone has as children old's children, each shared, a letter's
+// value, or made so in turn. Its free names are old's without the letters
+// gone as long as no value makes a binding form where a letter stood, which
+// pairinfo would read as one: that is the case when its left child's head
+// is no letter (the class of a letter's application takes any number of
+// arguments) and each child made anew shows such free names itself
+// (infokept). When moreover the left child has old's left child's class and
+// flag and the right child is pending as old's was, the pair has old's class
+// and flag too: all that pairinfo would compute.
+//
+// Whether the pair r made from old with the letters gone shows old's free
+// names without them (its information computed, not of the data class).
+inline bool infokept(const NodeRec* r, const NodeRec* old, uint32_t gone) {
+  uint64_t h = r->head;
+  uint64_t names = (old->head >> nodelengshift) & nodelengmask & ~uint64_t{gone};
+  return (h & (nodeclassmask << nodeclassshift)) && ((h >> nodelengshift) & nodelengmask) == names;
+}
+// The information's header bits of a pair made from old with the letters
+// gone, from the header words of old, of old's children and of the new
+// children, whose made ones pass infokept; 0 when it must be computed.
+inline uint64_t infoderive(uint64_t oh, uint64_t olh, uint64_t orh, uint64_t lh, uint64_t rh, uint32_t gone) {
+  constexpr uint64_t classbits = nodeclassmask << nodeclassshift;
+  constexpr uint64_t known = classbits | nodeflagbit;
+  constexpr uint64_t full = uint64_t{arityfull + nodeclassbias} << nodeclassshift;
+  constexpr uint64_t least = uint64_t{1} << nodeclassshift;
+  // 0 < class < full: the full class is the last one.
+  bool same = (lh & classbits) - least < full - least && !((lh ^ olh) & known) && (oh & classbits) &&
+              (rh & known) && infopend(rh) == infopend(orh);
+  if (!same) return 0;
+  uint64_t names = (oh >> nodelengshift) & nodelengmask & ~uint64_t{gone};
+  return (oh & known) | (names << nodelengshift);
+}
+// The information of the new pair r made so from old: derived where the
+// children made anew are kept and infoderive can, else left to infoknown.
+// Answers whether r is kept itself (infokept).
+inline bool infofrom(NodeRec* r, const NodeRec* old, uint32_t gone, bool kept) {
+  uint64_t info = kept ? infoderive(old->head, leftrec(old)->head, rghtrec(old)->head, leftrec(r)->head,
+                                    rghtrec(r)->head, gone)
+                       : 0;
+  if (info) {
+    r->head = (r->head & nodecountmask) | info;
+    return true;
+  }
+  infoknown(r);
+  return infokept(r, old, gone);
+}
 // The free-name mask a node of computed information shows as a child: 0 for
 // the atoms whose length field holds a size (numbers, texts, vectors) and
 // for data-class pairs. Inline, as substitution asks it of every part it

@@ -150,6 +150,26 @@ Node& remakecc(Node& out, Node& app) {
   return out;
 }
 
+// A stand-in that gives ff another body with the same parameters while an
+// evaluation runs, and answers its first argument.
+Node& swapff(Node& out, Node& app) {
+  out = nodehold(rghtrec(leftrec(app.rec)));
+  app = nodenone();
+  termdefine("ff", "x\\V x x");
+  return out;
+}
+
+TEST_F(Rules, ANameExpandsToTheBodyItHasNowNotTheOneItHadBefore) {
+  builtinput(builtintable(), textcstr("fopen")) = BuiltinEntry{2, swapff};
+  termdefine("ff", "x\\x");
+  // The one atom ff of gg's body is expanded before and after, in one
+  // evaluation that nothing else begins anew.
+  termdefine("gg", "x\\ff x");
+  EXPECT_EQ(evaldump(termread("gg K (fopen gg 0 K) 5")), "((V K) K)");
+  termdefine("ff", "x\\V x 1");
+  EXPECT_EQ(evaldump(termread("gg K")), "((V K) 1)");
+}
+
 TEST_F(Rules, AMemoFrameForANameNowInNoMemoGoesOnWithoutKeeping) {
   builtinput(builtintable(), textcstr("fopen")) = BuiltinEntry{2, remakecc};
   termdefine("cc", "plus (fopen 1 2) 1");
