@@ -33,7 +33,7 @@ Node nodeshare(Node term) {
   // list's backward order and the pairs it stores in its forward order, so
   // the slot and record of the entry a few places further that way are
   // asked for ahead of time.
-  constexpr size_t ahead = 8;
+  constexpr size_t ahead = 24;
   while (!work.empty()) {
     Step k = work.pop();
     const FormEntry& f = forms[k.at];

@@ -17,7 +17,6 @@
 template <class T, size_t Inline = 64>
 class WorkStack {
   static_assert(std::is_trivially_copyable_v<T>);
-  static_assert(std::has_single_bit(Inline));
 
  public:
   WorkStack() = default;

@@ -18,8 +18,10 @@ namespace {
 constexpr uintptr_t reservemost = uintptr_t{1} << 35;
 constexpr uintptr_t reserveleast = uintptr_t{1} << 28;
 constexpr size_t pagesize = size_t{1} << recpageshift;
-// Committed at a time.
-constexpr size_t chunk = size_t{2} << 20;
+// The size of the system's huge pages, on which the stretches start.
+constexpr uintptr_t hugepage = uintptr_t{2} << 20;
+// Committed at a time: whole huge pages.
+constexpr size_t chunk = hugepage;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool reserveon = false;
@@ -51,8 +53,19 @@ void budgettest() {
 
 // Both classes' stretches and their page records, reserved bytes each.
 bool reservespan(uintptr_t reserved) {
-  void* p = mmap(nullptr, 2 * reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) return false;
+  // A huge page more is reserved, so that the stretches can start on a
+  // huge page's edge; what lies before and after them goes back.
+  void* raw = mmap(nullptr, 2 * reserved + hugepage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (raw == MAP_FAILED) return false;
+  uintptr_t from = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t at = (from + hugepage - 1) & ~(hugepage - 1);
+  if (at > from) munmap(raw, at - from);
+  if (from + hugepage > at) munmap(reinterpret_cast<void*>(at + 2 * reserved), from + hugepage - at);
+  void* p = reinterpret_cast<void*>(at);
+  // The walks over a large term go all over the stretch: on huge pages
+  // they miss the processor's cache of address translations far less. A
+  // system without them ignores the advice.
+  madvise(p, 2 * reserved, MADV_HUGEPAGE);
   // The page records are zero-filled as the kernel hands them out, which is
   // their empty state.
   size_t pagecount = reserved >> recpageshift;
