@@ -1,5 +1,7 @@
 #include "core/subst.h"
 
+#include <memory>
+
 #include "core/pairpool.h"
 #include "core/terms.h"
 #include "foundation/workstack.h"
@@ -320,9 +322,9 @@ struct StepMade {
   bool kept;
 };
 
-// A new reference on what the source s stands for; the pairs of steps made
-// so far are in made, each handed out once, to its one parent.
-inline NodeRec* srctake(uintptr_t s, NodeRec* const* vals, WorkStack<StepMade, 32>& made) {
+// A new reference on what the source s stands for; made holds the pairs of
+// the steps made so far, each handed out once, to its one parent.
+inline NodeRec* srctake(uintptr_t s, NodeRec* const* vals, const StepMade* made) {
   switch (s & srcbits) {
     case 0: {
       NodeRec* r = reinterpret_cast<NodeRec*>(s);
@@ -335,26 +337,39 @@ inline NodeRec* srctake(uintptr_t s, NodeRec* const* vals, WorkStack<StepMade, 3
       return r;
     }
     default:
-      return made.at(s >> srcshift).r;
+      return made[s >> srcshift].r;
   }
 }
 
-}  // namespace
-
-NodeRec* substrun(const SubstPlan& plan, NodeRec* const* vals) {
-  WorkStack<StepMade, 32> made;
+// substrun into made, which has room for every step.
+NodeRec* subststeps(const SubstPlan& plan, NodeRec* const* vals, StepMade* made) {
+  StepMade* next = made;
   for (const SubstStep& s : plan.steps) {
     NodeRec* left = srctake(s.left, vals, made);
     NodeRec* right = srctake(s.right, vals, made);
     NodeRec* p = pairnew(left, right);
     if (s.info) {
       p->head = (p->head & nodecountmask) | s.info;
-      made.push({p, true});
+      *next++ = {p, true};
       continue;
     }
-    bool kept = !(s.check & 4) && (!(s.check & 1) || made.at(s.left >> srcshift).kept) &&
-                (!(s.check & 2) || made.at(s.right >> srcshift).kept);
-    made.push({p, infofrom(p, s.old, s.gone, kept)});
+    bool kept = !(s.check & 4) && (!(s.check & 1) || made[s.left >> srcshift].kept) &&
+                (!(s.check & 2) || made[s.right >> srcshift].kept);
+    *next++ = {p, infofrom(p, s.old, s.gone, kept)};
   }
   return srctake(plan.result, vals, made);
+}
+
+// The steps of most bodies fit on the native stack.
+constexpr size_t stepsnative = 64;
+
+}  // namespace
+
+NodeRec* substrun(const SubstPlan& plan, NodeRec* const* vals) {
+  if (plan.steps.size() <= stepsnative) {
+    StepMade made[stepsnative];
+    return subststeps(plan, vals, made);
+  }
+  std::unique_ptr<StepMade[]> made(new StepMade[plan.steps.size()]);
+  return subststeps(plan, vals, made.get());
 }
