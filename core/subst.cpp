@@ -341,8 +341,10 @@ inline NodeRec* srctake(uintptr_t s, NodeRec* const* vals, const StepMade* made)
   }
 }
 
-// substrun into made, which has room for every step.
-NodeRec* subststeps(const SubstPlan& plan, NodeRec* const* vals, StepMade* made) {
+// substrun into made, which has room for every step. Inline: a call more
+// costs as much as a short plan.
+inline __attribute__((always_inline)) NodeRec* subststeps(const SubstPlan& plan, NodeRec* const* vals,
+                                                          StepMade* made) {
   StepMade* next = made;
   for (const SubstStep& s : plan.steps) {
     NodeRec* left = srctake(s.left, vals, made);
