@@ -191,7 +191,8 @@ NameSlot* namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, b
 
 // Prepares the slot's plan for the definition value: its parameters' letters
 // and its body's plan for them. A definition with more parameters than a
-// redex holds, or one whose binders are not letters, gets none.
+// redex holds, one whose binders are not letters, or one whose body is too
+// large for a plan gets none.
 void planname(NameSlot& slot, NodeRec* value) {
   slot.planned = value;
   slot.binders = -1;
@@ -207,8 +208,7 @@ void planname(NameSlot& slot, NodeRec* value) {
     letters |= uint32_t{1} << (c - 'a');
     body = rghtrec(body);
   }
-  substplan(slot.plan, body, letters);
-  slot.binders = binders;
+  if (substplan(slot.plan, body, letters)) slot.binders = binders;
 }
 
 // Rule 11: the name h, found in DefTable as def or not found, applied to

@@ -235,6 +235,8 @@ constexpr uintptr_t srcletter = 1;
 constexpr uintptr_t srcstep = 2;
 constexpr int srcshift = 3;
 constexpr uintptr_t srcbits = (uintptr_t{1} << srcshift) - 1;
+// The most steps a plan holds.
+constexpr size_t planmost = 1024;
 
 // What quick would hand out for the part c, as a source; 0 when c is a pair
 // holding an occurrence, which gets steps of its own.
@@ -280,11 +282,11 @@ bool srckept(uintptr_t src, const NodeRec* c, uint32_t live) {
 
 }  // namespace
 
-void substplan(SubstPlan& plan, NodeRec* e, uint32_t letters) {
+bool substplan(SubstPlan& plan, NodeRec* e, uint32_t letters) {
   plan.steps.clear();
   infonow(e);
   plan.result = plansrc(e, letters);
-  if (plan.result) return;
+  if (plan.result) return true;
   // Steps where substwalk makes pairs.
   auto look = [](NodeRec* c, uint32_t live, uintptr_t& kid) {
     kid = plansrc(c, live);
@@ -312,6 +314,10 @@ void substplan(SubstPlan& plan, NodeRec* e, uint32_t letters) {
     }
   };
   plan.result = substorder<uintptr_t>(e, letters, look, make);
+  if (plan.steps.size() <= planmost) return true;
+  std::vector<SubstStep>().swap(plan.steps);
+  plan.result = 0;
+  return false;
 }
 
 namespace {

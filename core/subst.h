@@ -43,8 +43,10 @@ struct SubstPlan {
 };
 
 // The plan of the body e for the letters; e is borrowed and must stay
-// alive, unchanged, for as long as the plan is used.
-void substplan(SubstPlan& plan, NodeRec* e, uint32_t letters);
+// alive, unchanged, for as long as the plan is used. Answers false, and
+// keeps no plan, for a body that would make more pairs than a plan holds:
+// substmany serves it, and no body holds on to a large plan.
+bool substplan(SubstPlan& plan, NodeRec* e, uint32_t letters);
 // What substmany(e, vals, letters) answers, made by the plan of e for those
 // letters: the same pairs, sharing the same nodes, with the same
 // information. Answers a new reference.

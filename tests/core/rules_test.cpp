@@ -170,6 +170,19 @@ TEST_F(Rules, ANameExpandsToTheBodyItHasNowNotTheOneItHadBefore) {
   EXPECT_EQ(evaldump(termread("gg K")), "((V K) 1)");
 }
 
+TEST_F(Rules, ABodyTooLargeForAPlanIsSubstitutedAllTheSame) {
+  // 600 levels of (V x rest): 1200 pairs made at every expansion.
+  std::string body = "x\\", want;
+  for (int i = 0; i < 600; ++i) body += "V x (";
+  body += "x" + std::string(600, ')');
+  termdefine("big", body);
+  for (const char* arg : {"1", "2"}) {
+    std::string expect = arg;
+    for (int i = 0; i < 600; ++i) expect = "((V " + std::string(arg) + ") " + expect + ")";
+    EXPECT_EQ(evaldump(termread(std::string("I (big ") + arg + ")")), expect);
+  }
+}
+
 TEST_F(Rules, AMemoFrameForANameNowInNoMemoGoesOnWithoutKeeping) {
   builtinput(builtintable(), textcstr("fopen")) = BuiltinEntry{2, remakecc};
   termdefine("cc", "plus (fopen 1 2) 1");

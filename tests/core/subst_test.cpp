@@ -227,4 +227,15 @@ TEST_F(SubstInfo, RebuiltPairsKnowWhatAFullComputationGivesAndPlansMakeTheSame) 
   }
 }
 
+TEST_F(SubstInfo, ABodyTooLargeGetsNoPlan) {
+  Node small = termread("V x (V x x)");
+  Node large = atomcstr("x");
+  for (int i = 0; i < 600; ++i) large = appltwo(atomcstr("V"), atomcstr("x"), large);
+  SubstPlan plan;
+  EXPECT_TRUE(substplan(plan, small.rec, 1u << ('x' - 'a')));
+  EXPECT_EQ(plan.steps.size(), 4u);
+  EXPECT_FALSE(substplan(plan, large.rec, 1u << ('x' - 'a')));
+  EXPECT_TRUE(plan.steps.empty());
+}
+
 }  // namespace
