@@ -1,6 +1,11 @@
 #include "core/binders.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "core/namelist.h"
 #include "core/rebuild.h"
@@ -11,9 +16,6 @@
 namespace {
 
 bool goodbinder(const NodeRec* a) { return atomtest(a) && namegood(atomtext(nodehold(const_cast<NodeRec*>(a)))); }
-
-// The name a binder binds, as a new atom of its normalised text.
-Node bindname(const NodeRec* a) { return atomfrom(namenorm(atomtext(nodehold(const_cast<NodeRec*>(a))))); }
 
 // The binders of namesout (long = true) or namesbind (long = false).
 Node binderlist(Node term, bool longnames) {
@@ -81,26 +83,62 @@ Node namesout(Node term) { return binderlist(std::move(term), true); }
 Node namesbind(Node term) { return binderlist(std::move(term), false); }
 
 Node namesfree(Node term) {
-  // Each subterm's list: a name atom its own, a pair the merge of its
-  // parts', less what a lambda or a brace binds in its body.
-  auto open = [](NodeRec* e, TermParts& p) -> Node {
-    if (atomtest(e)) {
-      unsigned char c = atombyts(e)[0];
-      bool listed = c != '{' && c != '\\' && namebytes(atombyts(e), atomsizerec(e));
-      return listed ? listone(nodehold(e)) : listnull();
-    }
-    p = formparts(e);
-    return nodenone();
+  // One walk in which the binders in scope are counted by name: an atom is
+  // free where no binder of its text is in scope. Each name is kept at its
+  // first free occurrence and the list is made once at the end, rather than
+  // a list for every subterm merged on the way up.
+  struct Step {
+    NodeRec* r;
+    enum { visit, bind, leave } act;
   };
-  auto join = [](NodeRec* e, Node first, Node second) -> Node {
+  std::unordered_map<std::string, int> bound;  // only names in scope
+  std::vector<std::string> scope;              // innermost last
+  std::unordered_set<std::string_view> seen;   // views into term's atoms
+  std::vector<NodeRec*> heads;
+  WorkStack<Step> work;
+  work.push({term.rec, Step::visit});
+  while (!work.empty()) {
+    Step s = work.pop();
+    NodeRec* e = s.r;
+    if (s.act == Step::bind) {
+      Text name = namenorm(atomtext(nodehold(e)));
+      scope.emplace_back(reinterpret_cast<const char*>(textdata(name)), static_cast<size_t>(textleng(name)));
+      ++bound[scope.back()];
+      continue;
+    }
+    if (s.act == Step::leave) {
+      auto at = bound.find(scope.back());
+      if (--at->second == 0) bound.erase(at);
+      scope.pop_back();
+      continue;
+    }
+    if (atomtest(e)) {
+      const unsigned char* b = atombyts(e);
+      int64_t n = atomsizerec(e);
+      if (b[0] == '{' || b[0] == '\\' || !namebytes(b, n)) continue;
+      std::string_view name(reinterpret_cast<const char*>(b), static_cast<size_t>(n));
+      if (!bound.empty() && bound.count(std::string(name))) continue;
+      if (seen.insert(name).second) heads.push_back(e);
+      continue;
+    }
+    // A lambda form binds in its body, a brace form in its body but not in
+    // its value part, which is walked first.
     switch (formrec(e)) {
       case 'u':
-        return listcut(std::move(first), bindname(rghtrec(leftrec(e))));
+        work.push({nullptr, Step::leave});
+        work.push({rghtrec(e), Step::visit});
+        work.push({rghtrec(leftrec(e)), Step::bind});
+        break;
       case 'i':
-        return listmerg(std::move(first), listcut(std::move(second), bindname(rghtrec(leftrec(leftrec(e))))));
+        work.push({nullptr, Step::leave});
+        work.push({rghtrec(e), Step::visit});
+        work.push({rghtrec(leftrec(leftrec(e))), Step::bind});
+        work.push({rghtrec(leftrec(e)), Step::visit});
+        break;
       default:
-        return listmerg(std::move(first), std::move(second));
+        work.push({rghtrec(e), Step::visit});
+        work.push({leftrec(e), Step::visit});
     }
-  };
-  return termrebuild(term.rec, open, join);
+  }
+  return listfrom(heads);
 }

@@ -1,5 +1,6 @@
 #include "core/namelist.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -27,6 +28,11 @@ Node listbuild(std::vector<NodeRec*>& heads, Node tail) {
 Node listnull() { return atomcstr("()"); }
 
 Node listone(Node name) { return applmake(std::move(name), listnull()); }
+
+Node listfrom(std::vector<NodeRec*>& names) {
+  std::sort(names.begin(), names.end(), [](const NodeRec* a, const NodeRec* b) { return namecmpr(a, b) < 0; });
+  return listbuild(names, listnull());
+}
 
 Node listmerg(Node a, Node b) {
   const NodeRec* x = a.rec;

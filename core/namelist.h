@@ -11,11 +11,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "values/node.h"
 
 Node listnull();
 Node listone(Node name);
+// The list of the given name atoms, borrowed, of distinct texts, in any
+// order.
+Node listfrom(std::vector<NodeRec*>& names);
 // The sorted union; where both hold a name, a's head node is kept.
 Node listmerg(Node a, Node b);
 bool listhas(Node list, Node name);
