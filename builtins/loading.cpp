@@ -133,13 +133,15 @@ LoadEnd loadrun(Text text, bool road, Node& out, Fault& fault) {
   braceall(local);
   fault = funkypass(local);
   if (!faultgood(fault)) return LoadEnd::failed;
+  NodeMap frees = freetable(local);
   if (road) {
-    fault = alivepass(local, " references undefined function ");
+    fault = alivepass(frees, " references undefined function ");
     if (!faultgood(fault)) return LoadEnd::failed;
   }
   // Definitions that use an undefined name are not loaded, unless the main
   // piece needs one of them.
-  TextSet dead = deadnames(local);
+  TextSet dead = deadnames(frees);
+  mapnodefree(frees);
   if (setstrfind(dead, textempty())) {
     MUST(!road);
     fault.kind = textcstr("alive");

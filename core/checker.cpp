@@ -56,9 +56,9 @@ bool namesmissing(const Node& body) {
 
 // Takes away the definitions that use undefined names, directly or through
 // other definitions.
-void prunepass() {
+void prunepass(const NodeMap& frees) {
   NodeMap& defs = deftable();
-  TextSet gone = deadnames(defs);
+  TextSet gone = deadnames(frees);
   MUST(!setstrfind(gone, textempty()));
 
   BuiltinTable& registry = builtintable();
@@ -113,7 +113,13 @@ Fault funkypass(const NodeMap& defs) {
   return faultmake();
 }
 
-Fault alivepass(const NodeMap& defs, const char* undefined) {
+NodeMap freetable(const NodeMap& defs) {
+  NodeMap frees;
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) mapnodeput(frees, d->elem.key) = namesfree(d->elem.value);
+  return frees;
+}
+
+Fault alivepass(const NodeMap& frees, const char* undefined) {
   TextMap work;  // name waiting, to the name that referred to it
   TextSet seen;
   mapstrsslot(work, textempty()) = textcstr("nowhere");
@@ -124,28 +130,28 @@ Fault alivepass(const NodeMap& defs, const char* undefined) {
     Text r = first->elem.value;
     mapstrserase(work, first);
     setstrput(seen, n);
-    NodeMapNode* def = mapfind(defs, n);
+    NodeMapNode* def = mapfind(frees, n);
     if (!def) {
-      // Defined outside defs: not followed further.
+      // Defined outside the table: not followed further.
       if (mapfind(deftable(), n)) continue;
       Text shown = textleng(r) ? r : textcstr("TOP");
       fault = failwith(textjoin(joined("Alive function ", shown, undefined), joined("", n, ".")), "alive", cliptext(shown), cliptext(n));
       break;
     }
-    listeach(namesfree(def->elem.value), [&](const Text& m) {
+    listeach(def->elem.value, [&](const Text& m) {
       if (!setstrfind(seen, m)) mapstrsslot(work, m) = n;
     });
   }
   return fault;
 }
 
-TextSet deadnames(const NodeMap& defs) {
+TextSet deadnames(const NodeMap& frees) {
   TextMap users;  // a free name to each definition using it
   TextSet now;    // definitions using an undefined name
-  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
-    listeach(namesfree(d->elem.value), [&](const Text& m) {
+  for (NodeMapNode* d = treefrst(frees); d; d = treesucc(d)) {
+    listeach(d->elem.value, [&](const Text& m) {
       mapstrsput(users, m, d->elem.key);
-      if (!mapfind(defs, m) && !mapfind(deftable(), m)) setstrput(now, d->elem.key);
+      if (!mapfind(frees, m) && !mapfind(deftable(), m)) setstrput(now, d->elem.key);
     });
   }
   TextSet gone;
@@ -240,9 +246,13 @@ Fault lintpass(int64_t* steps) {
   braceall(defs);
   Fault fault = funkypass(defs);
   if (!faultgood(fault)) return fault;
-  fault = alivepass(defs, " references undefined ");
-  if (!faultgood(fault)) return fault;
-  prunepass();
+  {
+    // Both the reachability and the pruning read every body's free names.
+    NodeMap frees = freetable(defs);
+    fault = alivepass(frees, " references undefined ");
+    if (!faultgood(fault)) return fault;
+    prunepass(frees);
+  }
   fault = placepass(defs);
   if (!faultgood(fault)) return fault;
   fault = aritypass(defs);

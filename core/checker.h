@@ -40,14 +40,18 @@ Fault lintpass(int64_t* steps = nullptr);
 void braceall(NodeMap& defs);
 // Pass 3: "funky".
 Fault funkypass(const NodeMap& defs);
+// Pass 4 reads each body's free names: freetable maps every entry of defs
+// to the NameList of its body's (core/binders.h), made once for both parts.
+NodeMap freetable(const NodeMap& defs);
 // Pass 4, first part: every name the entry "" can reach through the bodies
-// of defs must be defined; a name defined only in DefTable is not followed.
-// undefined: the words between the referrer and the missing name in the
-// message (" references undefined ", or with "function " for the loaders).
-Fault alivepass(const NodeMap& defs, const char* undefined);
-// Pass 4, second part: the names of the entries of defs that use an
-// undefined name, directly or through other entries of defs.
-TextSet deadnames(const NodeMap& defs);
+// of the entries of frees (a freetable) must be defined; a name defined
+// only in DefTable is not followed. undefined: the words between the
+// referrer and the missing name in the message (" references undefined ",
+// or with "function " for the loaders).
+Fault alivepass(const NodeMap& frees, const char* undefined);
+// Pass 4, second part: the names of the entries of frees (a freetable)
+// whose bodies use an undefined name, directly or through other entries.
+TextSet deadnames(const NodeMap& frees);
 // Pass 5: "place", then long binder names on letters.
 Fault placepass(NodeMap& defs);
 // Pass 6: "arity".
