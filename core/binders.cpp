@@ -17,9 +17,10 @@ namespace {
 
 bool goodbinder(const NodeRec* a) { return atomtest(a) && namegood(atomtext(nodehold(const_cast<NodeRec*>(a)))); }
 
-// The binders of namesout (long = true) or namesbind (long = false).
-Node binderlist(Node term, bool longnames) {
-  Node list = listnull();
+}  // namespace
+
+BinderLists namesbinders(Node term) {
+  BinderLists lists{listnull(), listnull()};
   WorkStack<NodeRec*> work;
   work.push(term.rec);
   while (!work.empty()) {
@@ -30,16 +31,15 @@ Node binderlist(Node term, bool longnames) {
     if (atomtest(f) && atomtest(x) && (atombyts(f)[0] == '{' || atombyts(f)[0] == '\\')) {
       const unsigned char* p = atombyts(x);
       bool letter = p[0] >= 'a' && p[0] <= 'z' && p[1] == 0;
-      if (letter != longnames) list = listadd(std::move(list), atomfrom(atomtext(nodehold(x))));
+      Node& list = letter ? lists.bound : lists.out;
+      list = listadd(std::move(list), atomfrom(atomtext(nodehold(x))));
       continue;
     }
     work.push(x);
     work.push(f);
   }
-  return list;
+  return lists;
 }
-
-}  // namespace
 
 Node badbind(Node term) {
   WorkStack<NodeRec*> work;  // searched last in, first out: left parts pushed last
@@ -78,9 +78,9 @@ Node badbind(Node term) {
   return atomvoid();
 }
 
-Node namesout(Node term) { return binderlist(std::move(term), true); }
+Node namesout(Node term) { return namesbinders(std::move(term)).out; }
 
-Node namesbind(Node term) { return binderlist(std::move(term), false); }
+Node namesbind(Node term) { return namesbinders(std::move(term)).bound; }
 
 Node namesfree(Node term) {
   // One walk in which the binders in scope are counted by name: an atom is

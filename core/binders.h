@@ -17,6 +17,12 @@ Node badbind(Node term);
 Node namesout(Node term);
 // The NameList of binder names that are exactly one letter "a" to "z".
 Node namesbind(Node term);
+// Both, from one walk.
+struct BinderLists {
+  Node out;
+  Node bound;
+};
+BinderLists namesbinders(Node term);
 // The NameList of the names occurring free: global names and single-letter
 // variables alike; numbers, texts and other non-names give nothing.
 Node namesfree(Node term);

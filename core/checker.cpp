@@ -170,8 +170,9 @@ TextSet deadnames(const NodeMap& frees) {
 
 Fault placepass(NodeMap& defs) {
   for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
-    Node out = namesout(d->elem.value);
-    Node bound = namesbind(d->elem.value);
+    BinderLists lists = namesbinders(d->elem.value);
+    Node out = std::move(lists.out);
+    Node bound = std::move(lists.bound);
     const Text& name = d->elem.key;
     if (listsize(out) + listsize(bound) > 26) {
       if (!textleng(name)) return failwith(textcstr("Place error."), "place", textempty(), textempty());

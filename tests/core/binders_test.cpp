@@ -65,6 +65,19 @@ TEST(Binders, FreeNames) {
   EXPECT_EQ(dump(namesfree(lambda(atomcstr("[+]"), termread("a+1")))), "(a ())");
   // The backslash and "{" atoms themselves are not names here.
   EXPECT_EQ(dump(namesfree(atomcstr("{"))), "()");
+  // A binder's scope ends with its body, and an inner binder of the same
+  // name leaves the outer one in force when it ends.
+  struct Case {
+    Node term;
+    const char* names;
+  } scopes[] = {
+      {applmake(lambda(atomcstr("x"), atomcstr("x")), atomcstr("x")), "(x ())"},
+      {lambda(atomcstr("x"), applmake(lambda(atomcstr("x"), atomcstr("x")), atomcstr("x"))), "()"},
+      {applmake(brace(atomcstr("a"), atomcstr("1"), atomcstr("a")), atomcstr("a")), "(a ())"},
+      {brace(atomcstr("a"), atomcstr("1"), applmake(lambda(atomcstr("a"), atomcstr("a")), atomcstr("a"))), "()"},
+      {applmake(lambda(atomcstr("[+]"), termread("a+1")), termread("b+1")), "(+ (a (b ())))"},
+  };
+  for (Case& c : scopes) EXPECT_EQ(dump(namesfree(c.term)), c.names) << dump(c.term);
 }
 
 TEST(Binders, DeepTermsWithoutNativeRecursion) {
