@@ -1,7 +1,7 @@
 // The post-order rebuild of a term, the one walk behind every pass that
 // makes a new term (or a value per subterm) from an old one, children
-// before parents: the checker's brace and backquote rewrites, placing a
-// binder on a letter, the free names of a term and node sharing.
+// before parents: the checker's brace and backquote rewrites and placing a
+// binder on a letter.
 //
 // The walk runs on work stacks, never natively recursing in the depth of
 // the term, and every node made so far is held by an owner, so that an
