@@ -46,10 +46,7 @@ void pairinfo(NodeRec* r);
 // have theirs (the same as inforec would compute later); any other pair is
 // left for inforec. Inline, as the evaluator calls it for most pairs it
 // makes.
-inline void infoknown(NodeRec* r) {
-  constexpr uint64_t known = (nodeclassmask << nodeclassshift) | nodeflagbit;
-  if ((leftrec(r)->head & known) && (rghtrec(r)->head & known)) pairinfo(r);
-}
+inline void infoknown(NodeRec* r);
 inline bool infodata(const NodeRec* r) { return nodeclass(r) == 0 && nodeflag(r); }
 // Whether a node of computed information, as the right child of a pair,
 // makes work pending there: not done (of arity below 1, or a pair with
@@ -124,6 +121,36 @@ inline __attribute__((always_inline)) uint32_t childmask(const NodeRec* r) {
   }
   bool data = !((head >> nodeclassshift) & nodeclassmask) && (head & nodeflagbit);
   return data ? 0 : leng;
+}
+// Whether the atom-or-pair g, the head of a pair in function position,
+// is an atom beginning neither a lambda nor a binding form.
+inline bool plainhead(const NodeRec* g) {
+  if (!atomtest(g)) return false;
+  unsigned char c = atombyts(g)[0];
+  return c != '\\' && c != '{';
+}
+inline void infoknown(NodeRec* r) {
+  constexpr uint64_t classbits = nodeclassmask << nodeclassshift;
+  constexpr uint64_t known = classbits | nodeflagbit;
+  constexpr uint64_t one = uint64_t{1 + nodeclassbias} << nodeclassshift;
+  constexpr uint64_t full = uint64_t{arityfull + nodeclassbias} << nodeclassshift;
+  const NodeRec* f = leftrec(r);
+  const NodeRec* x = rghtrec(r);
+  uint64_t fh = f->head, xh = x->head;
+  // The common case spelt out: a function part taking arguments, headed by
+  // an atom that begins no binding form, applied to anything not of the data
+  // class. The pair takes one argument less (any number stays any number),
+  // has work pending when either part has or the argument is not done, and
+  // shows the free names of both: all that pairinfo would find.
+  if ((fh & classbits) >= one && (xh & classbits) && ((fh & nodeatombit) || plainhead(leftrec(f)))) {
+    uint64_t cls = (fh & classbits) == full ? full : (fh & classbits) - (uint64_t{1} << nodeclassshift);
+    bool pending = ((fh | xh) & nodeflagbit) || (xh & classbits) < one;
+    uint64_t mask = childmask(f) | childmask(x);
+    r->head = (r->head & ~(known | (nodelengmask << nodelengshift))) | cls | (pending ? nodeflagbit : 0) |
+              (mask << nodelengshift);
+    return;
+  }
+  if ((fh & known) && (xh & known)) pairinfo(r);
 }
 // shuttest of a record whose information is already computed: numbers,
 // texts and vectors keep sizes in their length field, data pairs too; any

@@ -168,6 +168,9 @@ TEST_F(NodeInfo, PairsMadeOverKnownChildren) {
   const char* terms[] = {
       "(K a)", "(K a b c)", "((\\ x) (x y))", "(({ a) b a)", "((({ a) b) (I I))", "([ab] [cd])",
       "([ab] 1)", "(x (I I))", "(K (K (I I)))", "(42 x)", "(S K K)",
+      // A pair at the head: plain, taking any number, with work pending on
+      // either side, or over a data-class argument.
+      "((K a) (I I))", "((x y) (I I))", "((K (I I)) a)", "((S K) [ab])", "((x y) z)", "(((\\ x) y) z)",
   };
   for (const char* text : terms) {
     Node walked = term(text);
