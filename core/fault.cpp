@@ -12,26 +12,23 @@ Fault faultmake() {
   return f;
 }
 
-Fault faultbound() {
+namespace {
+
+// A fault of the machine's own, with its message and kind.
+Fault faultsaid(const char* message, const char* kind) {
   Fault f;
-  f.message = textcstr("Step bound reached.");
-  f.kind = textcstr("bound");
+  f.message = textcstr(message);
+  f.kind = textcstr(kind);
   return f;
 }
 
-Fault faultmemory() {
-  Fault f;
-  f.message = textcstr("Evaluation ran out of memory.");
-  f.kind = textcstr("memory");
-  return f;
-}
+}  // namespace
 
-Fault faulthalt() {
-  Fault f;
-  f.message = textcstr("Interrupted.");
-  f.kind = textcstr("halt");
-  return f;
-}
+Fault faultbound() { return faultsaid("Step bound reached.", "bound"); }
+
+Fault faultmemory() { return faultsaid("Evaluation ran out of memory.", "memory"); }
+
+Fault faulthalt() { return faultsaid("Interrupted.", "halt"); }
 
 bool faulthalts(const Fault& fault) { return textsame(fault.kind, textcstr("halt")); }
 
