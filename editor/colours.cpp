@@ -48,9 +48,7 @@ void pinkbase() {
 }
 
 void pinkmode() {
-  killgap = 1;
-  drawhook = pinkdraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(pinkdraw);
   if (textleng(rest) == 0)
     showmesg(pinkhexa());  // shown as it is now; not refreshed while the mode lasts
   else if (!modalkeys(rest, modalpink | modalcopy))

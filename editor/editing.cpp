@@ -73,9 +73,7 @@ void tapsdraw() { viewdraw(textcstr("Taps")); }
 }  // namespace
 
 void tapsmode() {
-  killgap = 1;
-  drawhook = tapsdraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(tapsdraw);
   unsigned char b = textleng(rest) > 0 ? textpeek(rest, 0) : 0;
   if (textleng(rest) == 0) {
     showmesg(textempty());

@@ -67,9 +67,7 @@ void finddraw() {
 }  // namespace
 
 void quondoms() {
-  killgap = 1;
-  drawhook = finddraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(finddraw);
   int64_t n = textleng(rest);
   unsigned char c = n > 0 ? textpeek(rest, 0) : 0;
   if (n == 0) {

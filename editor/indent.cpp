@@ -42,9 +42,7 @@ void dentdraw() { viewdraw(textcstr("Dent")); }
 }  // namespace
 
 void dentmode() {
-  killgap = 1;
-  drawhook = dentdraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(dentdraw);
   int64_t n = textleng(rest);
   unsigned char c = n > 0 ? textpeek(rest, 0) : 0;
   if (n == 0) {

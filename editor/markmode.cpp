@@ -46,9 +46,7 @@ void markdraw() { viewdraw(textcstr("Mark")); }
 }  // namespace
 
 void markmode() {
-  killgap = 1;
-  drawhook = markdraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(markdraw);
   int64_t n = textleng(rest);
   unsigned char c = n > 0 ? textpeek(rest, 0) : 0;
   if (n == 0) {

@@ -20,6 +20,12 @@ Text modalrest(int64_t n) {
   return rest;
 }
 
+Text modalopen(void (*draw)()) {
+  killgap = 1;
+  drawhook = draw;
+  return modalrest(2);
+}
+
 bool modalkeys(const Text& rest, unsigned accepts) {
   if (accepts & modalpink) {
     if (keyis(rest, "\x1bk")) {

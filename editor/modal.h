@@ -13,6 +13,10 @@
 // The pending keys behind the command's own n key bytes, which stay
 // pending. Fewer than n pending bytes is a broken invariant.
 Text modalrest(int64_t n);
+// The start of every call of a modal command bound to two key bytes:
+// killgap 1 (the next kill starts a fresh cut text), draw as the redraw
+// hook, and the rest behind the command's own bytes.
+Text modalopen(void (*draw)());
 
 // True when the key is exactly these bytes.
 bool keyis(const Text& key, const char* bytes);

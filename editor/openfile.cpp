@@ -84,9 +84,7 @@ void quondnmo() { pickdraw(textcstr("Open")); }
 }  // namespace
 
 void fileopen() {
-  killgap = 1;
-  drawhook = quondnmo;
-  Text key = modalrest(2);
+  Text key = modalopen(quondnmo);
   unsigned char b = textleng(key) == 1 ? textpeek(key, 0) : 0;
   Text dir;
   if (textleng(key) == 0) {

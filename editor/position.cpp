@@ -63,9 +63,7 @@ void metadraw() { viewdraw(textcstr("Meta")); }
 }  // namespace
 
 void bytemode() {
-  killgap = 1;
-  drawhook = bytedraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(bytedraw);
   if (textleng(rest) == 0) {
     showmesg(textempty());
   } else if (keyis(rest, "\n")) {
@@ -78,9 +76,7 @@ void bytemode() {
 }
 
 void linegoto() {
-  killgap = 1;
-  drawhook = linedraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(linedraw);
   if (textleng(rest) == 0) {
     showmesg(textempty());
   } else if (keyis(rest, "\n")) {
@@ -101,9 +97,7 @@ void linegoto() {
 }
 
 void metashow() {
-  killgap = 1;
-  drawhook = metadraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(metadraw);
   const TextBuf& b = bufsthis();
   int64_t cursor = b.cursor;
   Text& message = mesgtext();

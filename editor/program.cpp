@@ -83,9 +83,7 @@ void evalrun() {
 void evaldraw() { viewdraw(textcstr("Eval")); }
 
 void evalmode() {
-  killgap = 1;
-  drawhook = evaldraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(evaldraw);
   if (textleng(rest) == 0) {
     evalrun();
   } else if (!modalkeys(rest, modalpink | modalcopy | modalroll)) {
@@ -100,9 +98,7 @@ void evalmode() {
 void vowsdraw() { viewdraw(textcstr("Vows")); }
 
 void vowsmode() {
-  killgap = 1;
-  drawhook = vowsdraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(vowsdraw);
   if (textleng(rest) == 0) {
     Fault fault = faultmake();
     int64_t spot = -1;

@@ -22,9 +22,7 @@ void swapdraw() { viewdraw(textcstr(textleng(seektext()) == 0 ? "Swap" : "With")
 }  // namespace
 
 void swapwith() {
-  killgap = 1;
-  drawhook = swapdraw;
-  Text rest = modalrest(2);
+  Text rest = modalopen(swapdraw);
   int64_t n = textleng(rest);
   unsigned char c = n > 0 ? textpeek(rest, 0) : 0;
   if (n == 0) {
