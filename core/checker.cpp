@@ -202,8 +202,14 @@ Fault aritypass(const NodeMap& defs) {
 
 Fault quotepass(NodeMap& defs, int64_t* steps, const NodeMap* open) {
   Node mark = quotemark();
-  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = quotmark(d->elem.key, d->elem.value, mark, open);
+  bool marked = false;
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
+    if (!(formsheld(d->elem.value) & formquote)) continue;
+    d->elem.value = quotmark(d->elem.key, d->elem.value, mark, open);
+    marked = true;
+  }
   Fault fault = faultmake();
+  if (!marked) return fault;
   // The evaluations keep constants' values in DefTable, and a run-time
   // loader among them may add entries: when defs is DefTable, every entry
   // is found again by its name after its evaluations.
@@ -235,7 +241,8 @@ Fault localpass(const NodeMap& defs) {
 }
 
 void braceall(NodeMap& defs) {
-  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) d->elem.value = braceform(d->elem.value);
+  for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d))
+    if (formsheld(d->elem.value) & formbrace) d->elem.value = braceform(d->elem.value);
 }
 
 Fault lintpass(int64_t* steps) {

@@ -36,7 +36,7 @@
 // points to (core/quoting.h).
 Fault lintpass(int64_t* steps = nullptr);
 
-// Pass 2: every body through braceform.
+// Pass 2: every body that holds a brace through braceform.
 void braceall(NodeMap& defs);
 // Pass 3: "funky".
 Fault funkypass(const NodeMap& defs);

@@ -80,6 +80,24 @@ Node bracketed(Text t) { return atomfrom(textjoin(textcstr("["), textjoin(t, tex
 
 Node braceform(Node term) { return rebuild(term, false, braceone); }
 
+unsigned formsheld(const Node& term) {
+  unsigned held = 0;
+  WorkStack<const NodeRec*> work;
+  work.push(term.rec);
+  while (!work.empty()) {
+    const NodeRec* e = work.pop();
+    if (!atomtest(e)) {
+      work.push(rghtrec(e));
+      work.push(leftrec(e));
+      continue;
+    }
+    if (braceatom(e)) held |= formbrace;
+    if (backquote(e)) held |= formquote;
+    if (held == (formbrace | formquote)) break;
+  }
+  return held;
+}
+
 Node quotemark() { return appltwo(atomcstr("\\"), atomcstr("a"), atomcstr("a")); }
 
 Node quotmark(Text name, Node term, const Node& mark, const NodeMap* open) {

@@ -31,6 +31,13 @@
 
 Node braceform(Node term);
 
+// Which of the rewritten forms term may hold: formbrace when it has a brace
+// atom, formquote when it has a backquote atom. A body with neither comes
+// out of its rewrite the same as it went in, so the checker skips the
+// rewrite (and the freeing of the old term) for it; one read-only walk.
+enum : unsigned { formbrace = 1, formquote = 2 };
+unsigned formsheld(const Node& term);
+
 // A new identity lambda form ((\ a) a), the mark of the closed backquoted
 // subterms of one check.
 Node quotemark();

@@ -39,6 +39,22 @@ TEST(Braceform, OtherTermsAreRebuiltUnchanged) {
   }
 }
 
+TEST(Formsheld, FindsBracesAndBackquotesAnywhere) {
+  struct Case {
+    const char* text;
+    unsigned held;
+  } cases[] = {
+      {"S K (K I) [t] 5", 0},
+      {"x\\f x", 0},
+      {"x{v}c", formbrace},
+      {"f (g (h ((p q){v}c)))", formbrace},
+      {"`(K 1 2)", formquote},
+      {"f (g `x) 1", formquote},
+      {"(p q){`v}c", formbrace | formquote},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formsheld(term(c.text)), c.held) << c.text;
+}
+
 // The backquote atom of t, numbered line.
 Node numbered(Node t, uint64_t line) {
   nodesetleng(leftrec(t.rec), line);
