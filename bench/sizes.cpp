@@ -31,6 +31,9 @@ std::string definitions(int n) {
 double checktime(const std::string& program) {
   combload();
   if (!faultgood(progload(0, textmake(program.data(), static_cast<int64_t>(program.size()))))) return -1;
+  // The shared nodes the previous check kept (the other size's) are freed
+  // before the clock starts, so that each figure holds only its own work.
+  nodesetfree(nodepool());
   return seconds([] { benchmark::DoNotOptimize(progcheck()); });
 }
 
