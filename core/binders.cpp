@@ -1,5 +1,6 @@
 #include "core/binders.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,14 @@
 namespace {
 
 bool goodbinder(const NodeRec* a) { return atomtest(a) && namegood(atomtext(nodehold(const_cast<NodeRec*>(a)))); }
+
+// Binder names counted by name and looked up by a view of an atom's bytes,
+// without a string made for each look-up.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using ScopeCounts = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
 
 }  // namespace
 
@@ -91,7 +100,7 @@ Node namesfree(Node term) {
     NodeRec* r;
     enum { visit, bind, leave } act;
   };
-  std::unordered_map<std::string, int> bound;  // only names in scope
+  ScopeCounts bound;                           // only names in scope
   std::vector<std::string> scope;              // innermost last
   std::unordered_set<std::string_view> seen;   // views into term's atoms
   std::vector<NodeRec*> heads;
@@ -117,7 +126,7 @@ Node namesfree(Node term) {
       int64_t n = atomsizerec(e);
       if (b[0] == '{' || b[0] == '\\' || !namebytes(b, n)) continue;
       std::string_view name(reinterpret_cast<const char*>(b), static_cast<size_t>(n));
-      if (!bound.empty() && bound.count(std::string(name))) continue;
+      if (!bound.empty() && bound.contains(name)) continue;
       if (seen.insert(name).second) heads.push_back(e);
       continue;
     }
