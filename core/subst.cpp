@@ -231,10 +231,6 @@ Node& substvar(Node& out, Node e, Node v, unsigned char c) {
 
 namespace {
 
-constexpr uintptr_t srcletter = 1;
-constexpr uintptr_t srcstep = 2;
-constexpr int srcshift = 3;
-constexpr uintptr_t srcbits = (uintptr_t{1} << srcshift) - 1;
 // The most steps a plan holds.
 constexpr size_t planmost = 1024;
 
@@ -245,39 +241,44 @@ uintptr_t plansrc(NodeRec* c, uint32_t live) {
   if (!atomtest(c)) return 0;
   const unsigned char* p = atombyts(c);
   if (p[1] == 0 && (letterbit(p[0]) & live))
-    return static_cast<uintptr_t>(p[0] - 'a') << srcshift | srcletter;
+    return static_cast<uintptr_t>(p[0] - 'a') << substsrcshift | substsrcletter;
   return reinterpret_cast<uintptr_t>(c);
 }
 
-// The step of a pair made from old over the sources left and right, with
-// its information when it can be known beforehand; answers its source.
-// kept: the children that are no steps are kept, and old is no binding
-// form with another binder than a letter's atom.
+// The bits of SubstStep::check.
+constexpr uint8_t checkleft = 1;   // the left child is a step
+constexpr uint8_t checkright = 2;  // the right child is a step
+constexpr uint8_t checklost = 4;   // not kept whatever the steps below are
+constexpr uint8_t checkvalue = 8;  // the right child is a letter's value
+constexpr uint8_t checkpend = 16;  // beside it: old's right child is pending
+
+// The step of a pair made from old over the sources left and right; answers
+// its source. kept: the children that are no steps are kept, and old is no
+// binding form with another binder than a letter's atom.
+//
+// Its information is derived (infoderive) when the children show old's
+// children's class and flag, as shared children and the steps derived do:
+// then the conditions on the left child and on old itself are known here,
+// and those on the right child too unless it is a letter's value. A letter's
+// value as the left child is left to the full computation: a letter's atom
+// takes any number of arguments, which infoderive never derives from.
 uintptr_t planstep(SubstPlan& plan, NodeRec* old, uintptr_t left, uintptr_t right, uint32_t gone, bool kept) {
-  // A child's header word, 0 when it is only known once made. A step whose
-  // information was derived is kept.
-  auto head = [&](uintptr_t s) -> uint64_t {
-    switch (s & srcbits) {
-      case 0:
-        return reinterpret_cast<const NodeRec*>(s)->head;
-      case srcstep:
-        return plan.steps[s >> srcshift].info;
-      default:
-        return 0;
-    }
-  };
-  uint64_t lh = head(left), rh = head(right);
-  uint64_t info = kept && lh && rh ? infoderive(old->head, leftrec(old)->head, rghtrec(old)->head, lh, rh, gone) : 0;
-  uint8_t check = static_cast<uint8_t>(((left & srcbits) == srcstep && !lh ? 1 : 0) |
-                                       ((right & srcbits) == srcstep && !rh ? 2 : 0) | (kept ? 0 : 4));
+  uint64_t oh = old->head, olh = leftrec(old)->head, orh = rghtrec(old)->head;
+  uint8_t check = kept ? 0 : checklost;
+  if ((left & substsrcbits) == substsrcstep) check |= checkleft;
+  if ((right & substsrcbits) == substsrcstep) check |= checkright;
+  // The children's own headers stand in for those of the children made,
+  // and a letter's value is looked at when it is there.
+  uint64_t info = kept && (left & substsrcbits) != substsrcletter ? infoderive(oh, olh, orh, olh, orh, gone) : 0;
+  if ((right & substsrcbits) == substsrcletter) check |= checkvalue | (infopend(orh) ? checkpend : 0);
   plan.steps.push_back({old, left, right, info, gone, check});
-  return static_cast<uintptr_t>(plan.steps.size() - 1) << srcshift | srcstep;
+  return static_cast<uintptr_t>(plan.steps.size() - 1) << substsrcshift | substsrcstep;
 }
 
 // Whether a source that is no step, made for the part c, is kept: a
 // letter's value, or c itself when it shows no live letter.
 bool srckept(uintptr_t src, const NodeRec* c, uint32_t live) {
-  return (src & srcbits) != 0 || !(childmask(c) & live);
+  return (src & substsrcbits) != 0 || !(childmask(c) & live);
 }
 
 }  // namespace
@@ -322,48 +323,69 @@ bool substplan(SubstPlan& plan, NodeRec* e, uint32_t letters) {
 
 namespace {
 
-// A step's pair and whether it is kept.
+// A step's pair and whether it is kept: made holds one of these.
+constexpr uint8_t madelost = 0;
+constexpr uint8_t madekept = 1;
+// Kept, and of old's class and flag, as a step whose information was derived.
+constexpr uint8_t madesame = 2;
 struct StepMade {
   NodeRec* r;
-  bool kept;
+  uint8_t state;
 };
 
 // A new reference on what the source s stands for; made holds the pairs of
 // the steps made so far, each handed out once, to its one parent.
 inline NodeRec* srctake(uintptr_t s, NodeRec* const* vals, const StepMade* made) {
-  switch (s & srcbits) {
+  switch (s & substsrcbits) {
     case 0: {
       NodeRec* r = reinterpret_cast<NodeRec*>(s);
       noderaise(r);
       return r;
     }
-    case srcletter: {
-      NodeRec* r = vals[s >> srcshift];
+    case substsrcletter: {
+      NodeRec* r = vals[s >> substsrcshift];
       noderaise(r);
       return r;
     }
     default:
-      return made[s >> srcshift].r;
+      return made[s >> substsrcshift].r;
   }
+}
+
+// Whether the step s, over the children right (a letter's value) and
+// those made before, gets its derived information.
+inline bool stepsame(const SubstStep& s, const NodeRec* right, const StepMade* made) {
+  if (!s.info) return false;
+  if ((s.check & checkleft) && made[s.left >> substsrcshift].state != madesame) return false;
+  if ((s.check & checkright) && made[s.right >> substsrcshift].state != madesame) return false;
+  if (s.check & checkvalue) {
+    constexpr uint64_t known = (nodeclassmask << nodeclassshift) | nodeflagbit;
+    uint64_t rh = right->head;
+    if (!(rh & known) || infopend(rh) != ((s.check & checkpend) != 0)) return false;
+  }
+  return true;
 }
 
 // substrun into made, which has room for every step. Inline: a call more
 // costs as much as a short plan.
 inline __attribute__((always_inline)) NodeRec* subststeps(const SubstPlan& plan, NodeRec* const* vals,
                                                           StepMade* made) {
+  constexpr uint64_t known = (nodeclassmask << nodeclassshift) | nodeflagbit;
   StepMade* next = made;
   for (const SubstStep& s : plan.steps) {
     NodeRec* left = srctake(s.left, vals, made);
     NodeRec* right = srctake(s.right, vals, made);
     NodeRec* p = pairnew(left, right);
-    if (s.info) {
+    if (stepsame(s, right, made)) {
       p->head = (p->head & nodecountmask) | s.info;
-      *next++ = {p, true};
+      *next++ = {p, madesame};
       continue;
     }
-    bool kept = !(s.check & 4) && (!(s.check & 1) || made[s.left >> srcshift].kept) &&
-                (!(s.check & 2) || made[s.right >> srcshift].kept);
-    *next++ = {p, infofrom(p, s.old, s.gone, kept)};
+    // Computed in full: infoderive, tried again, would answer nothing that
+    // the full computation does not give.
+    infoknown(p);
+    uint8_t state = !infokept(p, s.old, s.gone) ? madelost : (p->head ^ s.old->head) & known ? madekept : madesame;
+    *next++ = {p, state};
   }
   return srctake(plan.result, vals, made);
 }

@@ -26,17 +26,29 @@ NodeRec* substmany(NodeRec* e, NodeRec* const* vals, uint32_t letters);
 // A body prepared once for substituting the letters live in it, for bodies
 // substituted again and again (definitions): the pairs substmany would
 // make, in the order it makes them, each with where its children come from
-// and, where that can be known beforehand, its information. A source is
-// one word: a node of the body, shared (its address, low bits 0); the
-// value of a letter ((letter - "a") << 3 | 1); the pair of an earlier step
-// (its index << 3 | 2).
+// and the information it gets when that can be derived from old's
+// (infoderive, values/nodeinfo.h). A source is one word: a node of the
+// body, shared (its address, low bits 0); the value of a letter ((letter -
+// "a") << 3 | 1); the pair of an earlier step (its index << 3 | 2).
+//
+// A child that is shared is old's own child; a step's pair whose
+// information was derived shows its old's class and flag. So whether a
+// step's information can be derived is known beforehand but for a letter's
+// value as the right child and for the steps below: those are looked at
+// when the plan is followed (check), and when they pass, the pair gets its
+// information with one store.
 struct SubstStep {
   NodeRec* old;  // the body's pair this one is made from (borrowed)
   uintptr_t left, right;
-  uint64_t info;  // the information's header bits, or 0: found when made
+  uint64_t info;  // the derived information's header bits, or 0: none can be
   uint32_t gone;  // the letters substituted below old
-  uint8_t check;  // 1, 2: the left, right child is a step whose information is found when made
+  uint8_t check;  // what is looked at when it is made (core/subst.cpp)
 };
+// The tag bits of a source.
+inline constexpr uintptr_t substsrcletter = 1;
+inline constexpr uintptr_t substsrcstep = 2;
+inline constexpr int substsrcshift = 3;
+inline constexpr uintptr_t substsrcbits = (uintptr_t{1} << substsrcshift) - 1;
 struct SubstPlan {
   std::vector<SubstStep> steps;
   uintptr_t result = 0;
