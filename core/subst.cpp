@@ -395,7 +395,7 @@ constexpr size_t stepsnative = 64;
 
 }  // namespace
 
-NodeRec* substrun(const SubstPlan& plan, NodeRec* const* vals) {
+NodeRec* substpairs(const SubstPlan& plan, NodeRec* const* vals) {
   if (plan.steps.size() <= stepsnative) {
     StepMade made[stepsnative];
     return subststeps(plan, vals, made);

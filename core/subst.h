@@ -61,5 +61,13 @@ struct SubstPlan {
 bool substplan(SubstPlan& plan, NodeRec* e, uint32_t letters);
 // What substmany(e, vals, letters) answers, made by the plan of e for those
 // letters: the same pairs, sharing the same nodes, with the same
-// information. Answers a new reference.
-NodeRec* substrun(const SubstPlan& plan, NodeRec* const* vals);
+// information. Answers a new reference. Inline for the many bodies that
+// make no pair: a letter's value or a node of the body, shared.
+NodeRec* substpairs(const SubstPlan& plan, NodeRec* const* vals);
+inline NodeRec* substrun(const SubstPlan& plan, NodeRec* const* vals) {
+  if (!plan.steps.empty()) return substpairs(plan, vals);
+  uintptr_t s = plan.result;
+  NodeRec* r = s & substsrcletter ? vals[s >> substsrcshift] : reinterpret_cast<NodeRec*>(s);
+  noderaise(r);
+  return r;
+}
