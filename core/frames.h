@@ -46,6 +46,10 @@ struct Frames {
   uintptr_t* low = small;  // the outermost frame
   uintptr_t* top = small;  // one past the innermost
   uintptr_t* end = small + inlined;
+  // Whether a rule may take the ready arguments waiting in the innermost
+  // frames in the same step (core/rules.h): only where no budget counts the
+  // steps, since it makes several steps one.
+  bool joins = false;
 };
 
 inline constexpr uintptr_t frameargs = 1;

@@ -126,6 +126,7 @@ enum class MachEnd : uint8_t { done, bound, halt };
 template <bool bounded>
 MachEnd machloop(Frames& k, NodeRec*& e, int64_t& steps) {
   int32_t poll = haltgap;
+  k.joins = !bounded;
   for (;;) {
     if constexpr (bounded) {
       if (steps < 0) return MachEnd::bound;

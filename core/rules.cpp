@@ -285,6 +285,54 @@ void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* c
   e = pairnew(memo, body);
 }
 
+// Whether the argument y, its information computed, leaves the application
+// of a lambda form to it with no work pending: the machine then contracts
+// that application at once.
+inline bool lambdaready(const NodeRec* y) { return infodata(y) || (!nodeflag(y) && classarity(y) >= 1); }
+
+// Rule 4: (((\ x) body) v), args borrowed from the redex. The result is the
+// lambda form body, or any other term, with v for x.
+//
+// When body is a lambda form ((\ w) inner) in turn and the innermost frame
+// holds an argument y ready for it, the machine's next steps pop that frame,
+// apply the new lambda form, seen by nothing else, to y and contract that by
+// this rule again. Where k.joins allows, those steps are taken here instead,
+// as many times as the bodies and the frames allow: every binder's value is
+// substituted in one walk over the innermost body, which makes the same term
+// without making the lambda forms in between. (A later binder of the same
+// letter hides the earlier one: its value is the one used.)
+NodeRec* lambdarule(Frames& k, NodeRec* const* args) {
+  NodeRec* vals[26];
+  uint32_t letters = 0;
+  NodeRec* taken[argsmost];
+  int count = 0;
+  NodeRec* binder = args[0];
+  NodeRec* body = args[1];
+  NodeRec* value = args[2];
+  for (;;) {
+    MUST(atomtest(binder));
+    unsigned char c = atombyts(binder)[0];
+    MUST(c >= 'a' && c <= 'z');
+    vals[c - 'a'] = value;
+    letters |= uint32_t{1} << (c - 'a');
+    if (!k.joins || count == argsmost || k.top == k.low || !argstest(k.top[-1]) || formrec(body) != 'u') break;
+    NodeRec* next = rghtrec(leftrec(body));
+    if (!atomtest(next) || atombyts(next)[0] < 'a' || atombyts(next)[0] > 'z') break;
+    NodeRec* y = framerec(k.top[-1]);
+    infonow(y);
+    if (!lambdaready(y)) break;
+    --k.top;
+    taken[count++] = y;
+    ++contractions;
+    binder = next;
+    value = y;
+    body = rghtrec(body);
+  }
+  NodeRec* r = substmany(body, vals, letters);
+  for (int i = 0; i < count; ++i) termfree(taken[i]);
+  return r;
+}
+
 }  // namespace
 
 uint64_t rulecount() { return contractions; }
@@ -386,13 +434,7 @@ void rulerec(Frames& k, NodeRec*& e) {
         break;
       }
       if (p[1] == 0 && p[0] == '\\') {
-        // (((\ x) body) v).
-        MUST(atomtest(args[0]));
-        unsigned char c = atombyts(args[0])[0];
-        MUST(c >= 'a' && c <= 'z');
-        NodeRec* vals[26];
-        vals[c - 'a'] = args[2];
-        r = substmany(args[1], vals, uint32_t{1} << (c - 'a'));
+        r = lambdarule(k, args);
         break;
       }
       NodeMapNode* def;

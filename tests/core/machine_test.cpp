@@ -127,6 +127,54 @@ TEST_F(Machine, ALambdaFormIsDoneSoItsArgumentIsEvaluatedFirst) {
   EXPECT_EQ(evaldump(termread("(x\\plus x 1) (I 4)")), "5");
 }
 
+// Without a budget the machine substitutes nested lambda forms whose
+// arguments are ready in one walk; a budget counts every step, so there
+// each lambda form is applied on its own. Both give the same term, count
+// the same contractions and share the arguments alike.
+TEST_F(Machine, NestedLambdasTakenAtOnceGiveWhatOneAtATimeGives) {
+  termdefine("nfib", "n\\less n 2 1 (plus (plus (nfib (dash n 1)) (nfib (dash n 2))) 1)");
+  for (const char* text : {
+           "(x\\y\\V x y) 1 2",                // two letters
+           "(x\\y\\z\\V x (V y z)) 1 2 3",      // three
+           "(x\\x\\V x x) 1 2",                // the inner binder hides the outer one
+           "(x\\y\\x\\V x y) 1 2 3",           // hidden two levels down
+           "(x\\y\\y) 1 2",                    // the outer letter unused
+           "(x\\y\\V x y) 1 (I 2)",            // an argument not done: evaluated first
+           "(x\\y\\V x y) (I 1) 2",
+           "(x\\y\\z\\V x (V y z)) 1 (I 2) 3",
+           "(x\\y\\y x) 1 (z\\V z z)",         // a lambda form as an argument
+           "(x\\y\\V x y) 1",                  // too few arguments: a lambda form stays
+           "V ((x\\y\\V x y) 1) 2",
+           "(x\\y\\V x) 1 2 3",                // more arguments than binders
+           "(x\\y\\V x (y\\y)) 1 2 3",         // a lambda form in the body is left alone
+           "(x\\y\\V x y) [text] [more]",       // data arguments
+           "Y (r\\n\\less n 2 1 (plus (plus (r (dash n 1)) (r (dash n 2))) 1)) 10",
+           "nfib 10"}) {
+    uint64_t before = rulecount();
+    Node joined = nodenone();
+    evalterm(joined, termread(text));
+    uint64_t counted = rulecount() - before;
+    before = rulecount();
+    int64_t steps = int64_t{1} << 40;
+    Node single = nodenone();
+    ASSERT_TRUE(evalsome(single, termread(text), steps)) << text;
+    EXPECT_EQ(termdump(joined), termdump(single)) << text;
+    EXPECT_EQ(counted, rulecount() - before) << text;
+  }
+  EXPECT_EQ(evaldump(termread("Y (r\\n\\less n 2 1 (plus (plus (r (dash n 1)) (r (dash n 2))) 1)) 10")), "177");
+  // Each letter's value is shared, not copied, and a record nobody else
+  // holds is released: the argument keeps only the references the result
+  // holds.
+  Node one = termread("[a]"), two = termread("[b]");
+  Node out = nodenone();
+  evalterm(out, applmake(applmake(termread("x\\y\\V x (V y x)"), one), two));
+  EXPECT_EQ(rghtrec(leftrec(out.rec)), one.rec);
+  EXPECT_EQ(rghtrec(leftrec(rghtrec(out.rec))), two.rec);
+  EXPECT_EQ(rghtrec(rghtrec(out.rec)), one.rec);
+  EXPECT_EQ(nodecount(one.rec), 3u);
+  EXPECT_EQ(nodecount(two.rec), 2u);
+}
+
 TEST_F(Machine, TheLoopRunsATermWithItsOwnFrames) {
   // ((B I f) (I 5)): the focus (I 5) under a function frame of f.
   Node t = applmake(appltwo(atomcstr("B"), atomcstr("I"), atomcstr("f")), termread("I 5"));
