@@ -285,6 +285,45 @@ void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* c
   e = pairnew(memo, body);
 }
 
+// The plan of a lambda body that recurs: the body of a function applied
+// again and again, as a recursion through the fixed point applies the same
+// lambda form at every call. A body is planned the second time in a row it
+// is met with the same letters; the plan borrows the body, which is
+// watched (recwatch) and so valid while it lives, and, as a definition's
+// plan, within one generation of the memory of names.
+struct LambdaPlan {
+  const NodeRec* body = nullptr;  // the body met last
+  uint32_t letters = 0;           // the letters substituted in it
+  uint64_t gen = 0;
+  bool planned = false;  // plan holds the body's plan, if it still lives
+  bool refused = false;  // the body is too large for a plan
+  SubstPlan plan;
+};
+LambdaPlan lambdaplan;
+
+// substmany(body, vals, letters), by the plan where the body recurs.
+NodeRec* lambdasubst(NodeRec* body, NodeRec* const* vals, uint32_t letters) {
+  LambdaPlan& slot = lambdaplan;
+  if (body == slot.body && letters == slot.letters && slot.gen == namegen) {
+    if (slot.planned && body == recwatch) return substrun(slot.plan, vals);
+    if (!slot.planned && !slot.refused && !atomtest(body)) {
+      if (substplan(slot.plan, body, letters)) {
+        slot.planned = true;
+        recwatch = body;
+        return substrun(slot.plan, vals);
+      }
+      slot.refused = true;
+    }
+    if (!slot.planned) return substmany(body, vals, letters);
+  }
+  slot.body = body;
+  slot.letters = letters;
+  slot.gen = namegen;
+  slot.planned = false;
+  slot.refused = false;
+  return substmany(body, vals, letters);
+}
+
 // Whether the argument y, its information computed, leaves the application
 // of a lambda form to it with no work pending: the machine then contracts
 // that application at once.
@@ -328,7 +367,7 @@ NodeRec* lambdarule(Frames& k, NodeRec* const* args) {
     value = y;
     body = rghtrec(body);
   }
-  NodeRec* r = substmany(body, vals, letters);
+  NodeRec* r = lambdasubst(body, vals, letters);
   for (int i = 0; i < count; ++i) termfree(taken[i]);
   return r;
 }

@@ -106,8 +106,15 @@ inline void* reczero(size_t bytes) {
   return p;
 }
 
+// The one record whose release is watched, or null: a cache that borrows a
+// record without holding a reference on it (the rules' plan of a lambda
+// body) is valid only while the record lives. recfree, the one way a
+// record's memory goes back, clears the watch when it is that record.
+inline const void* recwatch = nullptr;
+
 // Gives back a record's memory.
 inline void recfree(void* p) {
+  if (p == recwatch) recwatch = nullptr;
   // Most releases are of pairs on the current page of their class, which
   // one subtraction tells.
   RecClass& small = recstore.cls[0];

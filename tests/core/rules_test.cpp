@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/machine.h"
 #include "core/registry.h"
+#include "core/pairpool.h"
 #include "core/tables.h"
 #include "tests/core/evalkit.h"
 #include "tests/support/child.h"
 #include "values/nodeinfo.h"
+#include "values/recstore.h"
 
 namespace {
 
@@ -181,6 +185,76 @@ TEST_F(Rules, ABodyTooLargeForAPlanIsSubstitutedAllTheSame) {
     for (int i = 0; i < 600; ++i) expect = "((V " + std::string(arg) + ") " + expect + ")";
     EXPECT_EQ(evaldump(termread(std::string("I (big ") + arg + ")")), expect);
   }
+}
+
+// A pair record's release clears the watch on it, whichever way it goes:
+// the last reference dropped by nodefree or termfree, or the pair taken
+// apart by pairopen; the release of any other pair leaves the watch.
+TEST_F(Rules, EveryReleaseOfTheWatchedRecordEndsTheWatch) {
+  auto fresh = [] {
+    Node t = termread("V 1 (V 2 3)");
+    return nodegive(t);
+  };
+  auto frees = {+[](NodeRec* p) { nodefree(p); }, +[](NodeRec* p) { termfree(p); },
+                +[](NodeRec* p) {
+                  NodeRec *l, *r;
+                  pairopen(p, l, r);
+                  termfree(l);
+                  termfree(r);
+                }};
+  for (auto release : frees) {
+    NodeRec* watched = fresh();
+    NodeRec* other = fresh();
+    recwatch = watched;
+    release(other);
+    EXPECT_EQ(recwatch, watched);
+    release(watched);
+    EXPECT_EQ(recwatch, nullptr);
+  }
+  // Inside a term that goes: the release of the whole term.
+  NodeRec* term = fresh();
+  recwatch = rghtrec(term);
+  termfree(term);
+  EXPECT_EQ(recwatch, nullptr);
+}
+
+// The lambda form whose body the stand-in below lets go, and the terms it
+// reads on the way.
+Node heldlambda = nodenone();
+std::vector<Node> spareterms;
+bool bodyreused = false;
+
+// A stand-in called once the body of heldlambda has a plan: it lets the
+// lambda form go, with its body, then makes the body of another lambda
+// form in the record the old body lay in (the store hands out the records
+// given back last first), and answers the new form applied to 3 and to 4.
+Node& reusebody(Node& out, Node& app) {
+  app = nodenone();
+  const NodeRec* old = rghtrec(heldlambda.rec);
+  Node left = applmake(atomcstr("V"), atomcstr("y"));
+  Node right = appltwo(atomcstr("V"), atomcstr("3"), atomcstr("y"));
+  Node head = applmake(atomcstr("\\"), atomcstr("y"));
+  heldlambda = nodenone();
+  for (int i = 0; i < 1000 && recstore.cls[0].free != old; ++i) spareterms.push_back(atomcstr("s"));
+  Node body = applmake(left, right);
+  bodyreused = body.rec == old;
+  Node fresh = applmake(head, body);
+  out = appltwo(atomcstr("V"), applmake(fresh, atomcstr("3")), applmake(fresh, atomcstr("4")));
+  return out;
+}
+
+// The body of a lambda form met again and again is substituted by a plan;
+// once the body is gone, a new body in the same records is substituted for
+// what it holds, not by the old body's plan.
+TEST_F(Rules, ALambdaBodysPlanGoesWithTheBody) {
+  builtinput(builtintable(), textcstr("fopen")) = BuiltinEntry{2, reusebody};
+  heldlambda = termread("y\\V 1 (V y 2)");
+  Node t = appltwo(atomcstr("fopen"), applmake(heldlambda, atomcstr("1")), applmake(heldlambda, atomcstr("2")));
+  EXPECT_EQ(evaldump(std::move(t)), "((V ((V 3) ((V 3) 3))) ((V 4) ((V 3) 4)))");
+  spareterms.clear();
+  // Under AddressSanitizer records come from malloc, which holds released
+  // memory back: no body takes the old one's place.
+  if (!bodyreused) GTEST_SKIP() << "no new body took the old one's place";
 }
 
 TEST_F(Rules, AMemoFrameForANameNowInNoMemoGoesOnWithoutKeeping) {
