@@ -14,15 +14,6 @@ std::atomic<bool> evalhalt{false};
 
 namespace {
 
-// The first payload byte minus "&" selects a bit of this mask: & A B C D E F
-// H I J K L N Q R T U V X Z. "|" lies outside the range and is tested apart.
-constexpr uint64_t linearmask = 0x15D97DF8000001;
-
-inline bool linearbyte(unsigned char c) {
-  unsigned d = static_cast<unsigned>(c) - '&';
-  return (d < 53 && ((linearmask >> d) & 1)) || c == '|';
-}
-
 // The spine head of e, whose information is computed: go down left children
 // through pairs not of the data class.
 inline bool linearrec(const NodeRec* e) {

@@ -372,6 +372,44 @@ NodeRec* lambdarule(Frames& k, NodeRec* const* args) {
   return r;
 }
 
+// After a rule, where k.joins allows: a focus e that is a name with a
+// linear head, taking n arguments by its plan, with n argument frames
+// waiting, is what the machine would next apply to them, as they stand,
+// and expand (rule 11). That expansion is made here, without the
+// applications in between, and again while its result is such a name.
+// The arguments' information is computed as the machine's look at the
+// applications would.
+void namejoin(Frames& k, NodeRec*& e) {
+  while (atomtest(e) && linearbyte(atombyts(e)[0])) {
+    infonow(e);
+    int n = classarity(e);
+    if (n < 1 || n >= arityfull || !argsready(k, n)) return;
+    NodeMapNode* def;
+    BuiltinNode* builtin;
+    bool loads;
+    NameSlot* slot = namefind(e, def, builtin, loads);
+    if (!slot || !def || builtin) return;
+    NodeRec* value = def->elem.value.rec;
+    if (slot->planned != value) planname(*slot, value);
+    if (slot->binders != n) return;
+    NodeRec* args[argsmost];
+    NodeRec* vals[26];
+    for (int i = 0; i < n; ++i) {
+      args[i] = framerec(*--k.top);
+      infonow(args[i]);
+      vals[slot->order[i]] = args[i];  // the innermost binder last
+    }
+    ++contractions;
+    NodeRec* r = substrun(slot->plan, vals);
+    for (int i = 0; i < n; ++i) termfree(args[i]);
+    termfree(e);
+    e = r;
+  }
+}
+
+// One contraction, as rulerec.
+void ruleone(Frames& k, NodeRec*& e);
+
 }  // namespace
 
 uint64_t rulecount() { return contractions; }
@@ -397,6 +435,13 @@ void memoryend(Frames& k, NodeRec*& e) {
 }
 
 void rulerec(Frames& k, NodeRec*& e) {
+  ruleone(k, e);
+  if (k.joins) namejoin(k, e);
+}
+
+namespace {
+
+void ruleone(Frames& k, NodeRec*& e) {
   ++contractions;
   infonow(e);
   MUST(!infodata(e));
@@ -491,6 +536,8 @@ void rulerec(Frames& k, NodeRec*& e) {
   termfree(e);
   e = r;
 }
+
+}  // namespace
 
 Node& stepterm(Node& out, Node t, void (*step)(Frames& k, NodeRec*& e)) {
   rulesfresh();

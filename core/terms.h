@@ -23,6 +23,16 @@ inline bool slashatom(const NodeRec* r) {
 }
 inline bool braceatom(const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == '{' && atombyts(r)[1] == 0; }
 
+// Whether a head beginning with the byte c is linear: the machine applies
+// it to its arguments as they stand, without evaluating them first. The
+// byte minus "&" selects a bit of this mask: & A B C D E F H I J K L N Q R
+// T U V X Z. "|" lies outside the range and is tested apart.
+inline bool linearbyte(unsigned char c) {
+  constexpr uint64_t linearmask = 0x15D97DF8000001;
+  unsigned d = static_cast<unsigned>(c) - '&';
+  return (d < 53 && ((linearmask >> d) & 1)) || c == '|';
+}
+
 // The node information of e, computed when it is not there yet.
 inline void infonow(NodeRec* e) {
   if (!(e->head & ((nodeclassmask << nodeclassshift) | nodeflagbit))) inforec(e);

@@ -128,12 +128,32 @@ TEST_F(Machine, ALambdaFormIsDoneSoItsArgumentIsEvaluatedFirst) {
 }
 
 // Without a budget the machine substitutes nested lambda forms whose
-// arguments are ready in one walk; a budget counts every step, so there
-// each lambda form is applied on its own. Both give the same term, count
-// the same contractions and share the arguments alike.
-TEST_F(Machine, NestedLambdasTakenAtOnceGiveWhatOneAtATimeGives) {
+// arguments are ready in one walk, and expands a linear name with the
+// arguments waiting for it in the frames without the applications in
+// between; a budget counts every step, so there each is taken on its own.
+// Both give the same term, count the same contractions and share the
+// arguments alike.
+TEST_F(Machine, StepsTakenAtOnceGiveWhatOneAtATimeGives) {
   termdefine("nfib", "n\\less n 2 1 (plus (plus (nfib (dash n 1)) (nfib (dash n 2))) 1)");
+  termdefine("kk", "K");                  // a constant whose value is a linear name
+  // Evaluated with and without a budget: the same term, the same count of
+  // contractions.
+  auto same = [](const char* text) {
+    uint64_t before = rulecount();
+    Node joined = nodenone();
+    evalterm(joined, termread(text));
+    uint64_t counted = rulecount() - before;
+    before = rulecount();
+    int64_t steps = int64_t{1} << 40;
+    Node single = nodenone();
+    ASSERT_TRUE(evalsome(single, termread(text), steps)) << text;
+    EXPECT_EQ(termdump(joined), termdump(single)) << text;
+    EXPECT_EQ(counted, rulecount() - before) << text;
+  };
   for (const char* text : {
+           "kk 1 2", "kk 1", "V (kk 1) 2", "kk (I 1) (M M)",
+           "H 1 I 2", "H 1 K 2 3", "less 1 2 (I 5) (M M)", "less 3 2 (M M) 6",
+           "V (K 1)", "I (I (I K)) 1 2", "(x\\K x) 1 2", "(x\\y\\K) 1 2 3 4",
            "(x\\y\\V x y) 1 2",                // two letters
            "(x\\y\\z\\V x (V y z)) 1 2 3",      // three
            "(x\\x\\V x x) 1 2",                // the inner binder hides the outer one
@@ -149,18 +169,8 @@ TEST_F(Machine, NestedLambdasTakenAtOnceGiveWhatOneAtATimeGives) {
            "(x\\y\\V x (y\\y)) 1 2 3",         // a lambda form in the body is left alone
            "(x\\y\\V x y) [text] [more]",       // data arguments
            "Y (r\\n\\less n 2 1 (plus (plus (r (dash n 1)) (r (dash n 2))) 1)) 10",
-           "nfib 10"}) {
-    uint64_t before = rulecount();
-    Node joined = nodenone();
-    evalterm(joined, termread(text));
-    uint64_t counted = rulecount() - before;
-    before = rulecount();
-    int64_t steps = int64_t{1} << 40;
-    Node single = nodenone();
-    ASSERT_TRUE(evalsome(single, termread(text), steps)) << text;
-    EXPECT_EQ(termdump(joined), termdump(single)) << text;
-    EXPECT_EQ(counted, rulecount() - before) << text;
-  }
+           "nfib 10"})
+    same(text);
   EXPECT_EQ(evaldump(termread("Y (r\\n\\less n 2 1 (plus (plus (r (dash n 1)) (r (dash n 2))) 1)) 10")), "177");
   // Each letter's value is shared, not copied, and a record nobody else
   // holds is released: the argument keeps only the references the result
@@ -173,6 +183,10 @@ TEST_F(Machine, NestedLambdasTakenAtOnceGiveWhatOneAtATimeGives) {
   EXPECT_EQ(rghtrec(rghtrec(out.rec)), one.rec);
   EXPECT_EQ(nodecount(one.rec), 3u);
   EXPECT_EQ(nodecount(two.rec), 2u);
+  // A linear head the program defines anew.
+  termdefine("I", "x\\y\\V y x");
+  for (const char* text : {"I 1 2", "K I 1 2 3", "I (I 1 2)"}) same(text);
+  EXPECT_EQ(evaldump(termread("K I 1 2 3")), "((V 3) 2)");
 }
 
 TEST_F(Machine, TheLoopRunsATermWithItsOwnFrames) {
