@@ -4,6 +4,7 @@
 
 #include "foundation/digits.h"
 #include "foundation/must.h"
+#include "values/decwords.h"
 
 namespace {
 
@@ -13,10 +14,16 @@ inline constexpr int64_t positionlimit = int64_t{1} << 30;
 // returns where they start.
 char* decimalinto(uint64_t u, char* end) {
   char* p = end;
-  do {
-    *--p = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u);
+  for (; u >= 100; u /= 100) {
+    p -= 2;
+    std::memcpy(p, digitpairs + 2 * (u % 100), 2);
+  }
+  if (u >= 10) {
+    p -= 2;
+    std::memcpy(p, digitpairs + 2 * u, 2);
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
   return p;
 }
 
@@ -70,13 +77,13 @@ Text numbtext(int64_t n) {
 }
 
 Node longnumb(int64_t n) {
-  char buf[24];
-  char* end = buf + sizeof buf;
-  char* p = signedinto(n, '0', end);
-  // Made in place: the arithmetic on small integers makes many of these.
-  size_t size = static_cast<size_t>(end - p);
+  // Made in place, the digits written straight into the atom: the
+  // arithmetic on small integers makes many of these.
+  uint64_t magn = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  size_t size = static_cast<size_t>(decwidth(magn)) + (n < 0);
   NodeRec* r = atomraw(size);
-  std::memcpy(atombyts(r), p, size);
+  char* p = decimalinto(magn, reinterpret_cast<char*>(atombyts(r)) + size);
+  if (n < 0) p[-1] = '0';
   nodesetleng(r, size);
   return nodehold(r);
 }

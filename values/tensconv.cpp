@@ -14,6 +14,7 @@
 #endif
 
 #include "values/declimbs.h"
+#include "values/decwords.h"
 
 namespace {
 
@@ -132,12 +133,6 @@ inline void writesixteen(unsigned char* p, uint64_t high, uint64_t low) {
 
 #endif
 
-// "00" to "99".
-constexpr char digitpairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The 19 digits at p, most significant first; bad becomes non-zero when a
 // byte is not a digit, and the value is then read again one byte at a time.
 inline uint64_t readlimb(const unsigned char* p, uint64_t& bad) {
@@ -184,15 +179,6 @@ inline void writerevs(unsigned char* p, uint64_t v) {
   p[16] = static_cast<unsigned char>('0' + top % 10);
   p[17] = static_cast<unsigned char>('0' + top / 10 % 10);
   p[18] = static_cast<unsigned char>('0' + top / 100);
-}
-
-int limbwidth(uint64_t v) {
-  int w = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++w;
-  }
-  return w;
 }
 
 void trim(DecLimbs& a) {
@@ -258,7 +244,7 @@ DecLimbs tensrevs(const Text& digits) {
 
 int64_t tenswide(const DecLimbs& a) {
   if (a.empty()) return 0;
-  return static_cast<int64_t>(a.size() - 1) * tensdigits + limbwidth(a.back());
+  return static_cast<int64_t>(a.size() - 1) * tensdigits + decwidth(a.back());
 }
 
 Text tensdigs(const DecLimbs& a, int64_t n) {
@@ -294,7 +280,7 @@ void tensfill(unsigned char* p, const DecLimbs& a, bool nega) {
   if (nega) *p++ = '0';
   unsigned char part[tensdigits];
   writelimb(part, a.back());
-  int top = limbwidth(a.back());
+  int top = decwidth(a.back());
   std::memcpy(p, part + tensdigits - top, static_cast<size_t>(top));
   p += top;
   for (size_t i = a.size() - 1; i-- > 0; p += tensdigits) writelimb(p, a[i]);

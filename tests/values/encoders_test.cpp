@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/child.h"
 #include "tests/support/textstr.h"
@@ -72,6 +73,25 @@ TEST(Encoders, MachineNumbersAsText) {
   // A decimal atom is a fresh node of count 1.
   Node n = longnumb(42);
   EXPECT_EQ(nodecount(n.rec), 1u);
+}
+
+// Two digits a step, the width from the bit length: both sides of every
+// power of ten, with the atom's length field.
+TEST(Encoders, MachineNumbersOfEveryWidth) {
+  std::vector<int64_t> values = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min() + 1};
+  for (int64_t ten = 1; ten <= std::numeric_limits<int64_t>::max() / 10; ten *= 10) {
+    for (int64_t v : {ten - 1, ten, ten + 1, 10 * ten - 1}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  for (int64_t v : values) {
+    std::string want = v < 0 ? "0" + std::to_string(v).substr(1) : std::to_string(v);
+    Node got = longnumb(v);
+    EXPECT_EQ(payload(got), want) << v;
+    EXPECT_EQ(nodeleng(got.rec), want.size()) << v;
+    EXPECT_EQ(str(numbtext(v)), std::to_string(v));
+  }
 }
 
 TEST(Encoders, CeilDiv) {
