@@ -122,28 +122,34 @@ inline __attribute__((always_inline)) uint32_t childmask(const NodeRec* r) {
   bool data = !((head >> nodeclassshift) & nodeclassmask) && (head & nodeflagbit);
   return data ? 0 : leng;
 }
-// Whether the atom-or-pair g, the head of a pair in function position,
-// is an atom beginning neither a lambda nor a binding form.
+// Whether g, the head of a pair in function position, begins no binding
+// form: an atom other than a lambda's or a brace's, or a pair whose own
+// head is no brace's atom.
 inline bool plainhead(const NodeRec* g) {
-  if (!atomtest(g)) return false;
+  if (!atomtest(g)) {
+    const NodeRec* h = leftrec(g);
+    return !atomtest(h) || atombyts(h)[0] != '{';
+  }
   unsigned char c = atombyts(g)[0];
   return c != '\\' && c != '{';
 }
 inline void infoknown(NodeRec* r) {
   constexpr uint64_t classbits = nodeclassmask << nodeclassshift;
   constexpr uint64_t known = classbits | nodeflagbit;
+  constexpr uint64_t least = uint64_t{1} << nodeclassshift;
   constexpr uint64_t one = uint64_t{1 + nodeclassbias} << nodeclassshift;
   constexpr uint64_t full = uint64_t{arityfull + nodeclassbias} << nodeclassshift;
   const NodeRec* f = leftrec(r);
   const NodeRec* x = rghtrec(r);
   uint64_t fh = f->head, xh = x->head;
-  // The common case spelt out: a function part taking arguments, headed by
-  // an atom that begins no binding form, applied to anything not of the data
-  // class. The pair takes one argument less (any number stays any number),
-  // has work pending when either part has or the argument is not done, and
-  // shows the free names of both: all that pairinfo would find.
-  if ((fh & classbits) >= one && (xh & classbits) && ((fh & nodeatombit) || plainhead(leftrec(f)))) {
-    uint64_t cls = (fh & classbits) == full ? full : (fh & classbits) - (uint64_t{1} << nodeclassshift);
+  // The common case spelt out: a function part of a class, that begins no
+  // binding form, applied to anything not of the data class. The pair takes
+  // one argument less (any number stays any number, the bottom stays the
+  // bottom), has work pending when either part has or the argument is not
+  // done, and shows the free names of both: all that pairinfo would find.
+  if ((fh & classbits) && (xh & classbits) && ((fh & nodeatombit) || plainhead(leftrec(f)))) {
+    uint64_t cls = fh & classbits;
+    if (cls != full && cls > least) cls -= least;
     bool pending = ((fh | xh) & nodeflagbit) || (xh & classbits) < one;
     uint64_t mask = childmask(f) | childmask(x);
     r->head = (r->head & ~(known | (nodelengmask << nodelengshift))) | cls | (pending ? nodeflagbit : 0) |

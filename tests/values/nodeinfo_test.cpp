@@ -171,6 +171,11 @@ TEST_F(NodeInfo, PairsMadeOverKnownChildren) {
       // A pair at the head: plain, taking any number, with work pending on
       // either side, or over a data-class argument.
       "((K a) (I I))", "((x y) (I I))", "((K (I I)) a)", "((S K) [ab])", "((x y) z)", "(((\\ x) y) z)",
+      // Deeper heads, a brace's form below them or not, and function parts
+      // that take no more arguments, down to the bottom.
+      "((((K a) b) c) d)", "(((({ a) b) c) d)", "((((x y) z) (I I)) w)", "(((K a b) c) (I I))",
+      "(K a b c d e f g h i j k l m n o p q r s t u v w x y z"
+      " a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h)",
   };
   for (const char* text : terms) {
     Node walked = term(text);
