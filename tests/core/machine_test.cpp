@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "core/rules.h"
 #include "core/tables.h"
 #include "tests/core/evalkit.h"
@@ -187,6 +190,77 @@ TEST_F(Machine, StepsTakenAtOnceGiveWhatOneAtATimeGives) {
   termdefine("I", "x\\y\\V y x");
   for (const char* text : {"I 1 2", "K I 1 2 3", "I (I 1 2)"}) same(text);
   EXPECT_EQ(evaldump(termread("K I 1 2 3")), "((V 3) 2)");
+}
+
+// Random closed terms of nested lambda forms, the prelude's combinators,
+// the stand-in built-ins and small numbers, every binder a letter.
+class LambdaGen {
+ public:
+  explicit LambdaGen(uint64_t seed) : rng(seed) {}
+
+  Node term(int depth, uint32_t bound = 0) {
+    if (depth == 0 || pick(10) < 3) return leaf(bound);
+    if (pick(3) == 0) {
+      // One to three binders in a row, as nested lambda forms.
+      unsigned char x[3];
+      int binders = 1 + pick(3);
+      uint32_t inner = bound;
+      for (int i = 0; i < binders; ++i) {
+        x[i] = static_cast<unsigned char>('a' + pick(4));
+        inner |= uint32_t{1} << (x[i] - 'a');
+      }
+      Node body = term(depth - 1, inner);
+      for (int i = binders; i-- > 0;) body = applmake(applmake(atomcstr("\\"), single(x[i])), body);
+      return body;
+    }
+    Node f = term(depth - 1, bound);
+    return applmake(f, term(depth - 1, bound));
+  }
+
+ private:
+  int pick(int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); }
+  static Node single(unsigned char c) {
+    char s[2] = {static_cast<char>(c), 0};
+    return atomcstr(s);
+  }
+  Node leaf(uint32_t bound) {
+    static const char* const atoms[] = {"K", "S", "I", "H", "B", "C", "V", "W", "Y", "two",
+                                        "plus", "dash", "less", "0", "1", "2", "5"};
+    if (bound && pick(2)) {
+      unsigned char c;
+      do c = static_cast<unsigned char>('a' + pick(4));
+      while (!(bound & (uint32_t{1} << (c - 'a'))));
+      return single(c);
+    }
+    return atomcstr(atoms[pick(static_cast<int>(std::size(atoms)))]);
+  }
+
+  std::mt19937_64 rng;
+};
+
+// Every random term that a budget's machine, one step at a time, brings to
+// its end the machine without a budget brings to the same term, counting
+// the same contractions.
+TEST_F(Machine, RandomTermsGiveWithoutABudgetWhatTheyGiveWithOne) {
+  // Two generators in step: each evaluation gets a term of its own.
+  LambdaGen gen(20261215), again(20261215);
+  int ended = 0;
+  for (int i = 0; i < 3000; ++i) {
+    Node t = gen.term(6);
+    Node u = again.term(6);
+    uint64_t before = rulecount();
+    int64_t steps = 20000;
+    Node single = nodenone();
+    if (!evalsome(single, t, steps)) continue;
+    uint64_t counted = rulecount() - before;
+    ++ended;
+    before = rulecount();
+    Node joined = nodenone();
+    evalterm(joined, u);
+    ASSERT_EQ(termdump(joined), termdump(single)) << termdump(t);
+    ASSERT_EQ(rulecount() - before, counted) << termdump(t);
+  }
+  EXPECT_GT(ended, 1000);
 }
 
 TEST_F(Machine, TheLoopRunsATermWithItsOwnFrames) {
