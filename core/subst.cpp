@@ -248,9 +248,9 @@ uintptr_t plansrc(NodeRec* c, uint32_t live) {
 // The bits of SubstStep::check.
 constexpr uint8_t checkleft = 1;   // the left child is a step
 constexpr uint8_t checkright = 2;  // the right child is a step
-constexpr uint8_t checklost = 4;   // not kept whatever the steps below are
-constexpr uint8_t checkvalue = 8;  // the right child is a letter's value
-constexpr uint8_t checkpend = 16;  // beside it: old's right child is pending
+constexpr uint8_t checkvalue = 4;  // the right child is a letter's value
+constexpr uint8_t checkpend = 8;   // beside it: old's right child is pending
+constexpr uint8_t checkread = 16;  // the parent derives its own when this one is the same
 
 // The step of a pair made from old over the sources left and right; answers
 // its source. kept: the children that are no steps are kept, and old is no
@@ -264,12 +264,18 @@ constexpr uint8_t checkpend = 16;  // beside it: old's right child is pending
 // takes any number of arguments, which infoderive never derives from.
 uintptr_t planstep(SubstPlan& plan, NodeRec* old, uintptr_t left, uintptr_t right, uint32_t gone, bool kept) {
   uint64_t oh = old->head, olh = leftrec(old)->head, orh = rghtrec(old)->head;
-  uint8_t check = kept ? 0 : checklost;
-  if ((left & substsrcbits) == substsrcstep) check |= checkleft;
-  if ((right & substsrcbits) == substsrcstep) check |= checkright;
   // The children's own headers stand in for those of the children made,
   // and a letter's value is looked at when it is there.
   uint64_t info = kept && (left & substsrcbits) != substsrcletter ? infoderive(oh, olh, orh, olh, orh, gone) : 0;
+  uint8_t check = 0;
+  if ((left & substsrcbits) == substsrcstep) {
+    check |= checkleft;
+    if (info) plan.steps[left >> substsrcshift].check |= checkread;
+  }
+  if ((right & substsrcbits) == substsrcstep) {
+    check |= checkright;
+    if (info) plan.steps[right >> substsrcshift].check |= checkread;
+  }
   if ((right & substsrcbits) == substsrcletter) check |= checkvalue | (infopend(orh) ? checkpend : 0);
   plan.steps.push_back({old, left, right, info, gone, check});
   return static_cast<uintptr_t>(plan.steps.size() - 1) << substsrcshift | substsrcstep;
@@ -323,14 +329,11 @@ bool substplan(SubstPlan& plan, NodeRec* e, uint32_t letters) {
 
 namespace {
 
-// A step's pair and whether it is kept: made holds one of these.
-constexpr uint8_t madelost = 0;
-constexpr uint8_t madekept = 1;
-// Kept, and of old's class and flag, as a step whose information was derived.
-constexpr uint8_t madesame = 2;
+// A step's pair, and whether it shows what its derived information would:
+// old's class and flag, and old's free names but the letters substituted.
 struct StepMade {
   NodeRec* r;
-  uint8_t state;
+  bool same;
 };
 
 // A new reference on what the source s stands for; made holds the pairs of
@@ -356,8 +359,8 @@ inline NodeRec* srctake(uintptr_t s, NodeRec* const* vals, const StepMade* made)
 // those made before, gets its derived information.
 inline bool stepsame(const SubstStep& s, const NodeRec* right, const StepMade* made) {
   if (!s.info) return false;
-  if ((s.check & checkleft) && made[s.left >> substsrcshift].state != madesame) return false;
-  if ((s.check & checkright) && made[s.right >> substsrcshift].state != madesame) return false;
+  if ((s.check & checkleft) && !made[s.left >> substsrcshift].same) return false;
+  if ((s.check & checkright) && !made[s.right >> substsrcshift].same) return false;
   if (s.check & checkvalue) {
     constexpr uint64_t known = (nodeclassmask << nodeclassshift) | nodeflagbit;
     uint64_t rh = right->head;
@@ -378,14 +381,14 @@ inline __attribute__((always_inline)) NodeRec* subststeps(const SubstPlan& plan,
     NodeRec* p = pairnew(left, right);
     if (stepsame(s, right, made)) {
       p->head = (p->head & nodecountmask) | s.info;
-      *next++ = {p, madesame};
+      *next++ = {p, true};
       continue;
     }
     // Computed in full: infoderive, tried again, would answer nothing that
     // the full computation does not give.
     infoknown(p);
-    uint8_t state = !infokept(p, s.old, s.gone) ? madelost : (p->head ^ s.old->head) & known ? madekept : madesame;
-    *next++ = {p, state};
+    bool same = (s.check & checkread) && infokept(p, s.old, s.gone) && !((p->head ^ s.old->head) & known);
+    *next++ = {p, same};
   }
   return srctake(plan.result, vals, made);
 }
