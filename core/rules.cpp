@@ -436,7 +436,8 @@ void memoryend(Frames& k, NodeRec*& e) {
 
 void rulerec(Frames& k, NodeRec*& e) {
   ruleone(k, e);
-  if (k.joins) namejoin(k, e);
+  // Most results are pairs: the call only for a linear name.
+  if (k.joins && atomtest(e) && linearbyte(atombyts(e)[0])) namejoin(k, e);
 }
 
 namespace {
