@@ -62,7 +62,11 @@ struct ByteKey {
 struct ByteKeyOrder {
   static int cmpr(const ByteKey& a, const Text& b) {
     size_t nb = static_cast<size_t>(textleng(b));
-    int c = std::memcmp(a.p, textdata(b), a.n < nb ? a.n : nb);
+    const unsigned char* q = textdata(b);
+    // Most keys differ in their first byte (names on a hot path are short):
+    // told apart here without the call.
+    if (a.n && nb && a.p[0] != q[0]) return a.p[0] < q[0] ? -1 : 1;
+    int c = std::memcmp(a.p, q, a.n < nb ? a.n : nb);
     if (c) return c;
     return a.n < nb ? -1 : a.n > nb ? 1 : 0;
   }

@@ -249,6 +249,24 @@ TEST(TreeMap, TextOrderIsUnsignedBytesWithPrefixFirst) {
   setstrfree(s);
 }
 
+// The look-up by bytes tells most keys apart by their first byte before it
+// compares the rest: it finds what the look-up by Text finds, present or
+// absent, high bytes, prefixes and the empty key included.
+TEST(TreeMap, LookUpByBytesFindsWhatLookUpByTextFinds) {
+  std::vector<std::string> keys = {"", "a", std::string("a\0", 2), "ab", "b", "ba", "bb", "\x80z", "\xff"};
+  TextMap m = nullptr;
+  for (const std::string& k : keys) mapstrsput(m, txt(k), txt(k));
+  std::vector<std::string> probes = keys;
+  for (std::string absent : {std::string("aa"), std::string("c"), std::string("\x7f"), std::string("a\0\0", 3),
+                             std::string("\xff\xff"), std::string("\x80")})
+    probes.push_back(absent);
+  for (const std::string& k : probes) {
+    auto p = reinterpret_cast<const unsigned char*>(k.data());
+    EXPECT_EQ(mapfindbytes(m, p, k.size()), mapfind(m, txt(k))) << k;
+  }
+  mapstrsfree(m);
+}
+
 TEST(TreeMap, MultimapBoundsGiveTheRunOfOneKeyInInsertionOrder) {
   TextMap m = nullptr;
   mapstrsput(m, textcstr("j"), textcstr("0"));
