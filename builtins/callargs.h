@@ -138,7 +138,7 @@ inline Node& callgive(Node& out, Node result) {
 inline Node& callatom(Node& out, const char* atom) { return callgive(out, atomcstr(atom)); }
 
 // "K" for true, "H" for false.
-inline Node& callbool(Node& out, bool truth) { return callatom(out, truth ? "K" : "H"); }
+inline Node& callbool(Node& out, bool truth) { return callgive(out, atombyte(truth ? 'K' : 'H')); }
 
 // ---- Shapes of arguments ----
 

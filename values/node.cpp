@@ -131,6 +131,13 @@ Node atomcstr(const char* s) {
   return nodehold(atommake(s));
 }
 
+Node atombyte(unsigned char c) {
+  NodeRec* r = atomraw(1);
+  atombyts(r)[0] = c;
+  atomsetleng(r, 1);
+  return nodehold(r);
+}
+
 Node atomfrom(Text t) { return nodehold(atomtake(static_cast<Text&&>(t))); }
 
 Node atommust(Text t) {

@@ -152,6 +152,8 @@ NodeRec* atomtake(Text t);
 NodeRec* atomraw(size_t n);
 Node atomvoid();
 Node atomcstr(const char* s);
+// The atom of the one byte c: the truth atoms and the like, on hot paths.
+Node atombyte(unsigned char c);
 Node atomfrom(Text t);
 Node atommust(Text t);
 Node applmake(Node f, Node x);

@@ -45,6 +45,13 @@ TEST(Node, HeaderOfNewRecords) {
   Node held = nodehold(bare);
   EXPECT_EQ(nodecount(bare), 1u);
   nodefree(nullptr);
+  // A one-byte atom made from its byte is the one made from its text.
+  for (char c : {'K', 'H', '7', '['}) {
+    const char text[2] = {c, 0};
+    Node byte = atombyte(static_cast<unsigned char>(c)), cstr = atomcstr(text);
+    EXPECT_EQ(byte.rec->head, cstr.rec->head) << c;
+    EXPECT_EQ(nodeorder(byte.rec, cstr.rec), 0) << c;
+  }
 }
 
 TEST(Node, PayloadsReachAsFarAsTheirFirstByteSays) {
