@@ -131,15 +131,23 @@ bool wrapper(const NodeRec* body) {
 // call of those two therefore begin a new generation, and a slot of an older
 // one is not used. A slot is keyed by the atom record; since a record can be
 // released and its memory made into another atom, a hit is confirmed by the
-// name itself.
+// name itself: by the first namewords words of the atom's payload as the
+// slot found them, which every record's memory holds (values/recstore.h:
+// no block is smaller than recsmall), then, for a name that does not end
+// within them, by the rest of its bytes.
 //
 // A slot also keeps the definition's body prepared for substitution, made
 // at the first expansion for the value the entry then holds: that value
 // stays alive and unchanged while the entry holds it, and within one
 // generation the entry of a name with parameters is never given another.
+constexpr size_t namewords = 2;
+static_assert(sizeof(NodeRec) + namewords * 8 <= recsmall, "the words a slot confirms lie in every record");
+
 struct NameSlot {
   const NodeRec* atom = nullptr;
   uint64_t gen = 0;
+  uint64_t words[namewords] = {};  // the atom's first payload words
+  bool longname = false;           // its 0 byte lies beyond them
   NodeMapNode* def = nullptr;
   BuiltinNode* builtin = nullptr;
   bool loads = false;
@@ -159,13 +167,26 @@ bool samename(const Text& key, const unsigned char* p) {
   return p[n] == 0;
 }
 
+inline uint64_t nameword(const unsigned char* p, size_t i) {
+  uint64_t w;
+  std::memcpy(&w, p + 8 * i, sizeof w);
+  return w;
+}
+
+// Whether the slot's atom, found at the address h again, still holds the
+// name the slot was filled for.
+inline bool namesame(const NameSlot& slot, const unsigned char* p) {
+  for (size_t i = 0; i < namewords; ++i)
+    if (nameword(p, i) != slot.words[i]) return false;
+  return !slot.longname || samename(slot.def ? slot.def->elem.key : slot.builtin->elem.key, p);
+}
+
 // The entries of the head name h; answers its slot, or null when it has
 // none.
 NameSlot* namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
   const unsigned char* p = atombyts(h);
   NameSlot& slot = namecache[(reinterpret_cast<uintptr_t>(h) >> 4) % nameslots];
-  if (slot.atom == h && slot.gen == namegen &&
-      samename(slot.def ? slot.def->elem.key : slot.builtin->elem.key, p)) {
+  if (slot.atom == h && slot.gen == namegen && namesame(slot, p)) {
     def = slot.def;
     builtin = slot.builtin;
     loads = slot.loads;
@@ -182,6 +203,8 @@ NameSlot* namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, b
   if (!def && !builtin) return nullptr;
   slot.atom = h;
   slot.gen = namegen;
+  for (size_t i = 0; i < namewords; ++i) slot.words[i] = nameword(p, i);
+  slot.longname = n >= 8 * namewords;
   slot.def = def;
   slot.builtin = builtin;
   slot.loads = loads;

@@ -66,6 +66,9 @@ struct RecStore {
 };
 inline RecStore recstore;
 
+// The class sizes. A record asked for fewer bytes still gets a whole
+// block of its class, from malloc too, so no record's memory is smaller
+// than recsmall: a reader may load that much of any record.
 inline constexpr size_t recsmall = 24;
 inline constexpr size_t recwide = 32;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/machine.h"
@@ -172,6 +173,49 @@ TEST_F(Rules, ANameExpandsToTheBodyItHasNowNotTheOneItHadBefore) {
   EXPECT_EQ(evaldump(termread("gg K (fopen gg 0 K) 5")), "((V K) K)");
   termdefine("ff", "x\\V x 1");
   EXPECT_EQ(evaldump(termread("gg K")), "((V K) 1)");
+}
+
+// The head atom the test holds on to, and the name a stand-in remakes in
+// its memory: it lets the last reference go, then makes atoms of the other
+// name until one lies where the first did (the store hands a block just
+// given back out again; the sanitizers' allocator may not), and answers
+// that name applied to its first argument.
+Node heldhead = nodenone();
+std::string remadename;
+bool remadethere = false;
+
+Node& remakehead(Node& out, Node& app) {
+  const NodeRec* was = heldhead.rec;
+  heldhead = nodenone();
+  std::vector<Node> made;
+  remadethere = false;
+  for (int i = 0; i < 64 && !remadethere; ++i) {
+    made.push_back(atomcstr(remadename.c_str()));
+    remadethere = made.back().rec == was;
+  }
+  out = applmake(made.back(), nodehold(rghtrec(leftrec(app.rec))));
+  app = nodenone();
+  return out;
+}
+
+TEST_F(Rules, AHeadAtomReleasedAndMadeAgainAsAnotherNameFindsThatName) {
+  // Short names, and long ones alike in their first sixteen bytes.
+  const char* const names[][2] = {{"aa", "ab"}, {"abcdefghijklmnopone", "abcdefghijklmnoptwo"}};
+  for (const auto& pair : names) {
+    evalsetup();
+    builtinput(builtintable(), textcstr("fopen")) = BuiltinEntry{2, remakehead};
+    termdefine(pair[0], "x\\V x x");
+    termdefine(pair[1], "x\\V x 2");
+    remadename = pair[1];
+    // The argument is done first: its head's slot is filled, then the atom
+    // goes within the same evaluation.
+    Node t = termread(std::string("fopen (") + pair[0] + " 1) 0");
+    heldhead = nodehold(leftrec(rghtrec(leftrec(t.rec))));
+    EXPECT_EQ(evaldump(std::move(t)), "((V ((V 1) 1)) 2)") << pair[1];
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(remadethere) << pair[1];
+#endif
+  }
 }
 
 TEST_F(Rules, ABodyTooLargeForAPlanIsSubstitutedAllTheSame) {
