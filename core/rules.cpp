@@ -50,6 +50,26 @@ NodeRec* markatom(unsigned char c, const unsigned char* p, size_t n) {
   return r;
 }
 
+// Releases the redex e, an application of its head to n arguments, once
+// its contraction has made the next focus: along its spine, each pair that
+// nobody else holds goes at once, and its argument, mostly shared by what
+// the contraction made, loses a reference. (termfree would walk the same
+// pairs without knowing where the spine ends.)
+inline void redexfree(NodeRec* e, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!nodelast(e)) {
+      nodelower(e);
+      return;
+    }
+    NodeRec* left = leftrec(e);
+    NodeRec* arg = rghtrec(e);
+    recfree(e);
+    termfree(arg);
+    e = left;
+  }
+  termfree(e);
+}
+
 // The evaluation ends with the atom m: the continuation is dropped, however
 // long (it is released without recursion).
 void endwith(Frames& k, NodeRec*& e, NodeRec* m) {
@@ -246,7 +266,7 @@ void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* c
       NodeRec* vals[26];
       for (int i = 0; i < n; ++i) vals[slot->order[i]] = args[i];  // the innermost binder last
       NodeRec* r = substrun(slot->plan, vals);
-      termfree(e);
+      redexfree(e, n);
       e = r;
       return;
     }
