@@ -34,6 +34,12 @@ inline void framepop(Frames& k, NodeRec*& e) {
   infoknown(e);  // the next step asks for it, and both parts are at hand
 }
 
+// Whether the focus e, not done, is a redex to contract as it is: saturated,
+// with no work pending inside, or headed by a name that takes its arguments
+// unevaluated. The loop asks this first, so that the common step goes to
+// the rules without passing through stepwork.
+inline bool redexnow(const NodeRec* e) { return classarity(e) == 0 && (!nodeflag(e) || linearrec(e)); }
+
 // The focus e is not done.
 void stepwork(Frames& k, NodeRec*& e) {
   int arity = classarity(e);
@@ -77,6 +83,7 @@ void stepwork(Frames& k, NodeRec*& e) {
   if (arity < arityfull && linearrec(e) && argsready(k, arity)) {
     // Saturate it from the frames and contract it, its arguments unevaluated.
     for (int i = 0; i < arity; ++i) e = pairnew(e, framerec(*--k.top));
+    infonow(e);
     rulerec(k, e);
     return;
   }
@@ -144,6 +151,8 @@ MachEnd machloop(Frames& k, NodeRec*& e, int64_t& steps) {
     }
     if (done) {
       framepop(k, e);
+    } else if (redexnow(e)) {
+      rulerec(k, e);
     } else {
       stepwork(k, e);
     }
