@@ -201,12 +201,21 @@ inline bool namesame(const NameSlot& slot, const unsigned char* p) {
   return !slot.longname || samename(slot.def ? slot.def->elem.key : slot.builtin->elem.key, p);
 }
 
+inline NameSlot& nameslot(const NodeRec* h) { return namecache[(reinterpret_cast<uintptr_t>(h) >> 4) % nameslots]; }
+
+// Whether the slot of the atom h holds h's entries. A slot is only ever
+// filled for an atom the rules read as a name, and a hit means the same
+// bytes, so a hit also tells that h is a name.
+inline bool namehit(const NameSlot& slot, const NodeRec* h) {
+  return slot.atom == h && slot.gen == namegen && namesame(slot, atombyts(h));
+}
+
 // The entries of the head name h; answers its slot, or null when it has
 // none.
 NameSlot* namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
   const unsigned char* p = atombyts(h);
-  NameSlot& slot = namecache[(reinterpret_cast<uintptr_t>(h) >> 4) % nameslots];
-  if (slot.atom == h && slot.gen == namegen && namesame(slot, p)) {
+  NameSlot& slot = nameslot(h);
+  if (namehit(slot, h)) {
     def = slot.def;
     builtin = slot.builtin;
     loads = slot.loads;
@@ -254,20 +263,27 @@ void planname(NameSlot& slot, NodeRec* value) {
   if (substplan(slot.plan, body, letters)) slot.binders = binders;
 }
 
+// The expansion of the redex e, n arguments, by the plan of its head's
+// slot, made for the definition the name has and for n parameters.
+inline void planrun(const NameSlot& slot, NodeRec*& e, NodeRec* const* args, int n) {
+  NodeRec* vals[26];
+  for (int i = 0; i < n; ++i) vals[slot.order[i]] = args[i];  // the innermost binder last
+  NodeRec* r = substrun(slot.plan, vals);
+  redexfree(e, n);
+  e = r;
+}
+
 // Rule 11: the name h, found in DefTable as def or not found, applied to
 // args[0..n). slot: the name's slot, or null.
 void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* const* args, int n,
                 NameSlot* slot) {
   if (slot && def && n > 0) {
-    // The common case: a definition with parameters, every one given.
+    // A definition with parameters, every one given, whose plan is made
+    // here the first time.
     NodeRec* value = def->elem.value.rec;
     if (slot->planned != value) planname(*slot, value);
     if (slot->binders == n) {
-      NodeRec* vals[26];
-      for (int i = 0; i < n; ++i) vals[slot->order[i]] = args[i];  // the innermost binder last
-      NodeRec* r = substrun(slot->plan, vals);
-      redexfree(e, n);
-      e = r;
+      planrun(*slot, e, args, n);
       return;
     }
   }
@@ -485,25 +501,9 @@ void rulerec(Frames& k, NodeRec*& e) {
 
 namespace {
 
-void ruleone(Frames& k, NodeRec*& e) {
-  ++contractions;
-  infonow(e);
-  MUST(!infodata(e));
-  MUST(classarity(e) == 0);
-  MUST(shutnow(e));
-
-  // The arguments fill the spine from its end, the outermost first, so that
-  // they end up in order from a1 (innermost), borrowed from e.
-  NodeRec* spine[argsmost];
-  int n = 0;
-  NodeRec* h = e;
-  while (!atomtest(h) && !infodata(h)) {
-    MUST(n < argsmost);
-    spine[argsmost - 1 - n++] = rghtrec(h);
-    h = leftrec(h);
-  }
-  NodeRec* const* args = spine + (argsmost - n);
-
+// The contraction of the redex e by its head h, applied to args[0..n),
+// in the order of the rules above.
+__attribute__((noinline)) void rulehead(Frames& k, NodeRec*& e, NodeRec* h, NodeRec* const* args, int n) {
   if (!atomtest(h)) {
     // A joined text at the head.
     NodeRec* r = brakrule(h, args[0]);
@@ -581,6 +581,42 @@ void ruleone(Frames& k, NodeRec*& e) {
   e = r;
 }
 
+
+void ruleone(Frames& k, NodeRec*& e) {
+  ++contractions;
+  // The arguments fill the spine from its end, the outermost first, so that
+  // they end up in order from a1 (innermost), borrowed from e.
+  NodeRec* spine[argsmost];
+  int n = 0;
+  NodeRec* h = e;
+  while (!atomtest(h) && !infodata(h)) {
+    MUST(n < argsmost);
+    spine[argsmost - 1 - n++] = rghtrec(h);
+    h = leftrec(h);
+  }
+  NodeRec* const* args = spine + (argsmost - n);
+  if (atomtest(h)) {
+    // The common contraction first: a name whose slot holds the plan of
+    // its definition for these arguments.
+    const NameSlot& slot = nameslot(h);
+    if (namehit(slot, h) && slot.def && !slot.builtin && slot.planned == slot.def->elem.value.rec &&
+        slot.binders == n && n > 0) {
+      planrun(slot, e, args, n);
+      return;
+    }
+  }
+  rulehead(k, e, h, args, n);
+}
+
+// rulerec on a focus from outside the machine, which must be a redex.
+void rulecheck(Frames& k, NodeRec*& e) {
+  infonow(e);
+  MUST(!infodata(e));
+  MUST(classarity(e) == 0);
+  MUST(shutnow(e));
+  rulerec(k, e);
+}
+
 }  // namespace
 
 Node& stepterm(Node& out, Node t, void (*step)(Frames& k, NodeRec*& e)) {
@@ -597,4 +633,4 @@ Node& stepterm(Node& out, Node t, void (*step)(Frames& k, NodeRec*& e)) {
   return out;
 }
 
-Node& evalrule(Node& out, Node t) { return stepterm(out, std::move(t), rulerec); }
+Node& evalrule(Node& out, Node t) { return stepterm(out, std::move(t), rulecheck); }

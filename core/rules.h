@@ -31,7 +31,9 @@
 Node& evalrule(Node& out, Node t);
 
 // The same on the machine's frames and its focus e, an owned reference that
-// the call replaces. It pushes at most one frame, on room made before. With
+// the call replaces: e is a closed redex whose information is computed, as
+// the machine finds one (evalrule checks that for a term from outside). It
+// pushes at most one frame, on room made before. With
 // k.joins it may go on with the contractions the machine would make next on
 // its new focus and the argument frames waiting (nested lambda forms, a
 // linear name), each counted, without building the terms in between.
