@@ -14,7 +14,7 @@ void termwalk(NodeRec* r) {
     r = left;
     for (;;) {
       if (!nodelast(r)) {
-        nodelower(r);
+        nodeshed(r);
       } else if (atomtest(r)) {
         nodefree(r);
       } else {
@@ -38,14 +38,14 @@ void termdeep(NodeRec* r, int depth) {
   NodeRec* right = rghtrec(r);
   recfree(r);
   if (!nodelast(left)) {
-    nodelower(left);
+    nodeshed(left);
   } else if (atomtest(left)) {
     nodefree(left);
   } else {
     termdeep(left, depth - 1);
   }
   if (!nodelast(right)) {
-    nodelower(right);
+    nodeshed(right);
   } else if (atomtest(right)) {
     nodefree(right);
   } else {

@@ -33,7 +33,7 @@ inline void pairopen(NodeRec* p, NodeRec*& l, NodeRec*& r) {
   }
   noderaise(l);
   noderaise(r);
-  nodelower(p);
+  nodeshed(p);
 }
 
 // The release of a whole term whose top has lost its last reference.
@@ -43,7 +43,7 @@ void termfreeall(NodeRec* r);
 inline void termfree(NodeRec* r) {
   if (!r) return;
   if (!nodelast(r)) {
-    nodelower(r);
+    nodeshed(r);
     return;
   }
   if (atomtest(r)) {

@@ -58,7 +58,7 @@ NodeRec* markatom(unsigned char c, const unsigned char* p, size_t n) {
 inline void redexfree(NodeRec* e, int n) {
   for (int i = 0; i < n; ++i) {
     if (!nodelast(e)) {
-      nodelower(e);
+      nodeshed(e);
       return;
     }
     NodeRec* left = leftrec(e);

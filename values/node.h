@@ -75,10 +75,10 @@ inline NodeRec* rghtrec(const NodeRec* r) { return reinterpret_cast<const PairRe
 inline bool nodelast(const NodeRec* r) { return (r->head & nodecountmask) == 1; }
 // Raises the count by one; overflowing the 30 bits is an assertion failure.
 inline void noderaise(NodeRec* r) {
-  uint64_t head = r->head;
-  uint64_t count = (head + 1) & nodecountmask;
-  MUST(count != 0);
-  r->head = (head & ~nodecountmask) | count;
+  // A full count carries into the length field: caught before the store.
+  uint64_t head = r->head + 1;
+  MUST((head & nodecountmask) != 0);
+  r->head = head;
 }
 // Lowers the count by one; true when that was the last reference, and the
 // record must then go with nodegone. A caller that knows the count stays
@@ -88,6 +88,9 @@ inline bool nodelower(NodeRec* r) {
   r->head = (head & ~nodecountmask) | ((head - 1) & nodecountmask);
   return (head & nodecountmask) == 1;
 }
+// Lowers a count that stays above 0: the caller's reference is known not
+// to be the last (nodelast said so), so no borrow leaves the count field.
+inline void nodeshed(NodeRec* r) { r->head -= 1; }
 // Releases a record whose last reference has just gone, with its children
 // or slots, without native recursion.
 void nodegone(NodeRec* r);
