@@ -63,7 +63,10 @@ int64_t brakextent(const NodeRec* r) {
 
 }  // namespace
 
-void nodegone(NodeRec* r) {
+namespace {
+
+// nodegone in general, on a work stack.
+void nodewalk(NodeRec* r) {
   WorkStack<NodeRec*> later;
   for (;;) {
     // r has just lost its last reference.
@@ -93,6 +96,33 @@ void nodegone(NodeRec* r) {
     if (!next) return;
     r = next;
   }
+}
+
+}  // namespace
+
+void nodegone(NodeRec* r) {
+  // Most releases are of an application whose arguments others still hold,
+  // and of atoms without slots: they go here, without the work stack. (An
+  // argument lowered before the function part's term goes is the same
+  // release in another order: it reaches 0 only with the last reference.)
+  while (!atomtest(r)) {
+    NodeRec* left = leftrec(r);
+    NodeRec* right = rghtrec(r);
+    if (nodelast(right)) {
+      nodewalk(r);
+      return;
+    }
+    recfree(r);
+    nodeshed(right);
+    if (!nodelower(left)) return;
+    r = left;
+  }
+  if (atombyts(r)[0] == 10) {
+    nodewalk(r);
+    return;
+  }
+  if (!longsizes().empty()) longsizes().erase(r);
+  recfree(r);
 }
 
 NodeRec* atomraw(size_t n) {

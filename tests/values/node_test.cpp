@@ -10,6 +10,7 @@
 #include "values/nodecells.h"
 #include "values/nodemaps.h"
 #include "values/nodeset.h"
+#include "values/recstore.h"
 #include "tests/support/child.h"
 #include "tests/support/ownerpaths.h"
 #include "tests/support/textstr.h"
@@ -173,6 +174,41 @@ TEST(Node, VectorSlotsAreReleasedWithTheVector) {
   atombyts(r)[0] = 10;
   nodesetleng(r, 2);
   { Node v = nodehold(r); }
+}
+
+// Releases of terms whose parts are held elsewhere or shared within: every
+// record whose last reference goes is freed once, the rest keep theirs.
+TEST(Node, ReleasesFreeWhatNoOneElseHolds) {
+  struct Case {
+    const char* what;
+    std::function<Node(const Node& held)> make;
+  };
+  const Case cases[] = {
+      {"a spine of arguments held elsewhere",
+       [](const Node& held) { return appltwo(atomcstr("f"), held, held); }},
+      {"a spine over an argument no one else holds",
+       [](const Node& held) { return appltwo(atomcstr("f"), atomcstr("9"), held); }},
+      {"an argument shared with the function part's term",
+       [](const Node& held) {
+         Node x = applmake(held, atomcstr("x"));
+         return applmake(applmake(atomcstr("K"), x), x);
+       }},
+      {"a function part shared with the argument's term",
+       [](const Node& held) {
+         Node f = applmake(atomcstr("g"), held);
+         return applmake(f, applmake(f, held));
+       }},
+      {"a vector among the arguments", [](const Node& held) { return appltwo(held, vectorof({held}), held); }},
+  };
+  for (const Case& c : cases) {
+    uint64_t before = recstore.held;
+    Node held = applmake(atomcstr("h"), atomcstr("1"));
+    Node term = c.make(held);
+    term = nodenone();
+    EXPECT_EQ(nodecount(held.rec), 1u) << c.what;
+    held = nodenone();
+    EXPECT_EQ(recstore.held, before) << c.what;
+  }
 }
 
 // A list of n cells ((J i) rest) ending in "K".
