@@ -34,27 +34,33 @@ inline void framepop(Frames& k, NodeRec*& e) {
   infoknown(e);  // the next step asks for it, and both parts are at hand
 }
 
-// Whether the focus e, not done, is a redex to contract as it is: saturated,
-// with no work pending inside, or headed by a name that takes its arguments
-// unevaluated. The loop asks this first, so that the common step goes to
-// the rules without passing through stepwork.
-inline bool redexnow(const NodeRec* e) { return classarity(e) == 0 && (!nodeflag(e) || linearrec(e)); }
+// Whether the focus e, not done and of arity 0, is a redex to contract as
+// it is: with no work pending inside, or headed by a name that takes its
+// arguments unevaluated.
+inline bool redexnow(const NodeRec* e) { return !nodeflag(e) || linearrec(e); }
 
-// The focus e is not done.
+// The focus e = (g y), not done, holds more arguments than its head takes:
+// the function part first, re-applied to y afterwards. (An atom of negative
+// arity is a placeholder, which counts as done and never gets here.)
+inline void overfull(Frames& k, NodeRec*& e) {
+  NodeRec *f, *y;
+  pairopen(e, f, y);
+  argspush(k, y);
+  e = f;
+}
+
+// The focus e is not done. The loop takes the common steps, a redex and
+// an application holding more arguments than its head takes, before it
+// comes here.
 void stepwork(Frames& k, NodeRec*& e) {
   int arity = classarity(e);
   NodeRec *f, *y;
   if (arity < 0) {
-    // e = (g y) holds more arguments than its head takes: the function part
-    // first, re-applied to y afterwards. (An atom of negative arity is a
-    // placeholder, which counts as done and never gets here.)
-    pairopen(e, f, y);
-    argspush(k, y);
-    e = f;
+    overfull(k, e);
     return;
   }
   if (arity == 0) {
-    if (!nodeflag(e) || linearrec(e)) {
+    if (redexnow(e)) {
       rulerec(k, e);
       return;
     }
@@ -151,8 +157,13 @@ MachEnd machloop(Frames& k, NodeRec*& e, int64_t& steps) {
     }
     if (done) {
       framepop(k, e);
-    } else if (redexnow(e)) {
+      continue;
+    }
+    int arity = classarity(e);
+    if (arity == 0 && redexnow(e)) {
       rulerec(k, e);
+    } else if (arity < 0) {
+      overfull(k, e);
     } else {
       stepwork(k, e);
     }
