@@ -80,7 +80,7 @@ void endwith(Frames& k, NodeRec*& e, NodeRec* m) {
 
 // Rule 1: the built-in fn called with the whole application e. loads: the
 // built-in is one of the run-time loaders, which change DefTable.
-void callbuiltin(BuiltinFn fn, bool loads, Frames& k, NodeRec*& e, NodeRec* const* args, int n) {
+__attribute__((noinline)) void callbuiltin(BuiltinFn fn, bool loads, Frames& k, NodeRec*& e, NodeRec* const* args, int n) {
   MUST(fn != nullptr);
   // The evaluator's own reference to each argument, held from before the
   // call until after it returns: an argument nothing else holds is seen by
@@ -596,13 +596,18 @@ void ruleone(Frames& k, NodeRec*& e) {
   }
   NodeRec* const* args = spine + (argsmost - n);
   if (atomtest(h)) {
-    // The common contraction first: a name whose slot holds the plan of
-    // its definition for these arguments.
+    // The common contractions first: a name whose slot holds its built-in,
+    // or the plan of its definition for these arguments.
     const NameSlot& slot = nameslot(h);
-    if (namehit(slot, h) && slot.def && !slot.builtin && slot.planned == slot.def->elem.value.rec &&
-        slot.binders == n && n > 0) {
-      planrun(slot, e, args, n);
-      return;
+    if (namehit(slot, h)) {
+      if (slot.builtin) {
+        callbuiltin(slot.builtin->elem.value.fn, slot.loads, k, e, args, n);
+        return;
+      }
+      if (slot.def && slot.planned == slot.def->elem.value.rec && slot.binders == n && n > 0) {
+        planrun(slot, e, args, n);
+        return;
+      }
     }
   }
   rulehead(k, e, h, args, n);
