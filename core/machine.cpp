@@ -49,43 +49,34 @@ inline void overfull(Frames& k, NodeRec*& e) {
   e = f;
 }
 
-// The focus e is not done. The loop takes the common steps, a redex and
-// an application holding more arguments than its head takes, before it
-// comes here.
-void stepwork(Frames& k, NodeRec*& e) {
-  int arity = classarity(e);
+// The focus e, of arity 0 and not done, is no redex to contract as it is:
+// work is pending inside.
+void steppend(Frames& k, NodeRec*& e) {
   NodeRec *f, *y;
-  if (arity < 0) {
-    overfull(k, e);
-    return;
-  }
-  if (arity == 0) {
-    if (redexnow(e)) {
+  if (formrec(e) == 'i') {
+    // ((({ a) b) c): the value part b first, under a binding frame.
+    NodeRec* b = rghtrec(leftrec(e));
+    if (machdone(b)) {
       rulerec(k, e);
       return;
     }
-    if (formrec(e) == 'i') {
-      // ((({ a) b) c): the value part b first, under a binding frame.
-      NodeRec* b = rghtrec(leftrec(e));
-      if (machdone(b)) {
-        rulerec(k, e);
-        return;
-      }
-      bracepush(k, e);
-      return;
-    }
-    pairopen(e, f, y);
-    if (!infodata(f) && nodeflag(f)) {
-      argspush(k, y);
-      e = f;
-    } else {
-      framepush(k, f);
-      e = y;
-    }
+    bracepush(k, e);
     return;
   }
-  // A partial application with pending work inside.
-  // (A head that takes any number of arguments is never saturated.)
+  pairopen(e, f, y);
+  if (!infodata(f) && nodeflag(f)) {
+    argspush(k, y);
+    e = f;
+  } else {
+    framepush(k, f);
+    e = y;
+  }
+}
+
+// The focus e, taking arity > 0 more arguments, is not done: a partial
+// application with pending work inside. (A head that takes any number of
+// arguments is never saturated.)
+void steppart(Frames& k, NodeRec*& e, int arity) {
   if (arity < arityfull && linearrec(e) && argsready(k, arity)) {
     // Saturate it from the frames and contract it, its arguments unevaluated.
     for (int i = 0; i < arity; ++i) e = pairnew(e, framerec(*--k.top));
@@ -93,6 +84,7 @@ void stepwork(Frames& k, NodeRec*& e) {
     rulerec(k, e);
     return;
   }
+  NodeRec *f, *y;
   pairopen(e, f, y);
   if (machdone(f)) {
     framepush(k, f);
@@ -100,6 +92,22 @@ void stepwork(Frames& k, NodeRec*& e) {
   } else {
     argspush(k, y);
     e = f;
+  }
+}
+
+// The focus e is not done: one step.
+inline void stepwork(Frames& k, NodeRec*& e) {
+  int arity = classarity(e);
+  if (arity == 0) {
+    if (redexnow(e)) {
+      rulerec(k, e);
+    } else {
+      steppend(k, e);
+    }
+  } else if (arity < 0) {
+    overfull(k, e);
+  } else {
+    steppart(k, e, arity);
   }
 }
 
@@ -159,14 +167,7 @@ MachEnd machloop(Frames& k, NodeRec*& e, int64_t& steps) {
       framepop(k, e);
       continue;
     }
-    int arity = classarity(e);
-    if (arity == 0 && redexnow(e)) {
-      rulerec(k, e);
-    } else if (arity < 0) {
-      overfull(k, e);
-    } else {
-      stepwork(k, e);
-    }
+    stepwork(k, e);
   }
 }
 
