@@ -39,9 +39,8 @@ inline void pairopen(NodeRec* p, NodeRec*& l, NodeRec*& r) {
 // The release of a whole term whose top has lost its last reference.
 void termfreeall(NodeRec* r);
 
-// Releases one reference on r as nodefree does. Null is ignored.
-inline void termfree(NodeRec* r) {
-  if (!r) return;
+// Releases one reference on r, not null, as nodefree does.
+inline void termlose(NodeRec* r) {
   if (!nodelast(r)) {
     nodeshed(r);
     return;
@@ -51,4 +50,9 @@ inline void termfree(NodeRec* r) {
     return;
   }
   termfreeall(r);
+}
+
+// The same, null ignored.
+inline void termfree(NodeRec* r) {
+  if (r) termlose(r);
 }

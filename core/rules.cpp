@@ -64,10 +64,10 @@ inline void redexfree(NodeRec* e, int n) {
     NodeRec* left = leftrec(e);
     NodeRec* arg = rghtrec(e);
     recfree(e);
-    termfree(arg);
+    termlose(arg);
     e = left;
   }
-  termfree(e);
+  termlose(e);
 }
 
 // The evaluation ends with the atom m: the continuation is dropped, however
