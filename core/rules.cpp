@@ -210,17 +210,12 @@ inline bool namehit(const NameSlot& slot, const NodeRec* h) {
   return slot.atom == h && slot.gen == namegen && namesame(slot, atombyts(h));
 }
 
-// The entries of the head name h; answers its slot, or null when it has
-// none.
-NameSlot* namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
+// The entries of the head name h, looked up and kept in its slot; answers
+// the slot, or null when h has none.
+__attribute__((noinline)) NameSlot* namefill(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin,
+                                             bool& loads) {
   const unsigned char* p = atombyts(h);
   NameSlot& slot = nameslot(h);
-  if (namehit(slot, h)) {
-    def = slot.def;
-    builtin = slot.builtin;
-    loads = slot.loads;
-    return &slot;
-  }
   size_t n = std::strlen(reinterpret_cast<const char*>(p));
   def = mapfindbytes(deftable(), p, n);
   // Every registered name has its wrapper in DefTable (the loaders refuse
@@ -238,6 +233,17 @@ NameSlot* namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, b
   slot.builtin = builtin;
   slot.loads = loads;
   slot.planned = nullptr;
+  return &slot;
+}
+
+// The entries of the head name h; answers its slot, or null when it has
+// none. A hit is answered inline.
+inline NameSlot* namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
+  NameSlot& slot = nameslot(h);
+  if (!namehit(slot, h)) return namefill(h, def, builtin, loads);
+  def = slot.def;
+  builtin = slot.builtin;
+  loads = slot.loads;
   return &slot;
 }
 
