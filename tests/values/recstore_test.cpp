@@ -154,7 +154,10 @@ TEST(RecStore, ABudgetMarksTheStoreSpent) {
   recrenew();
   EXPECT_FALSE(recspent());
   std::vector<void*> blocks;
-  while (!recspent() && blocks.size() < 4 * room / recsmall) blocks.push_back(recnew(recsmall));
+  // Blocks that earlier tests of the process released are handed out again
+  // before the store grows, and only a growth marks it spent: the loop runs
+  // on past them (bounded, should the mark never come).
+  while (!recspent() && recstore.held < before + room + (uint64_t{1} << 30)) blocks.push_back(recnew(recsmall));
   EXPECT_TRUE(recspent());
   EXPECT_GT(recstore.held, before + room);
   for (void* p : blocks) recfree(p);
