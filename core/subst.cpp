@@ -362,9 +362,8 @@ inline bool stepsame(const SubstStep& s, const NodeRec* right, const StepMade* m
   if ((s.check & checkleft) && !made[s.left >> substsrcshift].same) return false;
   if ((s.check & checkright) && !made[s.right >> substsrcshift].same) return false;
   if (s.check & checkvalue) {
-    constexpr uint64_t known = (nodeclassmask << nodeclassshift) | nodeflagbit;
     uint64_t rh = right->head;
-    if (!(rh & known) || infopend(rh) != ((s.check & checkpend) != 0)) return false;
+    if (!(rh & nodeinfobits) || infopend(rh) != ((s.check & checkpend) != 0)) return false;
   }
   return true;
 }
@@ -373,7 +372,6 @@ inline bool stepsame(const SubstStep& s, const NodeRec* right, const StepMade* m
 // costs as much as a short plan.
 inline __attribute__((always_inline)) NodeRec* subststeps(const SubstPlan& plan, NodeRec* const* vals,
                                                           StepMade* made) {
-  constexpr uint64_t known = (nodeclassmask << nodeclassshift) | nodeflagbit;
   StepMade* next = made;
   for (const SubstStep& s : plan.steps) {
     NodeRec* left = srctake(s.left, vals, made);
@@ -387,7 +385,7 @@ inline __attribute__((always_inline)) NodeRec* subststeps(const SubstPlan& plan,
     // Computed in full: infoderive, tried again, would answer nothing that
     // the full computation does not give.
     infoknown(p);
-    bool same = (s.check & checkread) && infokept(p, s.old, s.gone) && !((p->head ^ s.old->head) & known);
+    bool same = (s.check & checkread) && infokept(p, s.old, s.gone) && !((p->head ^ s.old->head) & nodeinfobits);
     *next++ = {p, same};
   }
   return srctake(plan.result, vals, made);

@@ -35,7 +35,7 @@ inline bool linearbyte(unsigned char c) {
 
 // The node information of e, computed when it is not there yet.
 inline void infonow(NodeRec* e) {
-  if (!(e->head & ((nodeclassmask << nodeclassshift) | nodeflagbit))) inforec(e);
+  if (!(e->head & nodeinfobits)) inforec(e);
 }
 
 // The same on borrowed records. donerec computes the node information first.

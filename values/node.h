@@ -39,6 +39,9 @@ inline constexpr int nodeclassshift = 56;
 inline constexpr uint64_t nodeclassmask = 63;
 inline constexpr uint64_t nodeflagbit = uint64_t{1} << 62;
 inline constexpr uint64_t nodeatombit = uint64_t{1} << 63;
+// The bits that are not all 0 once a node's information is computed: its
+// class and its flag.
+inline constexpr uint64_t nodeinfobits = (nodeclassmask << nodeclassshift) | nodeflagbit;
 inline constexpr int64_t nodelenglimit = int64_t{1} << 26;
 // The class number of a computed class is its arity plus this bias, so that
 // every arity from -52 up fits the six bits and 0 stays "not computed".

@@ -9,7 +9,7 @@
 
 namespace {
 
-inline bool infoset(const NodeRec* r) { return r->head & ((nodeclassmask << nodeclassshift) | nodeflagbit); }
+inline bool infoset(const NodeRec* r) { return r->head & nodeinfobits; }
 
 // The arity a node shows as a function part or an argument: the data class
 // counts as taking one argument.

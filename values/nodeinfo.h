@@ -81,15 +81,14 @@ inline bool infokept(const NodeRec* r, const NodeRec* old, uint32_t gone) {
 // children, whose made ones pass infokept; 0 when it must be computed.
 inline uint64_t infoderive(uint64_t oh, uint64_t olh, uint64_t orh, uint64_t lh, uint64_t rh, uint32_t gone) {
   constexpr uint64_t classbits = nodeclassmask << nodeclassshift;
-  constexpr uint64_t known = classbits | nodeflagbit;
   constexpr uint64_t full = uint64_t{arityfull + nodeclassbias} << nodeclassshift;
   constexpr uint64_t least = uint64_t{1} << nodeclassshift;
   // 0 < class < full: the full class is the last one.
-  bool same = (lh & classbits) - least < full - least && !((lh ^ olh) & known) && (oh & classbits) &&
-              (rh & known) && infopend(rh) == infopend(orh);
+  bool same = (lh & classbits) - least < full - least && !((lh ^ olh) & nodeinfobits) && (oh & classbits) &&
+              (rh & nodeinfobits) && infopend(rh) == infopend(orh);
   if (!same) return 0;
   uint64_t names = (oh >> nodelengshift) & nodelengmask & ~uint64_t{gone};
-  return (oh & known) | (names << nodelengshift);
+  return (oh & nodeinfobits) | (names << nodelengshift);
 }
 // The information of the new pair r made so from old: derived where the
 // children made anew are kept and infoderive can, else left to infoknown.
@@ -135,7 +134,6 @@ inline bool plainhead(const NodeRec* g) {
 }
 inline void infoknown(NodeRec* r) {
   constexpr uint64_t classbits = nodeclassmask << nodeclassshift;
-  constexpr uint64_t known = classbits | nodeflagbit;
   constexpr uint64_t least = uint64_t{1} << nodeclassshift;
   constexpr uint64_t one = uint64_t{1 + nodeclassbias} << nodeclassshift;
   constexpr uint64_t full = uint64_t{arityfull + nodeclassbias} << nodeclassshift;
@@ -152,11 +150,11 @@ inline void infoknown(NodeRec* r) {
     if (cls != full && cls > least) cls -= least;
     bool pending = ((fh | xh) & nodeflagbit) || (xh & classbits) < one;
     uint64_t mask = childmask(f) | childmask(x);
-    r->head = (r->head & ~(known | (nodelengmask << nodelengshift))) | cls | (pending ? nodeflagbit : 0) |
+    r->head = (r->head & ~(nodeinfobits | (nodelengmask << nodelengshift))) | cls | (pending ? nodeflagbit : 0) |
               (mask << nodelengshift);
     return;
   }
-  if ((fh & known) && (xh & known)) pairinfo(r);
+  if ((fh & nodeinfobits) && (xh & nodeinfobits)) pairinfo(r);
 }
 // shuttest of a record whose information is already computed: numbers,
 // texts and vectors keep sizes in their length field, data pairs too; any
