@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/bodycode.h"
 #include "core/pairpool.h"
 #include "foundation/must.h"
 #include "values/recstore.h"
@@ -60,13 +61,21 @@ bool framesgrow(Frames& k, size_t n) {
 }
 
 void framesdrop(Frames& k) {
-  while (k.top != k.low) termfree(framerec(*--k.top));
+  while (k.top != k.low) {
+    uintptr_t f = *--k.top;
+    if (codetest(f))
+      codedrop(k, f);
+    else
+      termfree(framerec(f));
+  }
   roomfree(k);
 }
 
 NodeRec* framesout(Frames& k) {
   NodeRec* t = kept(frameatomi);
   for (const uintptr_t* f = k.low; f < k.top; ++f) {
+    // Code frames live only where no continuation is handed out.
+    MUST(!codetest(*f));
     NodeRec* h = framerec(*f);
     if (argstest(*f)) h = pairnew(kept(frameatomt), h);
     t = pairnew(pairnew(kept(frameatomb), t), h);

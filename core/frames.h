@@ -30,7 +30,7 @@
 
 #include "values/node.h"
 
-static_assert(alignof(NodeRec) >= 2, "a frame's low bit tells its kind");
+static_assert(alignof(NodeRec) >= 4, "a frame's two low bits tell its kind");
 
 // The frames of one evaluation, owner of the records in them: the
 // destructor releases them all.
@@ -53,6 +53,10 @@ struct Frames {
 };
 
 inline constexpr uintptr_t frameargs = 1;
+// A code frame (core/bodycode.h): a compiled body's activation waiting for
+// the focus, its words below the top one, which holds its code.
+inline constexpr uintptr_t framecode = 2;
+inline bool codetest(uintptr_t f) { return (f & (frameargs | framecode)) == framecode; }
 
 // Makes room for n more frames; false, with the stack as it was, when the
 // store refuses the memory (it is spent then).

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/bodycode.h"
 #include "core/fault.h"
 #include "core/frames.h"
 #include "core/pairpool.h"
@@ -14,19 +15,13 @@ std::atomic<bool> evalhalt{false};
 
 namespace {
 
-// The spine head of e, whose information is computed: go down left children
-// through pairs not of the data class.
-inline bool linearrec(const NodeRec* e) {
-  while (!atomtest(e)) {
-    if (infodata(e)) return false;
-    e = leftrec(e);
-  }
-  return linearbyte(atombyts(e)[0]);
-}
-
 // The done focus e goes to the innermost frame of k.
 inline void framepop(Frames& k, NodeRec*& e) {
   uintptr_t f = *--k.top;
+  if (codetest(f)) {
+    coderesume(k, e, f);
+    return;
+  }
   NodeRec* x = framerec(f);
   // An argument frame continues as (e y) without asking what the
   // program's "T" means.

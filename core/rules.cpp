@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "core/bodycode.h"
 #include "core/dataapply.h"
 #include "core/fault.h"
 #include "core/frames.h"
@@ -78,9 +79,11 @@ void endwith(Frames& k, NodeRec*& e, NodeRec* m) {
   e = m;
 }
 
+}  // namespace
+
 // Rule 1: the built-in fn called with the whole application e. loads: the
 // built-in is one of the run-time loaders, which change DefTable.
-__attribute__((noinline)) void callbuiltin(BuiltinFn fn, bool loads, Frames& k, NodeRec*& e, NodeRec* const* args, int n) {
+__attribute__((noinline)) bool callbuiltin(BuiltinFn fn, bool loads, Frames& k, NodeRec*& e, NodeRec* const* args, int n) {
   MUST(fn != nullptr);
   // The evaluator's own reference to each argument, held from before the
   // call until after it returns: an argument nothing else holds is seen by
@@ -108,16 +111,21 @@ __attribute__((noinline)) void callbuiltin(BuiltinFn fn, bool loads, Frames& k, 
   for (int i = 0; i < n; ++i) termfree(args[i]);  // released after the call
   if (loads) ++namegen;
   MUST(r != nullptr);
+  bool escape = false;
   if (!atomtest(r) && atomtest(leftrec(r))) {
     unsigned char c = atombyts(leftrec(r))[0];
     if (c == ')' || c == ']') {
       // An escape: the whole continuation is dropped.
       framesdrop(k);
+      escape = true;
     }
   }
   e = r;
   if (refused) recrenew();
+  return escape;
 }
+
+namespace {
 
 // Rule 9: (m v), m the memo frame head ")name".
 void keepvalue(NodeRec*& e, NodeRec* head, NodeRec* v) {
@@ -355,7 +363,9 @@ void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* c
 // lambda form at every call. A body is planned the second time in a row it
 // is met with the same letters; the plan borrows the body, which is
 // watched (recwatch) and so valid while it lives, and, as a definition's
-// plan, within one generation of the memory of names.
+// plan, within one generation of the memory of names. Beside the plan, the
+// body's code (core/bodycode.h), where it has one, which the machine
+// without a budget runs instead.
 struct LambdaPlan {
   const NodeRec* body = nullptr;  // the body met last
   uint32_t letters = 0;           // the letters substituted in it
@@ -363,18 +373,37 @@ struct LambdaPlan {
   bool planned = false;  // plan holds the body's plan, if it still lives
   bool refused = false;  // the body is too large for a plan
   SubstPlan plan;
+  BodyCode* code = nullptr;  // with the plan, its code or null
 };
 LambdaPlan lambdaplan;
 
-// substmany(body, vals, letters), by the plan where the body recurs.
-NodeRec* lambdasubst(NodeRec* body, NodeRec* const* vals, uint32_t letters) {
+void codekeep(LambdaPlan& slot, BodyCode* code) {
+  if (slot.code) codelose(slot.code);
+  slot.code = code;
+}
+
+// The next focus for the body with vals for its letters: by its code where
+// k allows, else by substmany, through the plan where the body recurs.
+NodeRec* lambdasubst(Frames& k, NodeRec* body, NodeRec* const* vals, uint32_t letters) {
   LambdaPlan& slot = lambdaplan;
+  NodeRec* r;
   if (body == slot.body && letters == slot.letters && slot.gen == namegen) {
-    if (slot.planned && body == recwatch) return substrun(slot.plan, vals);
+    if (slot.planned && body == recwatch) {
+      if (slot.code && k.joins) {
+        coderun(k, r, slot.code, vals);
+        return r;
+      }
+      return substrun(slot.plan, vals);
+    }
     if (!slot.planned && !slot.refused && !atomtest(body)) {
       if (substplan(slot.plan, body, letters)) {
         slot.planned = true;
         recwatch = body;
+        codekeep(slot, codemake(body, letters));
+        if (slot.code && k.joins) {
+          coderun(k, r, slot.code, vals);
+          return r;
+        }
         return substrun(slot.plan, vals);
       }
       slot.refused = true;
@@ -386,6 +415,7 @@ NodeRec* lambdasubst(NodeRec* body, NodeRec* const* vals, uint32_t letters) {
   slot.gen = namegen;
   slot.planned = false;
   slot.refused = false;
+  codekeep(slot, nullptr);
   return substmany(body, vals, letters);
 }
 
@@ -432,7 +462,7 @@ NodeRec* lambdarule(Frames& k, NodeRec* const* args) {
     value = y;
     body = rghtrec(body);
   }
-  NodeRec* r = lambdasubst(body, vals, letters);
+  NodeRec* r = lambdasubst(k, body, vals, letters);
   for (int i = 0; i < count; ++i) termfree(taken[i]);
   return r;
 }
@@ -478,6 +508,18 @@ void ruleone(Frames& k, NodeRec*& e);
 }  // namespace
 
 uint64_t rulecount() { return contractions; }
+
+uint64_t rulesgen() { return namegen; }
+
+void rulesmade(uint64_t n) { contractions += n; }
+
+void rulename(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
+  if (!namefind(h, def, builtin, loads)) {
+    def = nullptr;
+    builtin = nullptr;
+    loads = false;
+  }
+}
 
 void rulesfresh() { ++namegen; }
 

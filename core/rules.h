@@ -24,6 +24,8 @@
 #include <cstdint>
 
 #include "core/frames.h"
+#include "core/registry.h"
+#include "values/nodemaps.h"
 #include "values/node.h"
 
 // Contracts the redex of the term t = (k e), taken over, and stores the next
@@ -58,3 +60,20 @@ void rulesfresh();
 
 // The number of contractions made since the process started.
 uint64_t rulecount();
+
+// What compiled bodies (core/bodycode.h) share with the rules.
+//
+// The generation of the rules' memory of names: every evaluation's start
+// and every run-time load begins a new one, so whatever was learnt of the
+// names in an older one may no longer hold.
+uint64_t rulesgen();
+// Counts n contractions made without the rules, as they would count them.
+void rulesmade(uint64_t n);
+// What the name h means as the head of a redex: its registered built-in
+// (with whether that is a run-time loader), or else its definition; both
+// null when it has neither.
+void rulename(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads);
+// A registered built-in called with the whole application e (taken over,
+// set to the result), args[0..n) its arguments borrowed from e. A result
+// that escapes drops every frame of k: true then.
+bool callbuiltin(BuiltinFn fn, bool loads, Frames& k, NodeRec*& e, NodeRec* const* args, int n);

@@ -33,6 +33,16 @@ inline bool linearbyte(unsigned char c) {
   return (d < 53 && ((linearmask >> d) & 1)) || c == '|';
 }
 
+// Whether the head of e's spine is linear, e's information computed: down
+// the left children through pairs not of the data class.
+inline bool linearrec(const NodeRec* e) {
+  while (!atomtest(e)) {
+    if (infodata(e)) return false;
+    e = leftrec(e);
+  }
+  return linearbyte(atombyts(e)[0]);
+}
+
 // The node information of e, computed when it is not there yet.
 inline void infonow(NodeRec* e) {
   if (!(e->head & nodeinfobits)) inforec(e);

@@ -1,0 +1,739 @@
+#include "core/bodycode.h"
+
+#include <bit>
+#include <utility>
+#include <vector>
+
+#include "core/pairpool.h"
+#include "core/rules.h"
+#include "core/subst.h"
+#include "core/terms.h"
+#include "foundation/must.h"
+#include "values/nodeinfo.h"
+
+namespace {
+
+// What an instruction does. "Push" puts a value (done, owned) on the
+// activation's stack; "hand over" makes the activation wait in a code frame
+// while the machine brings a focus to its end, which it then pushes.
+enum class OpKind : uint8_t {
+  value,   // push the body's node a, done and without the letters
+  letter,  // push the value of the letter in slot
+  lambda,  // push the lambda form a with the letters substituted
+  term,    // hand over the subterm a with the letters substituted
+  call,    // call the built-in fn, head atom a, on the argc values on top
+  branch,  // take a relation's answer: "K" goes on, "H" goes to next;
+           // anything else: hand over (answer a b), the letters substituted
+  jump,    // go on at next
+  check,   // a call through the letter in slot with argc arguments: go on
+           // where the machine would evaluate them in order; else hand
+           // over the call a, the letters substituted
+  apply,   // hand over the value below the argc on top applied to them
+  end,     // the value on top is the body's
+};
+
+struct CodeOp {
+  OpKind kind;
+  uint8_t argc = 0;
+  uint8_t slot = 0;
+  uint8_t base = 0;     // a hand-over: the values on the stack while it waits
+  uint16_t made = 0;    // the contractions it stands for
+  uint16_t pass = 0;    // check: those of the call's head, when it goes on
+  uint16_t next = 0;    // branch, jump: where it goes
+  uint16_t back = 0;    // a hand-over: where the activation goes on
+  uint16_t recipe = 0;  // a hand-over: the frames the machine would have
+  bool tail = false;    // a hand-over whose value is the body's: nothing waits
+  NodeRec* a = nullptr;
+  NodeRec* b = nullptr;
+  BuiltinFn fn = nullptr;
+};
+
+// What a point of the code lies in, outermost first: an application being
+// evaluated argument by argument, or a relation whose answer chooses a
+// branch. The machine's frames at that point, built when the activation
+// gives up, are these.
+enum class WaitKind : uint8_t { builtin, call, branch };
+struct CodeWait {
+  WaitKind kind;
+  uint8_t done = 0;            // arguments evaluated, on the stack
+  NodeRec* head = nullptr;     // builtin: the head atom
+  std::vector<NodeRec*> rest;  // the arguments after the one in progress; branch: its two
+};
+
+constexpr int stackmost = 24;  // values on an activation's stack at once
+constexpr int deepmost = 40;   // nesting of the body's applications
+constexpr size_t opsmost = 2000;
+constexpr int argsmost = 10;
+
+}  // namespace
+
+struct BodyCode {
+  NodeRec* body = nullptr;
+  uint32_t letters = 0;
+  uint64_t gen = 0;
+  int64_t uses = 1;
+  int envn = 0;
+  uint8_t order[26] = {};  // the letter of each value slot, "a" = 0
+  std::vector<CodeOp> ops;
+  std::vector<std::vector<CodeWait>> recipes;
+  // The fixed point's own name inside its definition, where "Y" is defined
+  // as the fixed point: a call through a letter of (Y g) for a g whose body
+  // is this one enters the code again (selfcall).
+  NodeRec* fixhead = nullptr;
+};
+
+namespace {
+
+// A letter substituted by the code, as an atom of the body.
+inline bool letterof(const BodyCode& c, const NodeRec* t, int& slot) {
+  if (!atomtest(t)) return false;
+  const unsigned char* p = atombyts(t);
+  if (p[1] != 0 || p[0] < 'a' || p[0] > 'z' || !(c.letters >> (p[0] - 'a') & 1)) return false;
+  slot = std::popcount(c.letters & ((uint32_t{1} << (p[0] - 'a')) - 1));
+  return true;
+}
+
+// The lambda form (\ x) b: its binder's letter and body.
+bool lambdaof(const NodeRec* v, unsigned char& x, const NodeRec*& b) {
+  if (formrec(v) != 'u') return false;
+  const NodeRec* binder = rghtrec(leftrec(v));
+  if (!atomtest(binder) || atombyts(binder)[1] != 0) return false;
+  x = atombyts(binder)[0];
+  b = rghtrec(v);
+  return true;
+}
+
+inline bool atomis(const NodeRec* t, const char* name) {
+  if (!atomtest(t)) return false;
+  const unsigned char* p = atombyts(t);
+  size_t i = 0;
+  for (; name[i]; ++i)
+    if (p[i] != static_cast<unsigned char>(name[i])) return false;
+  return p[i] == 0;
+}
+
+// The definition of a name, when it is one and no built-in's.
+const NodeRec* defof(const NodeRec* h) {
+  NodeMapNode* def;
+  BuiltinNode* builtin;
+  bool loads;
+  rulename(h, def, builtin, loads);
+  return def && !builtin ? def->elem.value.rec : nullptr;
+}
+
+// Whether the name h, linear, is defined as the identity (\ x) x.
+bool identity(const NodeRec* h) {
+  if (!atomtest(h) || !linearbyte(atombyts(h)[0])) return false;
+  const NodeRec* v = defof(h);
+  unsigned char x;
+  const NodeRec* b;
+  return v && lambdaof(v, x, b) && atomtest(b) && atombyts(b)[0] == x && atombyts(b)[1] == 0;
+}
+
+// Whether "K" keeps its first argument and "H" answers the identity, as
+// the relations' answers are read.
+bool truths() {
+  NodeRec* k = atommake("K");
+  NodeRec* h = atommake("H");
+  noderaise(k);
+  noderaise(h);
+  const NodeRec* kv = defof(k);
+  const NodeRec* hv = defof(h);
+  bool fine = false;
+  unsigned char x, y;
+  const NodeRec *b, *c;
+  if (kv && hv && lambdaof(kv, x, b) && lambdaof(b, y, c) && x != y && atomtest(c) && atombyts(c)[0] == x &&
+      atombyts(c)[1] == 0 && lambdaof(hv, x, b) && identity(b))
+    fine = true;
+  nodefree(k);
+  nodefree(h);
+  return fine;
+}
+
+// The atom "Y" inside the definition of "Y", when that is the fixed point
+// (\ a) (\ b) a (Y a) b; else null.
+NodeRec* fixpoint() {
+  NodeRec* y = atommake("Y");
+  noderaise(y);
+  const NodeRec* v = defof(y);
+  nodefree(y);
+  unsigned char a, b;
+  const NodeRec *v1, *v2;
+  if (!v || !lambdaof(v, a, v1) || !lambdaof(v1, b, v2) || a == b || atomtest(v2)) return nullptr;
+  const NodeRec* f = leftrec(v2);  // (a (Y a))
+  const NodeRec* r = rghtrec(v2);
+  if (atomtest(f) || !atomtest(r) || atombyts(r)[0] != b || atombyts(r)[1] != 0) return nullptr;
+  const NodeRec* g = leftrec(f);
+  const NodeRec* ya = rghtrec(f);  // (Y a)
+  if (!atomtest(g) || atombyts(g)[0] != a || atombyts(g)[1] != 0 || atomtest(ya)) return nullptr;
+  NodeRec* head = leftrec(ya);
+  const NodeRec* x = rghtrec(ya);
+  if (!atomis(head, "Y") || !atomtest(x) || atombyts(x)[0] != a || atombyts(x)[1] != 0) return nullptr;
+  return head;
+}
+
+// Goes down the spine of the application h to its head, putting its
+// arguments in front of args: not into a lambda form, a brace form or a pair
+// of the data class, which are heads of their own.
+void spineof(NodeRec*& h, std::vector<NodeRec*>& args) {
+  for (;;) {
+    if (atomtest(h) || formrec(h) != 'o') return;
+    infonow(h);
+    if (infodata(h)) return;
+    args.insert(args.begin(), rghtrec(h));
+    h = leftrec(h);
+  }
+}
+
+// Makes the code of a body, walking it as the machine would walk the
+// substituted term.
+struct CodeMaker {
+  BodyCode& c;
+  std::vector<CodeWait> path;
+  int sp = 0;
+  bool fine = true;
+  int truthy = -1;  // whether truths() holds, asked once
+
+  uint16_t here() const { return static_cast<uint16_t>(c.ops.size()); }
+  CodeOp& emit(OpKind kind) {
+    if (c.ops.size() >= opsmost) fine = false;
+    c.ops.push_back(CodeOp{kind});
+    return c.ops.back();
+  }
+  void push() {
+    if (++sp > stackmost) fine = false;
+  }
+  // A hand-over at this point: what waits, and the frames of the path.
+  void handover(CodeOp& op) {
+    op.base = static_cast<uint8_t>(sp);
+    op.back = static_cast<uint16_t>(here());
+    op.recipe = static_cast<uint16_t>(c.recipes.size());
+    c.recipes.push_back(path);
+  }
+  void term(NodeRec* t) {
+    CodeOp& op = emit(OpKind::term);
+    op.a = t;
+    handover(op);
+    op.back = here();
+    push();
+  }
+
+  void value(NodeRec* t, int deep);
+  void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep);
+  void callcode(NodeRec* h, BuiltinFn fn, const std::vector<NodeRec*>& args, size_t n, uint16_t made, int deep);
+};
+
+// Code that pushes the value of t.
+void CodeMaker::value(NodeRec* t, int deep) {
+  if (!fine) return;
+  if (deep > deepmost) {
+    fine = false;
+    return;
+  }
+  int slot;
+  if (letterof(c, t, slot)) {
+    CodeOp& op = emit(OpKind::letter);
+    op.slot = static_cast<uint8_t>(slot);
+    push();
+    return;
+  }
+  infonow(t);
+  if (atomtest(t) || infodata(t) || ((nodeleng(t) & c.letters) == 0 && machdone(t))) {
+    // A value with nothing of it substituted: the term shares it as it is.
+    if (machdone(t)) {
+      emit(OpKind::value).a = t;
+      push();
+    } else {
+      term(t);
+    }
+    return;
+  }
+  if (formrec(t) == 'u') {
+    emit(OpKind::lambda).a = t;
+    // Pushed when done, which a lambda form is; handed over otherwise.
+    handover(c.ops.back());
+    c.ops.back().back = here();
+    push();
+    return;
+  }
+  std::vector<NodeRec*> args;
+  NodeRec* h = t;
+  spineof(h, args);
+  apply(t, h, args, 0, deep);
+}
+
+// Code that pushes the value of t = (h args...), its head followed through
+// the constants and identities the machine would contract first (made
+// contractions so far).
+void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep) {
+  for (int turns = 0;; ++turns) {
+    int slot;
+    if (turns > 16 || !atomtest(h)) {
+      term(t);
+      return;
+    }
+    if (letterof(c, h, slot)) {
+      if (args.empty()) {
+        CodeOp& op = emit(OpKind::letter);
+        op.slot = static_cast<uint8_t>(slot);
+        op.made = made;
+        push();
+        return;
+      }
+      if (args.size() > argsmost) {
+        term(t);
+        return;
+      }
+      // A call through a letter: taken as the machine would take it where
+      // the value takes exactly these arguments, none of them as they
+      // stand; handed over whole otherwise.
+      size_t n = args.size();
+      uint16_t check = here();
+      {
+        CodeOp& op = emit(OpKind::check);
+        op.slot = static_cast<uint8_t>(slot);
+        op.argc = static_cast<uint8_t>(n);
+        op.pass = made;
+        op.a = t;
+        handover(op);
+      }
+      CodeOp& head = emit(OpKind::letter);
+      head.slot = static_cast<uint8_t>(slot);
+      push();
+      for (size_t j = 0; j < n; ++j) {
+        path.push_back(CodeWait{WaitKind::call, static_cast<uint8_t>(j), nullptr,
+                                std::vector<NodeRec*>(args.begin() + j + 1, args.end())});
+        value(args[j], deep + 1);
+        path.pop_back();
+      }
+      sp -= static_cast<int>(n) + 1;
+      CodeOp& op = emit(OpKind::apply);
+      op.argc = static_cast<uint8_t>(n);
+      handover(op);
+      op.back = here();
+      push();
+      if (fine) c.ops[check].back = here();
+      return;
+    }
+    NodeMapNode* def;
+    BuiltinNode* builtin;
+    bool loads;
+    rulename(h, def, builtin, loads);
+    infonow(h);
+    if (builtin) {
+      int m = classarity(h);
+      if (loads || infodata(h) || m < 1 || m > argsmost || linearbyte(atombyts(h)[0])) break;
+      size_t n = static_cast<size_t>(m);
+      if (args.size() == n) {
+        callcode(h, builtin->elem.value.fn, args, n, made, deep);
+        return;
+      }
+      if (args.size() != n + 2) break;
+      if (truthy < 0) truthy = truths();
+      if (!truthy) break;
+      // A relation applied to two more: its answer chooses one, and the
+      // value of the chosen is the value of the whole.
+      path.push_back(CodeWait{WaitKind::branch, 0, nullptr, {args[n], args[n + 1]}});
+      callcode(h, builtin->elem.value.fn, args, n, made, deep);
+      path.pop_back();
+      --sp;
+      uint16_t at = here();
+      {
+        CodeOp& op = emit(OpKind::branch);
+        op.a = args[n];
+        op.b = args[n + 1];
+        handover(op);
+      }
+      value(args[n], deep + 1);
+      uint16_t skip = here();
+      emit(OpKind::jump);
+      --sp;
+      if (fine) c.ops[at].next = here();
+      value(args[n + 1], deep + 1);
+      if (fine) {
+        c.ops[skip].next = here();
+        c.ops[at].back = here();
+      }
+      return;
+    }
+    if (!args.empty() && identity(h)) {
+      // (I x y...) is (x y...): the first argument's spine goes first.
+      ++made;
+      NodeRec* x = args.front();
+      args.erase(args.begin());
+      spineof(x, args);
+      h = x;
+      continue;
+    }
+    if (def && classarity(h) == 0 && !infodata(h) && formrec(def->elem.value.rec) != 'u') {
+      // A constant whose kept value is done: the machine takes that value.
+      NodeRec* v = def->elem.value.rec;
+      if (atomis(v, ")")) break;
+      infonow(v);
+      if (!machdone(v)) break;
+      ++made;
+      h = v;
+      continue;
+    }
+    break;
+  }
+  term(t);
+}
+
+// Code that pushes the built-in's answer on the first n of args, its head
+// h.
+void CodeMaker::callcode(NodeRec* h, BuiltinFn fn, const std::vector<NodeRec*>& args, size_t n, uint16_t made,
+                        int deep) {
+  uint16_t first = here();
+  for (size_t j = 0; j < n; ++j) {
+    path.push_back(CodeWait{WaitKind::builtin, static_cast<uint8_t>(j), h,
+                            std::vector<NodeRec*>(args.begin() + j + 1, args.begin() + n)});
+    value(args[j], deep + 1);
+    path.pop_back();
+  }
+  sp -= static_cast<int>(n);
+  CodeOp& op = emit(OpKind::call);
+  op.argc = static_cast<uint8_t>(n);
+  op.a = h;
+  op.fn = fn;
+  op.made = 1;
+  handover(op);
+  op.back = here();
+  push();
+  // The head's own contractions come before its arguments'.
+  if (fine) c.ops[first].made = static_cast<uint16_t>(c.ops[first].made + made);
+}
+
+// An activation: the values of the letters and the stack, all owned.
+struct Act {
+  BodyCode* c;
+  int sp = 0;
+  NodeRec* env[26];
+  NodeRec* st[stackmost];
+};
+
+// The values of the letters by letter, for substitution.
+void lettervals(const Act& a, NodeRec** vals) {
+  for (int i = 0; i < a.c->envn; ++i) vals[a.c->order[i]] = a.env[i];
+}
+
+NodeRec* substfrom(const Act& a, NodeRec* t) {
+  NodeRec* vals[26];
+  lettervals(a, vals);
+  return substmany(t, vals, a.c->letters);
+}
+
+// The end of an activation: its values, its hold on the body and the code.
+void actend(Act& a) {
+  while (a.sp > 0) termlose(a.st[--a.sp]);
+  for (int i = 0; i < a.c->envn; ++i) termlose(a.env[i]);
+  termlose(a.c->body);
+  codelose(a.c);
+}
+
+// The activation waits for the machine to bring focus to its end, going on
+// at the instruction op's back.
+void handover(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* focus) {
+  const CodeOp& op = a.c->ops[at];
+  MUST(a.sp == op.base);
+  e = focus;
+  if (op.tail || !framesroom(k, static_cast<size_t>(a.c->envn + a.sp + 2))) {
+    // A tail call; or the store is spent, and the machine ends the
+    // evaluation at its next step.
+    actend(a);
+    return;
+  }
+  for (int i = 0; i < a.c->envn; ++i) *k.top++ = reinterpret_cast<uintptr_t>(a.env[i]);
+  for (int i = 0; i < a.sp; ++i) *k.top++ = reinterpret_cast<uintptr_t>(a.st[i]);
+  *k.top++ = at;
+  *k.top++ = reinterpret_cast<uintptr_t>(a.c) | framecode;
+}
+
+// Whether v, applied to one argument, is the fixed point of a lambda form
+// whose two binders take v and the argument into this very body: what the
+// machine would make of (v x) by the definition of "Y" and the lambda rule
+// joining both binders is an activation of the same code.
+bool selfcall(const BodyCode* c, const NodeRec* v, unsigned char& f, unsigned char& x) {
+  if (!c->fixhead || atomtest(v) || !atomis(leftrec(v), "Y")) return false;
+  const NodeRec *b1, *b2;
+  if (!lambdaof(rghtrec(v), f, b1) || !lambdaof(b1, x, b2) || b2 != c->body) return false;
+  if (f < 'a' || f > 'z' || x < 'a' || x > 'z') return false;
+  return ((uint32_t{1} << (f - 'a')) | (uint32_t{1} << (x - 'a'))) == c->letters;
+}
+
+// Self-calls entered directly between two the machine sees, which keeps
+// polling for a halt and for the store's budget.
+constexpr int32_t selfpoll = 256;
+int32_t selfgap = selfpoll;
+
+// The activation gives up at the hand-over at: the machine gets the frames
+// it would have there, and focus.
+void giveup(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* focus) {
+  const CodeOp& op = a.c->ops[at];
+  const std::vector<CodeWait>& path = a.c->recipes[op.recipe];
+  MUST(a.sp == op.base);
+  e = focus;
+  size_t need = 0;
+  for (const CodeWait& w : path) need += w.rest.size() + (w.kind != WaitKind::branch);
+  if (!framesroom(k, need)) {
+    actend(a);
+    return;
+  }
+  NodeRec* vals[26];
+  lettervals(a, vals);
+  int at0 = 0;
+  for (const CodeWait& w : path) {
+    for (size_t j = w.rest.size(); j-- > 0;) argspush(k, substmany(w.rest[j], vals, a.c->letters));
+    if (w.kind == WaitKind::branch) continue;
+    NodeRec* h;
+    if (w.kind == WaitKind::builtin) {
+      h = w.head;
+      noderaise(h);
+    } else {
+      h = a.st[at0++];
+    }
+    for (int j = 0; j < w.done; ++j) {
+      h = pairnew(h, a.st[at0++]);
+      infonow(h);
+    }
+    framepush(k, h);
+  }
+  MUST(at0 == a.sp);
+  a.sp = 0;
+  actend(a);
+}
+
+inline bool truthatom(const NodeRec* r, unsigned char c) {
+  return atomtest(r) && atombyts(r)[0] == c && atombyts(r)[1] == 0;
+}
+
+// Runs the activation from the instruction at.
+void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
+  BodyCode* c = a.c;
+  for (;;) {
+    const CodeOp& op = c->ops[at];
+    if (op.made) rulesmade(op.made);
+    switch (op.kind) {
+      case OpKind::value:
+        noderaise(op.a);
+        a.st[a.sp++] = op.a;
+        ++at;
+        break;
+      case OpKind::letter: {
+        NodeRec* v = a.env[op.slot];
+        noderaise(v);
+        a.st[a.sp++] = v;
+        ++at;
+        break;
+      }
+      case OpKind::lambda: {
+        NodeRec* r = substfrom(a, op.a);
+        infonow(r);
+        if (!machdone(r)) {
+          handover(k, e, a, at, r);
+          return;
+        }
+        a.st[a.sp++] = r;
+        ++at;
+        break;
+      }
+      case OpKind::term:
+        handover(k, e, a, at, substfrom(a, op.a));
+        return;
+      case OpKind::call: {
+        int n = op.argc;
+        a.sp -= n;
+        NodeRec* args[argsmost];
+        NodeRec* r = op.a;
+        noderaise(r);
+        for (int j = 0; j < n; ++j) {
+          args[j] = a.st[a.sp + j];
+          r = pairnew(r, args[j]);
+          infoknown(r);
+        }
+        if (callbuiltin(op.fn, false, k, r, args, n)) {
+          actend(a);
+          e = r;
+          return;
+        }
+        infonow(r);
+        if (rulesgen() != c->gen) {
+          giveup(k, e, a, at, r);
+          return;
+        }
+        if (!machdone(r)) {
+          handover(k, e, a, at, r);
+          return;
+        }
+        a.st[a.sp++] = r;
+        ++at;
+        break;
+      }
+      case OpKind::branch: {
+        NodeRec* r = a.st[--a.sp];
+        if (truthatom(r, 'K')) {
+          // (K x y) is x.
+          termlose(r);
+          rulesmade(1);
+          ++at;
+        } else if (truthatom(r, 'H')) {
+          // (H x) is the identity, which then takes y.
+          termlose(r);
+          rulesmade(2);
+          at = op.next;
+        } else {
+          NodeRec* x = pairnew(r, substfrom(a, op.a));
+          infonow(x);
+          x = pairnew(x, substfrom(a, op.b));
+          infonow(x);
+          handover(k, e, a, at, x);
+          return;
+        }
+        break;
+      }
+      case OpKind::jump:
+        at = op.next;
+        break;
+      case OpKind::check: {
+        const NodeRec* v = a.env[op.slot];
+        if (classarity(v) == op.argc && !infodata(v) && !linearrec(v)) {
+          if (op.pass) rulesmade(op.pass);
+          ++at;
+          break;
+        }
+        handover(k, e, a, at, substfrom(a, op.a));
+        return;
+      }
+      case OpKind::apply: {
+        int n = op.argc;
+        a.sp -= n + 1;
+        NodeRec* v = a.st[a.sp];
+        unsigned char f, y;
+        if (n == 1 && selfcall(c, v, f, y) &&
+            (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) && --selfgap > 0) {
+          // (v x) is ((g (Y g)) x) by the fixed point, then the body with
+          // (Y g) and x for the binders: three contractions.
+          NodeRec* fixed = c->fixhead;
+          noderaise(fixed);
+          noderaise(rghtrec(v));
+          fixed = pairnew(fixed, rghtrec(v));
+          infoknown(fixed);
+          NodeRec* arg = a.st[a.sp + 1];
+          termlose(v);
+          rulesmade(3);
+          // The callee's hold on the code and the body first: the caller's
+          // end, in a tail call, may let both go.
+          ++c->uses;
+          noderaise(c->body);
+          NodeRec* none = nullptr;
+          handover(k, none, a, at, nullptr);  // the caller waits, unless this is its tail
+          NodeRec* vals[26];
+          vals[f - 'a'] = fixed;
+          vals[y - 'a'] = arg;
+          a.c = c;
+          for (int i = 0; i < c->envn; ++i) {
+            a.env[i] = vals[c->order[i]];
+            noderaise(a.env[i]);
+          }
+          termlose(fixed);
+          termlose(arg);
+          a.sp = 0;
+          at = 0;
+          break;
+        }
+        if (selfgap <= 0) selfgap = selfpoll;
+        NodeRec* x = v;
+        for (int j = 1; j <= n; ++j) {
+          x = pairnew(x, a.st[a.sp + j]);
+          infoknown(x);
+        }
+        handover(k, e, a, at, x);
+        return;
+      }
+      case OpKind::end:
+        MUST(a.sp == 1);
+        e = a.st[0];
+        a.sp = 0;
+        actend(a);
+        return;
+    }
+  }
+}
+
+// Takes the code frame f, just popped, off k into an activation: the
+// instruction it waits at.
+uint16_t actfrom(Frames& k, uintptr_t f, Act& a) {
+  a.c = reinterpret_cast<BodyCode*>(f & ~framecode);
+  uint16_t at = static_cast<uint16_t>(*--k.top);
+  a.sp = a.c->ops[at].base;
+  for (int i = a.sp; i-- > 0;) a.st[i] = reinterpret_cast<NodeRec*>(*--k.top);
+  for (int i = a.c->envn; i-- > 0;) a.env[i] = reinterpret_cast<NodeRec*>(*--k.top);
+  return at;
+}
+
+}  // namespace
+
+BodyCode* codemake(NodeRec* body, uint32_t letters) {
+  auto* c = new BodyCode;
+  c->body = body;
+  c->letters = letters;
+  c->gen = rulesgen();
+  for (int i = 0; i < 26; ++i)
+    if (letters >> i & 1) c->order[c->envn++] = static_cast<uint8_t>(i);
+  CodeMaker m{*c, {}};
+  m.value(body, 0);
+  m.emit(OpKind::end);
+  if (m.fine) {
+    // A hand-over whose value goes straight to the end is a tail call: the
+    // machine's frames do not grow there, so the activation's do not.
+    for (CodeOp& op : c->ops) {
+      if (op.kind == OpKind::value || op.kind == OpKind::letter || op.kind == OpKind::jump ||
+          op.kind == OpKind::end)
+        continue;
+      uint16_t to = op.back;
+      while (c->ops[to].kind == OpKind::jump) to = c->ops[to].next;
+      op.tail = c->ops[to].kind == OpKind::end;
+      MUST(!op.tail || op.base == 0);
+    }
+    c->fixhead = fixpoint();
+  }
+  // A body that is a single hand-over gains nothing.
+  if (!m.fine || m.sp != 1 || c->ops.size() < 3 || rulesgen() != c->gen) {
+    delete c;
+    return nullptr;
+  }
+  return c;
+}
+
+void codelose(BodyCode* c) {
+  if (--c->uses == 0) delete c;
+}
+
+void coderun(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals) {
+  Act a;
+  a.c = c;
+  ++c->uses;
+  noderaise(c->body);
+  for (int i = 0; i < c->envn; ++i) {
+    a.env[i] = vals[c->order[i]];
+    noderaise(a.env[i]);
+  }
+  actrun(k, e, a, 0);
+}
+
+void coderesume(Frames& k, NodeRec*& e, uintptr_t f) {
+  Act a;
+  uint16_t at = actfrom(k, f, a);
+  if (rulesgen() != a.c->gen) {
+    giveup(k, e, a, at, e);
+    return;
+  }
+  a.st[a.sp++] = e;
+  actrun(k, e, a, a.c->ops[at].back);
+}
+
+void codedrop(Frames& k, uintptr_t f) {
+  Act a;
+  actfrom(k, f, a);
+  actend(a);
+}

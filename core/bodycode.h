@@ -1,0 +1,48 @@
+// Compiled lambda bodies: a body that a recursion substitutes again and
+// again (the lambda under a fixed point) is run from its own code instead
+// of being rebuilt as a graph at every call. The code walks the body as the
+// machine would walk the substituted term: arguments in order, built-ins
+// called on values, the constants of the operators followed to their kept
+// values, "I" taken away, and a relation's "K" or "H" choosing the branch
+// that the machine would go on with. The letters' values come from the
+// activation, so no pair of the body is rebuilt, and only what the machine
+// itself must do (a call through a letter, a subterm of another shape) is
+// made as a term and handed to the machine as its focus, the activation
+// waiting meanwhile on the frame stack as a code frame.
+//
+// The machine reaches the same result by the same contractions in the same
+// order: every one the code stands for is counted, and whenever the code
+// cannot go on as the machine would (a load changed the names, a relation
+// answered something other than "K" or "H"), the activation turns itself
+// into the frames the machine would have at that point and the machine
+// goes on from there. A code is valid in one generation of the rules'
+// memory of names, for the body it was made for.
+//
+// Only the machine without a budget runs code (Frames::joins): a budget
+// counts every step.
+#pragma once
+
+#include <cstdint>
+
+#include "core/frames.h"
+#include "values/node.h"
+
+struct BodyCode;
+
+// The code of body for the letters (bit i: "a" + i), made now, or null
+// when the body has no code (another shape at its root, too large or too
+// deep). body is borrowed: the code is valid while body lives and the
+// generation lasts. The code has one user, its maker.
+BodyCode* codemake(NodeRec* body, uint32_t letters);
+// Gives up the maker's use of the code (activations keep theirs).
+void codelose(BodyCode* c);
+
+// Runs the code with vals[letter - "a"] (borrowed) for its letters, as the
+// contraction that would substitute them in the body: e is set to the next
+// focus, an owned reference; an activation that must wait for the machine
+// pushes its code frame on k (one frame, on room made before).
+void coderun(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals);
+// The done focus e goes to the code frame f, just popped from k.
+void coderesume(Frames& k, NodeRec*& e, uintptr_t f);
+// Releases the code frame f, just popped from k, and all it holds.
+void codedrop(Frames& k, uintptr_t f);

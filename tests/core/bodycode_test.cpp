@@ -1,0 +1,179 @@
+#include "core/bodycode.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "core/fault.h"
+#include "core/machine.h"
+#include "core/rules.h"
+#include "tests/core/evalkit.h"
+#include "values/recstore.h"
+
+namespace {
+
+// The tables afresh, so that every evaluation computes the constants
+// itself.
+void tables() {
+  evalsetup();
+  termdefine("dbl", "x\\plus x x");  // what the test registry's load evaluates
+  termdefine("kk", "K");
+  termdefine("ten", "plus 5 5");
+}
+
+class BodyCodes : public ::testing::Test {
+ protected:
+  void SetUp() override { tables(); }
+};
+
+// The machine without a budget runs a recursion's body from its code; one
+// step at a time, with a budget, it builds every term. Both must end with
+// the same term after the same contractions.
+void same(const char* text) {
+  tables();
+  uint64_t before = rulecount();
+  Node joined = nodenone();
+  evalterm(joined, termread(text));
+  uint64_t counted = rulecount() - before;
+  tables();
+  before = rulecount();
+  int64_t steps = int64_t{1} << 40;
+  Node single = nodenone();
+  ASSERT_TRUE(evalsome(single, termread(text), steps)) << text;
+  EXPECT_EQ(termdump(joined), termdump(single)) << text;
+  EXPECT_EQ(counted, rulecount() - before) << text;
+}
+
+TEST_F(BodyCodes, ARecursionGivesWhatTheTermsGive) {
+  for (const char* text : {
+           // the operators, through their constants, "?", ";" and the branch
+           "Y(r\\n\\n<2?1;r(n-1)+r(n-2)+1)12",
+           "Y (r\\n\\less n 2 1 (plus (plus (r (dash n 1)) (r (dash n 2))) 1)) 12",
+           // two letters after the function's, and the answer in a letter
+           "Y (r\\a\\b\\less a 1 b (r (dash a 1) (plus b a))) 30 0",
+           // "I" at the head, and around a letter
+           "Y (r\\n\\I (less n 1) 0 (plus (I n) (r (dash n 1)))) 20",
+           // the branch's answer as a lambda form, a text, a constant
+           "Y (r\\n\\less n 1 (x\\V x n) (r (dash n 1))) 6",
+           "Y (r\\n\\less n 1 [done] (r (dash n 1))) 6",
+           "Y (r\\n\\less n 1 ten (plus ten (r (dash n 1)))) 6",
+           "Y (r\\n\\less n 1 kk (r (dash n 1))) 6 1 2",
+           // a relation that answers neither "K" nor "H": the terms take over
+           "Y (r\\n\\less n 1 (less [t] n 5 0) (plus n (r (dash n 1)))) 6",
+           // a call through a letter the machine takes otherwise: too many
+           // arguments, a linear value, a value taking more
+           "Y (r\\n\\less n 1 0 (plus n (r (dash n 1) 7))) 5",
+           "(g\\Y (r\\n\\less n 1 0 (g n (r (dash n 1))))) V 6",
+           "(g\\Y (r\\n\\less n 1 0 (V (g n) (r (dash n 1))))) plus 6",
+           // an argument that is a pending term of another shape
+           "Y (r\\n\\less n 1 0 (plus (V n 1 K) (r (dash n 1)))) 6",
+           "Y (r\\n\\less n 1 0 (plus ((x\\x) n) (r (dash n 1)))) 6",
+           // a load begins a new generation while the activation waits: the
+           // machine's frames take over where it stands
+           "Y (r\\n\\less n 1 0 (plus (r (dash n 1)) (load n))) 6",
+           "Y (r\\n\\less n 1 0 (plus (plus 1 (load n)) (plus n (r (dash n 1))))) 6",
+           "Y (r\\n\\less (plus 0 (same n 3 (load n) n)) 1 0 (plus n (r (dash n 1)))) 8",
+           // deeper than the frames kept inline
+           "Y (r\\n\\less n 1 0 (plus 1 (r (dash n 1)))) 3000",
+       })
+    same(text);
+}
+
+// Random bodies of a recursion that ends, of the shapes the code takes and
+// of others around them.
+std::string randbody(std::mt19937& gen, int depth, bool calls) {
+  static const char* const leaves[] = {"n", "1", "2", "[t]", "kk", "ten", "K", "(x\\V x n)"};
+  int pick = static_cast<int>(gen() % (depth > 0 ? 14 : 8));
+  if (pick < 8) return leaves[pick];
+  auto sub = [&] { return randbody(gen, depth - 1, calls); };
+  switch (pick) {
+    case 8:
+      return "(plus " + sub() + " " + sub() + ")";
+    case 9:
+      return "(dash " + sub() + " " + sub() + ")";
+    case 10:
+      return calls ? "(r (dash n 1))" : "(I " + sub() + ")";
+    case 11:
+      return "(less " + sub() + " " + sub() + " " + sub() + " " + sub() + ")";
+    case 12:
+      return "(I " + sub() + " " + sub() + ")";
+    default:
+      return gen() % 2 ? "(V " + sub() + " " + sub() + ")" : "((x\\plus x n) " + sub() + ")";
+  }
+}
+
+TEST_F(BodyCodes, RandomRecursionsGiveWhatTheTermsGive) {
+  std::mt19937 gen(20261215);
+  for (int i = 0; i < 600; ++i) {
+    // The recursion made sure of, around a random part.
+    std::string x = randbody(gen, 3, true), y = randbody(gen, 2, true), step;
+    switch (gen() % 4) {
+      case 0:
+        step = "(plus " + x + " (r (dash n 1)))";
+        break;
+      case 1:
+        step = "(less " + x + " 3 (r (dash n 1)) " + y + ")";
+        break;
+      case 2:
+        step = "(plus (r (dash n 1)) (plus " + x + " " + y + "))";
+        break;
+      default:
+        step = "(r (dash n (less " + x + " 0 1 1)))";  // a tail call
+    }
+    std::string text = "Y (r\\n\\less n 1 " + randbody(gen, 2, false) + " " + step + ") " +
+                       std::to_string(2 + gen() % 5);
+    same(text.c_str());
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(BodyCodes, AnEscapeInsideAnActivationEndsTheEvaluation) {
+  for (const char* text : {
+           "V 1 (Y (r\\n\\less n 1 (buck [out]) (plus n (r (dash n 1)))) 6)",
+           "V 1 (Y (r\\n\\less n 1 (road (I 4)) (plus n (r (dash n 1)))) 6)",
+           "Y (r\\n\\less n 1 (plus 1 ]) (plus n (r (dash n 1)))) 6",
+       })
+    same(text);
+  EXPECT_EQ(evaldump(termread("V 1 (Y (r\\n\\less n 1 (buck [out]) (plus n (r (dash n 1)))) 6)")),
+            "(] ['[\"out][\"roads][\"][\"][\"]])");
+}
+
+TEST_F(BodyCodes, ARecursionBuildsNoTermOfItsBody) {
+  // Counted in records: the terms, step by step, against the code.
+  const char* text = "Y (r\\n\\less n 2 1 (plus (plus (r (dash n 1)) (r (dash n 2))) 1)) 16";
+  uint64_t made = recmade();
+  int64_t steps = int64_t{1} << 40;
+  Node single = nodenone();
+  ASSERT_TRUE(evalsome(single, termread(text), steps));
+  uint64_t bysteps = recmade() - made;
+  made = recmade();
+  Node joined = nodenone();
+  evalterm(joined, termread(text));
+  EXPECT_LT((recmade() - made) * 2, bysteps);
+  EXPECT_EQ(termdump(joined), "3193");
+}
+
+// A call whose value is the body's leaves nothing waiting, as the machine's
+// frames do not grow there: a loop of calls runs in the store's budget that
+// the machine needs for it.
+TEST_F(BodyCodes, ATailCallLeavesNothingWaiting) {
+  recbudgetset(recstore.held + (uint64_t{8} << 20));
+  EXPECT_EQ(evaldump(termread("Y (r\\n\\less n 1 0 (r (dash n 1))) 300000")), "0");
+  EXPECT_FALSE(recspent());
+  // Where the calls do wait, the frames grow until the store is spent.
+  EXPECT_EQ(evaldump(termread("Y (r\\n\\plus 1 (r (plus n 1))) 0")), termdump(faultnode(faultmemory())));
+  recbudgetset(0);
+}
+
+// The stop flag ends a recursion that runs from its code, calls waiting or
+// not.
+TEST_F(BodyCodes, TheStopFlagEndsARecursionRunFromItsCode) {
+  const std::string halt = termdump(faultnode(faulthalt()));
+  evalhalt.store(true);
+  for (const char* text : {"Y (r\\n\\r (plus n 1)) 0", "Y (r\\n\\plus 1 (r (plus n 1))) 0"})
+    EXPECT_EQ(evaldump(termread(text)), halt) << text;
+  evalhalt.store(false);
+}
+
+}  // namespace
