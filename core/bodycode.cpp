@@ -1,5 +1,6 @@
 #include "core/bodycode.h"
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 #include <vector>
@@ -29,6 +30,9 @@ enum class OpKind : uint8_t {
            // where the machine would evaluate them in order; else hand
            // over the call a, the letters substituted
   apply,   // hand over the value below the argc on top applied to them
+  name,    // hand over the defined name a applied to the argc values on
+           // top; where its definition is this body (slot 1), enter the
+           // code again
   end,     // the value on top is the body's
 };
 
@@ -80,6 +84,9 @@ struct BodyCode {
   // as the fixed point: a call through a letter of (Y g) for a g whose body
   // is this one enters the code again (selfcall).
   NodeRec* fixhead = nullptr;
+  // The parameters' letters of the definition whose body this is, where it
+  // calls itself by name (name instructions of slot 1), outermost first.
+  uint8_t params[argsmost] = {};
 };
 
 namespace {
@@ -220,6 +227,7 @@ struct CodeMaker {
 
   void value(NodeRec* t, int deep);
   void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep);
+  void namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep);
   void callcode(NodeRec* h, BuiltinFn fn, const std::vector<NodeRec*>& args, size_t n, uint16_t made, int deep);
 };
 
@@ -356,6 +364,14 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
       }
       return;
     }
+    if (def && !args.empty() && args.size() <= argsmost && !linearbyte(atombyts(h)[0]) && !infodata(h) &&
+        classarity(h) == static_cast<int>(args.size())) {
+      // A defined name taking exactly these arguments, not as they stand:
+      // evaluated in order, then the machine expands the name, unless it
+      // is this very body.
+      namecall(h, def->elem.value.rec, args, made, deep);
+      return;
+    }
     if (!args.empty() && identity(h)) {
       // (I x y...) is (x y...): the first argument's spine goes first.
       ++made;
@@ -401,6 +417,44 @@ void CodeMaker::callcode(NodeRec* h, BuiltinFn fn, const std::vector<NodeRec*>& 
   op.back = here();
   push();
   // The head's own contractions come before its arguments'.
+  if (fine) c.ops[first].made = static_cast<uint16_t>(c.ops[first].made + made);
+}
+
+// Code that pushes the value of the defined name h applied to args, defn
+// its definition.
+void CodeMaker::namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep) {
+  size_t n = args.size();
+  uint16_t first = here();
+  for (size_t j = 0; j < n; ++j) {
+    path.push_back(CodeWait{WaitKind::builtin, static_cast<uint8_t>(j), h,
+                            std::vector<NodeRec*>(args.begin() + j + 1, args.end())});
+    value(args[j], deep + 1);
+    path.pop_back();
+  }
+  sp -= static_cast<int>(n);
+  CodeOp& op = emit(OpKind::name);
+  op.argc = static_cast<uint8_t>(n);
+  op.a = h;
+  handover(op);
+  push();
+  // Its own body, by the same letters: the machine's expansion of the name
+  // would run this code.
+  const NodeRec* body = defn;
+  uint8_t params[argsmost];
+  uint32_t letters = 0;
+  size_t binders = 0;
+  while (binders < n && formrec(body) == 'u') {
+    unsigned char x;
+    const NodeRec* inner;
+    if (!lambdaof(body, x, inner) || x < 'a' || x > 'z') break;
+    params[binders++] = static_cast<uint8_t>(x - 'a');
+    letters |= uint32_t{1} << (x - 'a');
+    body = inner;
+  }
+  if (binders == n && body == c.body && letters == c.letters) {
+    c.ops.back().slot = 1;
+    std::copy(params, params + n, c.params);
+  }
   if (fine) c.ops[first].made = static_cast<uint16_t>(c.ops[first].made + made);
 }
 
@@ -459,6 +513,25 @@ bool selfcall(const BodyCode* c, const NodeRec* v, unsigned char& f, unsigned ch
   if (!lambdaof(rghtrec(v), f, b1) || !lambdaof(b1, x, b2) || b2 != c->body) return false;
   if (f < 'a' || f > 'z' || x < 'a' || x > 'z') return false;
   return ((uint32_t{1} << (f - 'a')) | (uint32_t{1} << (x - 'a'))) == c->letters;
+}
+
+// The activation, at the hand-over at, calls its own code with vals
+// (borrowed) for the letters: it waits, unless this is its tail, and a
+// new one takes its place.
+void selfenter(Frames& k, Act& a, uint16_t at, NodeRec* const* vals) {
+  BodyCode* c = a.c;
+  // The callee's hold on the code and the body first: the caller's end, in
+  // a tail call, may let both go.
+  ++c->uses;
+  noderaise(c->body);
+  NodeRec* none = nullptr;
+  handover(k, none, a, at, nullptr);
+  a.c = c;
+  a.sp = 0;
+  for (int i = 0; i < c->envn; ++i) {
+    a.env[i] = vals[c->order[i]];
+    noderaise(a.env[i]);
+  }
 }
 
 // Self-calls entered directly between two the machine sees, which keeps
@@ -621,29 +694,44 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           NodeRec* arg = a.st[a.sp + 1];
           termlose(v);
           rulesmade(3);
-          // The callee's hold on the code and the body first: the caller's
-          // end, in a tail call, may let both go.
-          ++c->uses;
-          noderaise(c->body);
-          NodeRec* none = nullptr;
-          handover(k, none, a, at, nullptr);  // the caller waits, unless this is its tail
           NodeRec* vals[26];
           vals[f - 'a'] = fixed;
           vals[y - 'a'] = arg;
-          a.c = c;
-          for (int i = 0; i < c->envn; ++i) {
-            a.env[i] = vals[c->order[i]];
-            noderaise(a.env[i]);
-          }
+          selfenter(k, a, at, vals);
           termlose(fixed);
           termlose(arg);
-          a.sp = 0;
           at = 0;
           break;
         }
         if (selfgap <= 0) selfgap = selfpoll;
         NodeRec* x = v;
         for (int j = 1; j <= n; ++j) {
+          x = pairnew(x, a.st[a.sp + j]);
+          infoknown(x);
+        }
+        handover(k, e, a, at, x);
+        return;
+      }
+      case OpKind::name: {
+        int n = op.argc;
+        a.sp -= n;
+        if (op.slot == 1 && (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) &&
+            --selfgap > 0) {
+          // The name's expansion is this body again: one contraction.
+          rulesmade(1);
+          NodeRec* vals[26];
+          for (int j = 0; j < n; ++j) vals[c->params[j]] = a.st[a.sp + j];  // the innermost binder last
+          NodeRec* taken[argsmost];
+          std::copy(a.st + a.sp, a.st + a.sp + n, taken);
+          selfenter(k, a, at, vals);
+          for (int j = 0; j < n; ++j) termlose(taken[j]);
+          at = 0;
+          break;
+        }
+        if (selfgap <= 0) selfgap = selfpoll;
+        NodeRec* x = op.a;
+        noderaise(x);
+        for (int j = 0; j < n; ++j) {
           x = pairnew(x, a.st[a.sp + j]);
           infoknown(x);
         }

@@ -183,6 +183,7 @@ struct NameSlot {
   int binders = -1;                  // its parameters; -1: none prepared
   uint8_t order[argsmost];           // their letters - "a", outermost first
   SubstPlan plan;
+  BodyCode* code = nullptr;  // with the plan, the body's code or null
 };
 constexpr size_t nameslots = 512;
 NameSlot namecache[nameslots];
@@ -274,15 +275,25 @@ void planname(NameSlot& slot, NodeRec* value) {
     letters |= uint32_t{1} << (c - 'a');
     body = rghtrec(body);
   }
-  if (substplan(slot.plan, body, letters)) slot.binders = binders;
+  if (!substplan(slot.plan, body, letters)) return;
+  // The code last: making it looks names up, which may fill other slots.
+  BodyCode* code = codemake(body, letters);
+  if (slot.code) codelose(slot.code);
+  slot.code = code;
+  slot.binders = binders;
 }
 
 // The expansion of the redex e, n arguments, by the plan of its head's
 // slot, made for the definition the name has and for n parameters.
-inline void planrun(const NameSlot& slot, NodeRec*& e, NodeRec* const* args, int n) {
+// Where k allows, by the body's code instead.
+inline void planrun(Frames& k, const NameSlot& slot, NodeRec*& e, NodeRec* const* args, int n) {
   NodeRec* vals[26];
   for (int i = 0; i < n; ++i) vals[slot.order[i]] = args[i];  // the innermost binder last
-  NodeRec* r = substrun(slot.plan, vals);
+  NodeRec* r;
+  if (slot.code && k.joins)
+    coderun(k, r, slot.code, vals);
+  else
+    r = substrun(slot.plan, vals);
   redexfree(e, n);
   e = r;
 }
@@ -297,7 +308,7 @@ void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* c
     NodeRec* value = def->elem.value.rec;
     if (slot->planned != value) planname(*slot, value);
     if (slot->binders == n) {
-      planrun(*slot, e, args, n);
+      planrun(k, *slot, e, args, n);
       return;
     }
   }
@@ -653,7 +664,7 @@ void ruleone(Frames& k, NodeRec*& e) {
         return;
       }
       if (slot.def && slot.planned == slot.def->elem.value.rec && slot.binders == n && n > 0) {
-        planrun(slot, e, args, n);
+        planrun(k, slot, e, args, n);
         return;
       }
     }

@@ -20,6 +20,12 @@ void tables() {
   termdefine("dbl", "x\\plus x x");  // what the test registry's load evaluates
   termdefine("kk", "K");
   termdefine("ten", "plus 5 5");
+  // Recursions by name.
+  termdefine("nfib", "n\\less n 2 1 (plus (plus (nfib (dash n 1)) (nfib (dash n 2))) 1)");
+  termdefine("sum", "a\\n\\less n 1 a (sum (plus a n) (dash n 1))");  // calls in tail position
+  termdefine("even", "n\\less n 1 K (odd (dash n 1))");
+  termdefine("odd", "n\\less n 1 H (even (dash n 1))");
+  termdefine("hide", "n\\n\\less n 1 0 (plus n (hide 0 (dash n 1)))");  // the inner binder hides the outer
 }
 
 class BodyCodes : public ::testing::Test {
@@ -30,13 +36,17 @@ class BodyCodes : public ::testing::Test {
 // The machine without a budget runs a recursion's body from its code; one
 // step at a time, with a budget, it builds every term. Both must end with
 // the same term after the same contractions.
-void same(const char* text) {
-  tables();
+void same(const char* text, const std::string& rr = "") {
+  auto fresh = [&] {
+    tables();
+    if (!rr.empty()) termdefine("rr", rr);
+  };
+  fresh();
   uint64_t before = rulecount();
   Node joined = nodenone();
   evalterm(joined, termread(text));
   uint64_t counted = rulecount() - before;
-  tables();
+  fresh();
   before = rulecount();
   int64_t steps = int64_t{1} << 40;
   Node single = nodenone();
@@ -74,6 +84,8 @@ TEST_F(BodyCodes, ARecursionGivesWhatTheTermsGive) {
            "Y (r\\n\\less n 1 0 (plus (r (dash n 1)) (load n))) 6",
            "Y (r\\n\\less n 1 0 (plus (plus 1 (load n)) (plus n (r (dash n 1))))) 6",
            "Y (r\\n\\less (plus 0 (same n 3 (load n) n)) 1 0 (plus n (r (dash n 1)))) 8",
+           // by name
+           "nfib 12", "sum 0 40", "even 9", "V (odd 6) (even 6)", "hide 5 6",
            // deeper than the frames kept inline
            "Y (r\\n\\less n 1 0 (plus 1 (r (dash n 1)))) 3000",
        })
@@ -121,9 +133,16 @@ TEST_F(BodyCodes, RandomRecursionsGiveWhatTheTermsGive) {
       default:
         step = "(r (dash n (less " + x + " 0 1 1)))";  // a tail call
     }
-    std::string text = "Y (r\\n\\less n 1 " + randbody(gen, 2, false) + " " + step + ") " +
-                       std::to_string(2 + gen() % 5);
-    same(text.c_str());
+    std::string body = "less n 1 " + randbody(gen, 2, false) + " " + step;
+    std::string text = "Y (r\\n\\" + body + ") " + std::to_string(2 + gen() % 5);
+    std::string rr;
+    if (i % 2) {
+      // The same recursion by name.
+      for (size_t at; (at = body.find("(r ")) != std::string::npos;) body.replace(at, 3, "(rr ");
+      text = "rr " + std::to_string(2 + gen() % 5);
+      rr = "n\\" + body;
+    }
+    same(text.c_str(), rr);
     if (HasFailure()) break;
   }
 }
