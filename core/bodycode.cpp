@@ -47,6 +47,7 @@ struct CodeOp {
   uint16_t back = 0;    // a hand-over: where the activation goes on
   uint16_t recipe = 0;  // a hand-over: the frames the machine would have
   bool tail = false;    // a hand-over whose value is the body's: nothing waits
+  uint8_t plan = 0;     // term, lambda, check: 1 + the index of a's plan, or 0
   NodeRec* a = nullptr;
   NodeRec* b = nullptr;
   BuiltinFn fn = nullptr;
@@ -80,6 +81,9 @@ struct BodyCode {
   uint8_t order[26] = {};  // the letter of each value slot, "a" = 0
   std::vector<CodeOp> ops;
   std::vector<std::vector<CodeWait>> recipes;
+  // The substitution plans of the subterms that term instructions hand
+  // over, by the instruction's slot; a subterm too large for one has none.
+  std::vector<SubstPlan> plans;
   // The fixed point's own name inside its definition, where "Y" is defined
   // as the fixed point: a call through a letter of (Y g) for a g whose body
   // is this one enters the code again (selfcall).
@@ -221,8 +225,17 @@ struct CodeMaker {
     CodeOp& op = emit(OpKind::term);
     op.a = t;
     handover(op);
-    op.back = here();
+    plan(op);
     push();
+  }
+  // The plan of the subterm the last instruction, op, may hand over: made
+  // like a definition body's, as it may be substituted at every run.
+  void plan(CodeOp& op) {
+    SubstPlan made;
+    if (c.plans.size() < 255 && substplan(made, op.a, c.letters)) {
+      c.plans.push_back(std::move(made));
+      op.plan = static_cast<uint8_t>(c.plans.size());
+    }
   }
 
   void value(NodeRec* t, int deep);
@@ -257,10 +270,11 @@ void CodeMaker::value(NodeRec* t, int deep) {
     return;
   }
   if (formrec(t) == 'u') {
-    emit(OpKind::lambda).a = t;
+    CodeOp& op = emit(OpKind::lambda);
+    op.a = t;
     // Pushed when done, which a lambda form is; handed over otherwise.
-    handover(c.ops.back());
-    c.ops.back().back = here();
+    handover(op);
+    plan(op);
     push();
     return;
   }
@@ -304,6 +318,7 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
         op.pass = made;
         op.a = t;
         handover(op);
+        plan(op);
       }
       CodeOp& head = emit(OpKind::letter);
       head.slot = static_cast<uint8_t>(slot);
@@ -477,6 +492,15 @@ NodeRec* substfrom(const Act& a, NodeRec* t) {
   return substmany(t, vals, a.c->letters);
 }
 
+// The subterm of the instruction op with the letters substituted, by its
+// plan where it has one.
+NodeRec* substop(const Act& a, const CodeOp& op) {
+  if (!op.plan) return substfrom(a, op.a);
+  NodeRec* vals[26];
+  lettervals(a, vals);
+  return substrun(a.c->plans[op.plan - 1], vals);
+}
+
 // The end of an activation: its values, its hold on the body and the code.
 void actend(Act& a) {
   while (a.sp > 0) termlose(a.st[--a.sp]);
@@ -600,7 +624,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         break;
       }
       case OpKind::lambda: {
-        NodeRec* r = substfrom(a, op.a);
+        NodeRec* r = substop(a, op);
         infonow(r);
         if (!machdone(r)) {
           handover(k, e, a, at, r);
@@ -611,7 +635,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         break;
       }
       case OpKind::term:
-        handover(k, e, a, at, substfrom(a, op.a));
+        handover(k, e, a, at, substop(a, op));
         return;
       case OpKind::call: {
         int n = op.argc;
@@ -674,7 +698,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           ++at;
           break;
         }
-        handover(k, e, a, at, substfrom(a, op.a));
+        handover(k, e, a, at, substop(a, op));
         return;
       }
       case OpKind::apply: {
@@ -785,8 +809,12 @@ BodyCode* codemake(NodeRec* body, uint32_t letters) {
     }
     c->fixhead = fixpoint();
   }
-  // A body that is a single hand-over gains nothing.
-  if (!m.fine || m.sp != 1 || c->ops.size() < 3 || rulesgen() != c->gen) {
+  // A body with no built-in to call, no branch to choose and no name to
+  // call gains nothing over its substituted term.
+  bool gains = false;
+  for (const CodeOp& op : c->ops)
+    gains = gains || op.kind == OpKind::call || op.kind == OpKind::branch || op.kind == OpKind::name;
+  if (!m.fine || m.sp != 1 || !gains || rulesgen() != c->gen) {
     delete c;
     return nullptr;
   }
