@@ -48,6 +48,7 @@ struct CodeOp {
   uint16_t recipe = 0;  // a hand-over: the frames the machine would have
   bool tail = false;    // a hand-over whose value is the body's: nothing waits
   uint8_t plan = 0;     // term, lambda, check: 1 + the index of a's plan, or 0
+  bool truth = false;   // call: a branch takes the answer
   NodeRec* a = nullptr;
   NodeRec* b = nullptr;
   BuiltinFn fn = nullptr;
@@ -360,6 +361,7 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
       callcode(h, builtin->elem.value.fn, args, n, made, deep);
       path.pop_back();
       --sp;
+      if (fine) c.ops.back().truth = true;
       uint16_t at = here();
       {
         CodeOp& op = emit(OpKind::branch);
@@ -653,11 +655,19 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           e = r;
           return;
         }
-        infonow(r);
         if (rulesgen() != c->gen) {
+          infonow(r);
           giveup(k, e, a, at, r);
           return;
         }
+        if (op.truth && (truthatom(r, 'K') || truthatom(r, 'H'))) {
+          // A relation's answer, which the branch next takes and lets go:
+          // done, without asking what its name means.
+          a.st[a.sp++] = r;
+          ++at;
+          break;
+        }
+        infonow(r);
         if (!machdone(r)) {
           handover(k, e, a, at, r);
           return;
