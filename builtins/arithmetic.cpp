@@ -325,3 +325,20 @@ Node& mult(Node& out, Node& app) { return operate(out, app, valumult); }
 Node& over(Node& out, Node& app) { return operate(out, app, valuover); }
 Node& plus(Node& out, Node& app) { return operate(out, app, valuplus); }
 Node& powa(Node& out, Node& app) { return operate(out, app, valupowa); }
+
+// The sum and difference of two words of at most 18 digits have at most 19:
+// no overflow.
+NodeRec* dashfast(NodeRec* const* args) {
+  int64_t a, b;
+  return fastwords(args, a, b) ? fastgive(longnumb(a - b)) : nullptr;
+}
+
+NodeRec* multfast(NodeRec* const* args) {
+  int64_t a, b, c;
+  return fastwords(args, a, b) && !__builtin_mul_overflow(a, b, &c) ? fastgive(longnumb(c)) : nullptr;
+}
+
+NodeRec* plusfast(NodeRec* const* args) {
+  int64_t a, b;
+  return fastwords(args, a, b) ? fastgive(longnumb(a + b)) : nullptr;
+}

@@ -29,3 +29,8 @@ Node& mult(Node& out, Node& app);
 Node& over(Node& out, Node& app);
 Node& plus(Node& out, Node& app);
 Node& powa(Node& out, Node& app);
+
+// Their fast entries for two small integers (FastFn, core/registry.h).
+NodeRec* dashfast(NodeRec* const* args);
+NodeRec* multfast(NodeRec* const* args);
+NodeRec* plusfast(NodeRec* const* args);

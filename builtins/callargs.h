@@ -35,7 +35,9 @@
 
 #include "foundation/must.h"
 #include "foundation/text.h"
+#include "values/intarith.h"
 #include "values/node.h"
+#include "values/nodeinfo.h"
 
 // The call a built-in is making now: CallArgs makes its call the current
 // one for as long as it lives (a built-in that evaluates further program
@@ -184,6 +186,23 @@ struct CallCount {
   int64_t value;  // valid when fits
 };
 CallCount callcount(const Node& n);
+
+// ---- Fast entries (FastFn, core/registry.h) ----
+
+// Whether both arguments of a fast entry are decimal atoms of integers a
+// machine word holds with room (hintword), a and b, and of the kind the
+// relations and operators read as integers. Any other form, a negative
+// zero, leading zeros or a longer number among them, is left to the
+// built-in's function.
+inline bool fastwords(NodeRec* const* args, int64_t& a, int64_t& b) {
+  return hintword(args[0], a) && hintword(args[1], b) && !infodata(args[0]) && !infodata(args[1]);
+}
+
+// A fast entry's answer: the reference r holds, given up.
+inline NodeRec* fastgive(Node r) { return nodegive(r); }
+
+// A fast entry's truth: a fresh atom "K" or "H", as callbool makes it.
+inline NodeRec* fastbool(bool truth) { return fastgive(atombyte(truth ? 'K' : 'H')); }
 
 // ---- Byte arguments ----
 

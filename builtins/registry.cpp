@@ -18,8 +18,8 @@
 namespace {
 
 // ==== THE BUILT-INS: one line each, in alphabetical order of their names ====
-// Declare each function in the header of the file that defines it and
-// include that header above.
+// Declare each function, and each fast entry a line names, in the header of
+// the file that defines it and include that header above.
 const BuiltinLine builtinlines[] = {
     {"bond", 1, bond},
     {"buck", 1, buck},
@@ -29,22 +29,22 @@ const BuiltinLine builtinlines[] = {
     {"copy", 2, copy},
     {"cork", 3, cork},
     {"cray", 0, cray},
-    {"dash", 2, dash},
-    {"diff", 2, diff},
-    {"gteq", 2, gteq},
+    {"dash", 2, dash, dashfast},
+    {"diff", 2, diff, difffast},
+    {"gteq", 2, gteq, gteqfast},
     {"init", 1, init},
     {"leaf", 1, leaf},
     {"leak", 1, leak},
     {"left", 1, left},
-    {"less", 2, less},
+    {"less", 2, less, lessfast},
     {"lisp", 1, lisp},
     {"lits", 1, lits},
     {"load", 1, load},
     {"look", 2, look},
     {"lots", 1, lots},
-    {"mult", 2, mult},
+    {"mult", 2, mult, multfast},
     {"over", 2, over},
-    {"plus", 2, plus},
+    {"plus", 2, plus, plusfast},
     {"post", 2, post},
     {"powa", 2, powa},
     {"rank", 1, rank},
@@ -52,7 +52,7 @@ const BuiltinLine builtinlines[] = {
     {"real", 1, real},
     {"rght", 1, rght},
     {"road", 1, road},
-    {"same", 2, same},
+    {"same", 2, same, samefast},
     {"tern", 1, tern},
     {"trim", 3, trim},
     {"type", 1, type},
@@ -67,7 +67,7 @@ void builtinrows(BuiltinTable& map, std::span<const BuiltinLine> rows) {
   for (const BuiltinLine& line : rows) {
     MUST(line.fn != nullptr);
     MUST(!builtinfind(map, textcstr(line.name)));
-    builtinput(map, textcstr(line.name)) = BuiltinEntry{line.arity, line.fn};
+    builtinput(map, textcstr(line.name)) = BuiltinEntry{line.arity, line.fn, line.fast};
   }
 }
 

@@ -141,6 +141,28 @@ Node& tern(Node& out, Node& app) {
   return callgive(out, nodeshare(args.take(0)));
 }
 
+NodeRec* difffast(NodeRec* const* args) {
+  int64_t a, b;
+  if (args[0] == args[1]) return fastbool(false);
+  return fastwords(args, a, b) ? fastbool(a != b) : nullptr;
+}
+
+NodeRec* gteqfast(NodeRec* const* args) {
+  int64_t a, b;
+  return fastwords(args, a, b) ? fastbool(a >= b) : nullptr;
+}
+
+NodeRec* lessfast(NodeRec* const* args) {
+  int64_t a, b;
+  return fastwords(args, a, b) ? fastbool(a < b) : nullptr;
+}
+
+NodeRec* samefast(NodeRec* const* args) {
+  int64_t a, b;
+  if (args[0] == args[1]) return fastbool(true);
+  return fastwords(args, a, b) ? fastbool(a == b) : nullptr;
+}
+
 Node& type(Node& out, Node& app) {
   // The kind of a list is told by its first cell, however ill-formed the
   // rest of its numeral.

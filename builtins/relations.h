@@ -27,3 +27,10 @@ Node& raws(Node& out, Node& app);
 Node& same(Node& out, Node& app);
 Node& tern(Node& out, Node& app);
 Node& type(Node& out, Node& app);
+
+// The fast entries of the four kind relations (FastFn, core/registry.h):
+// two small integers, and for same and diff one node on both sides.
+NodeRec* difffast(NodeRec* const* args);
+NodeRec* gteqfast(NodeRec* const* args);
+NodeRec* lessfast(NodeRec* const* args);
+NodeRec* samefast(NodeRec* const* args);

@@ -16,10 +16,27 @@
 // and returns out.
 using BuiltinFn = Node& (*)(Node& out, Node& app);
 
+// A built-in's optional fast entry, for the arguments its callers pass most
+// (two small integers, say), with none of the calling convention's handles:
+// args[0..arity) are a1..an, borrowed, in normal form, their information
+// computed. It answers a new reference to exactly what fn would answer for
+// that application (the same bytes, the same kind of node: a fresh atom
+// where fn makes one), or null, having done nothing at all, for arguments it
+// does not take; fn then runs as usual. It never answers an escape, never
+// changes DefTable and never throws.
+using FastFn = NodeRec* (*)(NodeRec* const* args);
+
 struct BuiltinEntry {
-  uint8_t arity;  // arguments read off the application, 0 to 7
-  BuiltinFn fn;   // null until the registry is filled
+  uint8_t arity;          // arguments read off the application, 0 to 7
+  BuiltinFn fn;           // null until the registry is filled
+  FastFn fast = nullptr;  // none for most built-ins
 };
+
+// The built-in's answer for the arguments by its fast entry, or null when
+// it has none or the entry does not take them.
+inline NodeRec* callfast(const BuiltinEntry& entry, NodeRec* const* args) {
+  return entry.fast ? entry.fast(args) : nullptr;
+}
 
 using BuiltinNode = TreeNode<TreePair<Text, BuiltinEntry>>;
 using BuiltinTable = TreeMap<TreePair<Text, BuiltinEntry>>;

@@ -127,6 +127,18 @@ __attribute__((noinline)) bool callbuiltin(BuiltinFn fn, bool loads, Frames& k, 
 
 namespace {
 
+// Rule 1 for the built-in of the entry b applied to args[0..n), the redex
+// e. Its fast entry answers first where it has one: the redex then goes as
+// a contraction's does.
+inline void callentry(const BuiltinEntry& b, bool loads, Frames& k, NodeRec*& e, NodeRec* const* args, int n) {
+  if (NodeRec* r = callfast(b, args)) {
+    redexfree(e, n);
+    e = r;
+    return;
+  }
+  callbuiltin(b.fn, loads, k, e, args, n);
+}
+
 // Rule 9: (m v), m the memo frame head ")name".
 void keepvalue(NodeRec*& e, NodeRec* head, NodeRec* v) {
   const unsigned char* name = atombyts(head) + 1;
@@ -629,7 +641,7 @@ __attribute__((noinline)) void rulehead(Frames& k, NodeRec*& e, NodeRec* h, Node
       bool loads;
       NameSlot* slot = namefind(h, def, builtin, loads);
       if (builtin) {
-        callbuiltin(builtin->elem.value.fn, loads, k, e, args, n);
+        callentry(builtin->elem.value, loads, k, e, args, n);
         return;
       }
       expandname(k, e, h, def, args, n, slot);
@@ -660,7 +672,7 @@ void ruleone(Frames& k, NodeRec*& e) {
     const NameSlot& slot = nameslot(h);
     if (namehit(slot, h)) {
       if (slot.builtin) {
-        callbuiltin(slot.builtin->elem.value.fn, slot.loads, k, e, args, n);
+        callentry(slot.builtin->elem.value, slot.loads, k, e, args, n);
         return;
       }
       if (slot.def && slot.planned == slot.def->elem.value.rec && slot.binders == n && n > 0) {

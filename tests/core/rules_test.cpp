@@ -308,6 +308,38 @@ TEST_F(Rules, AMemoFrameForANameNowInNoMemoGoesOnWithoutKeeping) {
   EXPECT_EQ(defdump("cc"), "(I 9)");
 }
 
+// A stand-in whose fast entry takes a first argument "1" alone, answering
+// "F", and whose function answers "G", counting its calls.
+int fullcalls = 0;
+
+Node& fullcall(Node& out, Node& app) {
+  ++fullcalls;
+  app = nodenone();
+  out = atomcstr("G");
+  return out;
+}
+
+NodeRec* fastcall(NodeRec* const* args) {
+  if (!atomtest(args[0]) || atombyts(args[0])[0] != '1') return nullptr;
+  Node r = atomcstr("F");
+  return nodegive(r);
+}
+
+TEST_F(Rules, ABuiltinsFastEntryAnswersFirstAndItsFunctionWhereItDeclines) {
+  builtinput(builtintable(), textcstr("fopen")) = BuiltinEntry{2, fullcall, fastcall};
+  fullcalls = 0;
+  // The first call finds the name anew, the later ones in its slot; the
+  // test's reference to the shared argument is the last one after each.
+  Node held = termread("[a]");
+  for (const char* first : {"1", "3", "1", "4"}) {
+    Node t = appltwo(atomcstr("V"), appltwo(atomcstr("fopen"), atomcstr(first), held),
+                     appltwo(atomcstr("fopen"), atomcstr("1"), held));
+    EXPECT_EQ(evaldump(std::move(t)), std::string("((V ") + (first[0] == '1' ? "F" : "G") + ") F)");
+    EXPECT_EQ(nodecount(held.rec), 1u);
+  }
+  EXPECT_EQ(fullcalls, 2);
+}
+
 void rule(Node t) {
   Node out = nodenone();
   evalrule(out, std::move(t));

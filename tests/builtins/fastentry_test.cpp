@@ -1,0 +1,159 @@
+// The fast entries of the integer operators and relations against the
+// built-ins' own functions: wherever an entry answers, its answer is the
+// function's, byte for byte and in the same kind of node; it declines
+// exactly the forms it does not take, and declining leaves the arguments
+// as they were.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "builtins/registry.h"
+#include "core/prelude.h"
+#include "core/tables.h"
+#include "tests/support/builtincall.h"
+#include "tests/support/textstr.h"
+#include "values/blobs.h"
+#include "values/nodeinfo.h"
+#include "values/printer.h"
+#include "values/reals.h"
+#include "values/vectors.h"
+
+namespace {
+
+const char* const fastnames[] = {"dash", "diff", "gteq", "less", "mult", "plus", "same"};
+
+const BuiltinEntry& entryof(const char* name) {
+  BuiltinNode* node = builtinfind(builtintable(), textcstr(name));
+  EXPECT_NE(node, nullptr) << name;
+  return node->elem.value;
+}
+
+Node atom(const std::string& s) { return atomfrom(txt(s)); }
+std::string show(const Node& n) { return str(nodeshow(n)); }
+
+// The value of a decimal atom's text when it is the form the entries take:
+// digits, a leading "0" for a negative number, no further leading zero, at
+// most 18 bytes.
+bool wordform(const std::string& s, __int128& v) {
+  if (s.empty() || s.size() > 18) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  bool nega = s.size() > 1 && s[0] == '0';
+  if (nega && s[1] == '0') return false;
+  v = 0;
+  for (size_t i = nega; i < s.size(); ++i) v = v * 10 + (s[i] - '0');
+  if (nega) v = -v;
+  return true;
+}
+
+// Whether the entry of name should answer for x and y, the atoms' texts or
+// empty for other values; same says whether they are one node.
+bool takes(const std::string& name, const std::string& x, const std::string& y, bool same) {
+  if (same && (name == "same" || name == "diff")) return true;
+  __int128 a, b;
+  if (!wordform(x, a) || !wordform(y, b)) return false;
+  __int128 p = a * b;
+  return name != "mult" || (p >= INT64_MIN && p <= INT64_MAX);
+}
+
+// The entry of name on x and y against its function: answers whether the
+// entry answered, each answer checked.
+bool agrees(const char* name, const Node& x, const Node& y) {
+  const BuiltinEntry& b = entryof(name);
+  nodeinfo(x);
+  nodeinfo(y);
+  uint64_t hx = x.rec->head, hy = y.rec->head;
+  NodeRec* args[2] = {x.rec, y.rec};
+  NodeRec* got = b.fast(args);
+  // Neither counts nor information touched, whatever the answer.
+  EXPECT_EQ(x.rec->head, hx) << name;
+  EXPECT_EQ(y.rec->head, hy) << name;
+  if (!got) return false;
+  Node fast = nodetake(got);
+  Node full = builtincall(b.fn, name, x, y);
+  std::string what = std::string(name) + " " + show(x) + " " + show(y);
+  EXPECT_EQ(show(fast), show(full)) << what;
+  // A fresh atom as the function makes it: the same header (one
+  // reference, the same length field, no information) and bytes.
+  EXPECT_TRUE(atomtest(fast.rec)) << what;
+  EXPECT_EQ(fast.rec->head, full.rec->head) << what;
+  EXPECT_EQ(str(atomtext(fast)), str(atomtext(full))) << what;
+  EXPECT_NE(fast.rec, x.rec) << what;
+  EXPECT_NE(fast.rec, y.rec) << what;
+  return true;
+}
+
+// Every entry on x and y, and on x with itself, against its function and
+// against the forms it takes.
+void allagree(const Node& x, const std::string& xs, const Node& y, const std::string& ys) {
+  for (const char* name : fastnames) {
+    EXPECT_EQ(agrees(name, x, y), takes(name, xs, ys, x.rec == y.rec)) << name << " " << show(x) << " " << show(y);
+    EXPECT_EQ(agrees(name, x, x), takes(name, xs, xs, true)) << name << " " << show(x);
+  }
+}
+
+class FastEntries : public ::testing::Test {
+ protected:
+  void SetUp() override { combload(); }
+  void TearDown() override { defsreset(); }
+};
+
+TEST_F(FastEntries, EachIsRegisteredWithItsBuiltin) {
+  for (const char* name : fastnames) EXPECT_NE(entryof(name).fast, nullptr) << name;
+}
+
+TEST_F(FastEntries, AgreeWithTheFunctionsOnTheEdgesAndDeclineEveryOtherForm) {
+  // Decimal atoms: zero, signs, the largest and smallest taken and one
+  // past each, leading zeros, products at and past the word's ends, bytes
+  // that are no digits.
+  const std::vector<std::string> decimals = {
+      "0", "1", "9", "01", "09", "10", "99", "0100", "123456789",
+      "999999999999999999", "1000000000000000000", "099999999999999999", "0100000000000000000",
+      "3037000499", "3037000500", "03037000500", "072057594037927936", "128", "4294967296", "04294967296",
+      "00", "000", "007", "0012", "012a", "12a", "1 2", std::string("1\0" "2", 3), "1.5"};
+  // Other values: a real, a text, a byte string, vectors, a numeral list,
+  // a truth atom, exact fractions.
+  Node numeral = applmake(applmake(atom("J"), atom("K")), atom("K"));
+  std::vector<Node> others = {realatom(1.5), realatom(0), atom("[12]"), blobmake(txt("12")),
+                              crayplus(craynone(0), atom("1")), craynone(0), numeral, atom("K"), atom("H"),
+                              atom("003"), atom("004")};
+  std::vector<Node> atoms;
+  for (const std::string& s : decimals) atoms.push_back(atom(s));
+  for (size_t i = 0; i < atoms.size(); ++i) {
+    for (size_t j = 0; j < atoms.size(); ++j) allagree(atoms[i], decimals[i], atoms[j], decimals[j]);
+    for (const Node& o : others) {
+      allagree(atoms[i], decimals[i], o, "");
+      allagree(o, "", atoms[i], decimals[i]);
+    }
+  }
+  for (const Node& o : others)
+    for (const Node& p : others) allagree(o, "", p, "");
+  // Two atoms of one integer are equal, not one node.
+  allagree(atom("042"), "042", atom("042"), "042");
+}
+
+// A random decimal text: sometimes a leading "0" for the sign, sometimes a
+// leading zero more, 1 to 20 digits.
+std::string randomdecimal(std::mt19937_64& rng) {
+  std::string s;
+  if (rng() % 3 == 0) s += '0';
+  if (rng() % 8 == 0) s += '0';
+  size_t digits = 1 + rng() % 20;
+  if (rng() % 2 == 0) digits = 1 + rng() % 4;  // the small numbers programs mostly use
+  for (size_t i = 0; i < digits; ++i) s += static_cast<char>('0' + rng() % 10);
+  return s;
+}
+
+TEST_F(FastEntries, AgreeWithTheFunctionsOnRandomOperands) {
+  std::mt19937_64 rng(21);
+  for (int round = 0; round < 3000; ++round) {
+    std::string xs = randomdecimal(rng), ys = rng() % 8 == 0 ? xs : randomdecimal(rng);
+    allagree(atom(xs), xs, atom(ys), ys);
+  }
+}
+
+}  // namespace
