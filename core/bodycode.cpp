@@ -22,7 +22,7 @@ enum class OpKind : uint8_t {
   letter,  // push the value of the letter in slot
   lambda,  // push the lambda form a with the letters substituted
   term,    // hand over the subterm a with the letters substituted
-  call,    // call the built-in fn, head atom a, on the argc values on top
+  call,    // call the built-in of entry, head atom a, on the argc values on top
   branch,  // take a relation's answer: "K" goes on, "H" goes to next;
            // anything else: hand over (answer a b), the letters substituted
   jump,    // go on at next
@@ -51,7 +51,7 @@ struct CodeOp {
   bool truth = false;   // call: a branch takes the answer
   NodeRec* a = nullptr;
   NodeRec* b = nullptr;
-  BuiltinFn fn = nullptr;
+  const BuiltinEntry* entry = nullptr;  // call: the built-in's registry entry
 };
 
 // What a point of the code lies in, outermost first: an application being
@@ -242,7 +242,8 @@ struct CodeMaker {
   void value(NodeRec* t, int deep);
   void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep);
   void namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep);
-  void callcode(NodeRec* h, BuiltinFn fn, const std::vector<NodeRec*>& args, size_t n, uint16_t made, int deep);
+  void callcode(NodeRec* h, const BuiltinEntry* entry, const std::vector<NodeRec*>& args, size_t n, uint16_t made,
+                int deep);
 };
 
 // Code that pushes the value of t.
@@ -349,7 +350,7 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
       if (loads || infodata(h) || m < 1 || m > argsmost || linearbyte(atombyts(h)[0])) break;
       size_t n = static_cast<size_t>(m);
       if (args.size() == n) {
-        callcode(h, builtin->elem.value.fn, args, n, made, deep);
+        callcode(h, &builtin->elem.value, args, n, made, deep);
         return;
       }
       if (args.size() != n + 2) break;
@@ -358,7 +359,7 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
       // A relation applied to two more: its answer chooses one, and the
       // value of the chosen is the value of the whole.
       path.push_back(CodeWait{WaitKind::branch, 0, nullptr, {args[n], args[n + 1]}});
-      callcode(h, builtin->elem.value.fn, args, n, made, deep);
+      callcode(h, &builtin->elem.value, args, n, made, deep);
       path.pop_back();
       --sp;
       if (fine) c.ops.back().truth = true;
@@ -415,7 +416,8 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
 
 // Code that pushes the built-in's answer on the first n of args, its head
 // h.
-void CodeMaker::callcode(NodeRec* h, BuiltinFn fn, const std::vector<NodeRec*>& args, size_t n, uint16_t made,
+void CodeMaker::callcode(NodeRec* h, const BuiltinEntry* entry, const std::vector<NodeRec*>& args, size_t n,
+                         uint16_t made,
                         int deep) {
   uint16_t first = here();
   for (size_t j = 0; j < n; ++j) {
@@ -428,7 +430,7 @@ void CodeMaker::callcode(NodeRec* h, BuiltinFn fn, const std::vector<NodeRec*>& 
   CodeOp& op = emit(OpKind::call);
   op.argc = static_cast<uint8_t>(n);
   op.a = h;
-  op.fn = fn;
+  op.entry = entry;
   op.made = 1;
   handover(op);
   op.back = here();
@@ -642,18 +644,23 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
       case OpKind::call: {
         int n = op.argc;
         a.sp -= n;
-        NodeRec* args[argsmost];
-        NodeRec* r = op.a;
-        noderaise(r);
-        for (int j = 0; j < n; ++j) {
-          args[j] = a.st[a.sp + j];
-          r = pairnew(r, args[j]);
-          infoknown(r);
-        }
-        if (callbuiltin(op.fn, false, k, r, args, n)) {
-          actend(a);
-          e = r;
-          return;
+        NodeRec* r = callfast(*op.entry, a.st + a.sp);
+        if (r) {
+          for (int j = 0; j < n; ++j) termlose(a.st[a.sp + j]);
+        } else {
+          NodeRec* args[argsmost];
+          r = op.a;
+          noderaise(r);
+          for (int j = 0; j < n; ++j) {
+            args[j] = a.st[a.sp + j];
+            r = pairnew(r, args[j]);
+            infoknown(r);
+          }
+          if (callbuiltin(op.entry->fn, false, k, r, args, n)) {
+            actend(a);
+            e = r;
+            return;
+          }
         }
         if (rulesgen() != c->gen) {
           infonow(r);
