@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -50,19 +51,38 @@ bool wordform(const std::string& s, __int128& v) {
   return true;
 }
 
-// Whether the entry of name should answer for x and y, the atoms' texts or
-// empty for other values; same says whether they are one node.
-bool takes(const std::string& name, const std::string& x, const std::string& y, bool same) {
-  if (same && (name == "same" || name == "diff")) return true;
-  __int128 a, b;
-  if (!wordform(x, a) || !wordform(y, b)) return false;
-  __int128 p = a * b;
-  return name != "mult" || (p >= INT64_MIN && p <= INT64_MAX);
+// The decimal atom of v: a leading "0" for a negative number.
+std::string spell(__int128 v) {
+  if (v == 0) return "0";
+  std::string s;
+  for (__int128 m = v < 0 ? -v : v; m > 0; m /= 10) s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+  return v < 0 ? "0" + s : s;
 }
 
-// The entry of name on x and y against its function: answers whether the
-// entry answered, each answer checked.
-bool agrees(const char* name, const Node& x, const Node& y) {
+// What the entry of name should answer for x and y, the atoms' texts or
+// empty for other values, as printed; nothing where it should decline. same
+// says whether they are one node.
+std::optional<std::string> expected(const std::string& name, const std::string& x, const std::string& y, bool same) {
+  if (same && name == "same") return "K";
+  if (same && name == "diff") return "H";
+  __int128 a, b;
+  if (!wordform(x, a) || !wordform(y, b)) return std::nullopt;
+  auto truth = [](bool t) { return std::string(t ? "K" : "H"); };
+  if (name == "plus") return spell(a + b);
+  if (name == "dash") return spell(a - b);
+  if (name == "mult") {
+    if (a * b < INT64_MIN || a * b > INT64_MAX) return std::nullopt;
+    return spell(a * b);
+  }
+  if (name == "less") return truth(a < b);
+  if (name == "gteq") return truth(a >= b);
+  if (name == "same") return truth(a == b);
+  return truth(a != b);
+}
+
+// The entry of name on x and y against its function: answers the entry's
+// answer as printed, each answer checked, or nothing when it declined.
+std::optional<std::string> agrees(const char* name, const Node& x, const Node& y) {
   const BuiltinEntry& b = entryof(name);
   nodeinfo(x);
   nodeinfo(y);
@@ -72,7 +92,7 @@ bool agrees(const char* name, const Node& x, const Node& y) {
   // Neither counts nor information touched, whatever the answer.
   EXPECT_EQ(x.rec->head, hx) << name;
   EXPECT_EQ(y.rec->head, hy) << name;
-  if (!got) return false;
+  if (!got) return std::nullopt;
   Node fast = nodetake(got);
   Node full = builtincall(b.fn, name, x, y);
   std::string what = std::string(name) + " " + show(x) + " " + show(y);
@@ -84,15 +104,15 @@ bool agrees(const char* name, const Node& x, const Node& y) {
   EXPECT_EQ(str(atomtext(fast)), str(atomtext(full))) << what;
   EXPECT_NE(fast.rec, x.rec) << what;
   EXPECT_NE(fast.rec, y.rec) << what;
-  return true;
+  return show(fast);
 }
 
 // Every entry on x and y, and on x with itself, against its function and
-// against the forms it takes.
+// against the forms it takes and the answers due.
 void allagree(const Node& x, const std::string& xs, const Node& y, const std::string& ys) {
   for (const char* name : fastnames) {
-    EXPECT_EQ(agrees(name, x, y), takes(name, xs, ys, x.rec == y.rec)) << name << " " << show(x) << " " << show(y);
-    EXPECT_EQ(agrees(name, x, x), takes(name, xs, xs, true)) << name << " " << show(x);
+    EXPECT_EQ(agrees(name, x, y), expected(name, xs, ys, x.rec == y.rec)) << name << " " << show(x) << " " << show(y);
+    EXPECT_EQ(agrees(name, x, x), expected(name, xs, xs, true)) << name << " " << show(x);
   }
 }
 
