@@ -24,5 +24,30 @@ Node hintnega(Node x);
 Node overstep(bool down, Node a, Node b);
 // Reads a decimal atom in integer form of at most 18 bytes, all digits, into
 // v; false for any other node, which takes the general way. Sums and
-// differences of two such numbers fit a machine word.
-bool hintword(const NodeRec* r, int64_t& v);
+// differences of two such numbers fit a machine word. Inline: the
+// arithmetic and relations on small integers read two at every call.
+inline bool hintword(const NodeRec* r, int64_t& v) {
+  if (!atomtest(r)) return false;
+  const unsigned char* p = atombyts(r);
+  if (p[0] < '0' || p[0] > '9') return false;
+  // A number atom's length field holds its size, unless it is too long for
+  // the field.
+  int64_t n = nodeleng(r) ? nodeleng(r) : atomsizerec(r);
+  if (n < 1 || n > 18) return false;
+  if (p[0] == '0' && p[1] == '0') return false;
+  int64_t i = 0;
+  if (p[0] == '0') {
+    if (n == 1) {
+      v = 0;
+      return true;
+    }
+    i = 1;
+  }
+  int64_t m = 0;
+  for (; i < n; ++i) {
+    if (p[i] < '0' || p[i] > '9') return false;
+    m = m * 10 + (p[i] - '0');
+  }
+  v = p[0] == '0' ? -m : m;
+  return true;
+}
