@@ -176,10 +176,17 @@ bool wrapper(const NodeRec* body) {
 // no block is smaller than recsmall), then, for a name that does not end
 // within them, by the rest of its bytes.
 //
+// A name of one byte, as the truth atoms "K" and "H" the relations answer
+// afresh and the operator constants, has a slot of its own, keyed by the
+// byte: the byte is the whole name, so a hit needs only the generation.
+//
 // A slot also keeps the definition's body prepared for substitution, made
 // at the first expansion for the value the entry then holds: that value
 // stays alive and unchanged while the entry holds it, and within one
 // generation the entry of a name with parameters is never given another.
+// The same holds for the value a constant keeps once it is done: no memo
+// frame is opened for it again within the generation, so a slot remembers
+// it and answers it at once.
 constexpr size_t namewords = 2;
 static_assert(sizeof(NodeRec) + namewords * 8 <= recsmall, "the words a slot confirms lie in every record");
 
@@ -196,9 +203,11 @@ struct NameSlot {
   uint8_t order[argsmost];           // their letters - "a", outermost first
   SubstPlan plan;
   BodyCode* code = nullptr;  // with the plan, the body's code or null
+  const NodeRec* kept = nullptr;  // a constant's value, found done
 };
 constexpr size_t nameslots = 512;
 NameSlot namecache[nameslots];
+NameSlot byteslots[256];
 
 bool samename(const Text& key, const unsigned char* p) {
   int64_t n = textleng(key);
@@ -222,13 +231,21 @@ inline bool namesame(const NameSlot& slot, const unsigned char* p) {
   return !slot.longname || samename(slot.def ? slot.def->elem.key : slot.builtin->elem.key, p);
 }
 
-inline NameSlot& nameslot(const NodeRec* h) { return namecache[(reinterpret_cast<uintptr_t>(h) >> 4) % nameslots]; }
+// The slot of the atom h, whose payload is p.
+inline NameSlot& nameslot(const NodeRec* h, const unsigned char* p) {
+  if (p[1] == 0) return byteslots[p[0]];
+  return namecache[(reinterpret_cast<uintptr_t>(h) >> 4) % nameslots];
+}
 
-// Whether the slot of the atom h holds h's entries. A slot is only ever
-// filled for an atom the rules read as a name, and a hit means the same
-// bytes, so a hit also tells that h is a name.
-inline bool namehit(const NameSlot& slot, const NodeRec* h) {
-  return slot.atom == h && slot.gen == namegen && namesame(slot, atombyts(h));
+// The slot of the atom h when it holds h's entries, else null. A slot is
+// only ever filled for an atom the rules read as a name, and a hit means
+// the same bytes, so a hit also tells that h is a name.
+inline NameSlot* namehit(const NodeRec* h) {
+  const unsigned char* p = atombyts(h);
+  NameSlot& slot = nameslot(h, p);
+  if (slot.gen != namegen) return nullptr;
+  if (p[1] != 0 && (slot.atom != h || !namesame(slot, p))) return nullptr;
+  return &slot;
 }
 
 // The entries of the head name h, looked up and kept in its slot; answers
@@ -236,7 +253,7 @@ inline bool namehit(const NameSlot& slot, const NodeRec* h) {
 __attribute__((noinline)) NameSlot* namefill(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin,
                                              bool& loads) {
   const unsigned char* p = atombyts(h);
-  NameSlot& slot = nameslot(h);
+  NameSlot& slot = nameslot(h, p);
   size_t n = std::strlen(reinterpret_cast<const char*>(p));
   def = mapfindbytes(deftable(), p, n);
   // Every registered name has its wrapper in DefTable (the loaders refuse
@@ -246,6 +263,12 @@ __attribute__((noinline)) NameSlot* namefill(const NodeRec* h, NodeMapNode*& def
   loads = builtin && (samename(builtin->elem.key, reinterpret_cast<const unsigned char*>("load")) ||
                       samename(builtin->elem.key, reinterpret_cast<const unsigned char*>("road")));
   if (!def && !builtin) return nullptr;
+  // A slot refilled for the same entry within its generation keeps what
+  // it has prepared for it.
+  if (slot.gen != namegen || slot.def != def) {
+    slot.planned = nullptr;
+    slot.kept = nullptr;
+  }
   slot.atom = h;
   slot.gen = namegen;
   for (size_t i = 0; i < namewords; ++i) slot.words[i] = nameword(p, i);
@@ -253,19 +276,18 @@ __attribute__((noinline)) NameSlot* namefill(const NodeRec* h, NodeMapNode*& def
   slot.def = def;
   slot.builtin = builtin;
   slot.loads = loads;
-  slot.planned = nullptr;
   return &slot;
 }
 
 // The entries of the head name h; answers its slot, or null when it has
 // none. A hit is answered inline.
 inline NameSlot* namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
-  NameSlot& slot = nameslot(h);
-  if (!namehit(slot, h)) return namefill(h, def, builtin, loads);
-  def = slot.def;
-  builtin = slot.builtin;
-  loads = slot.loads;
-  return &slot;
+  NameSlot* slot = namehit(h);
+  if (!slot) return namefill(h, def, builtin, loads);
+  def = slot->def;
+  builtin = slot->builtin;
+  loads = slot->loads;
+  return slot;
 }
 
 // Prepares the slot's plan for the definition value: its parameters' letters
@@ -366,6 +388,7 @@ void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* c
     return;
   }
   infonow(body);
+  if (machdone(body) && slot) slot->kept = body;
   if (machdone(body) || setstrfind(nomemo(), textmake(name, static_cast<int64_t>(size)))) {
     noderaise(body);
     termfree(e);
@@ -373,7 +396,8 @@ void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* c
     return;
   }
   // First use: the entry becomes the black hole while the body is computed
-  // under a memo frame.
+  // under a memo frame (the value a slot kept before, if any, goes).
+  if (slot) slot->kept = nullptr;
   noderaise(body);
   def->elem.value = atomcstr(")");
   NodeRec* memo = markatom(')', name, size);  // before e, which may hold the name's only copy, goes
@@ -668,16 +692,25 @@ void ruleone(Frames& k, NodeRec*& e) {
   NodeRec* const* args = spine + (argsmost - n);
   if (atomtest(h)) {
     // The common contractions first: a name whose slot holds its built-in,
-    // or the plan of its definition for these arguments.
-    const NameSlot& slot = nameslot(h);
-    if (namehit(slot, h)) {
-      if (slot.builtin) {
-        callentry(slot.builtin->elem.value, slot.loads, k, e, args, n);
+    // the plan of its definition for these arguments, or a constant's kept
+    // value.
+    if (const NameSlot* slot = namehit(h)) {
+      if (slot->builtin) {
+        callentry(slot->builtin->elem.value, slot->loads, k, e, args, n);
         return;
       }
-      if (slot.def && slot.planned == slot.def->elem.value.rec && slot.binders == n && n > 0) {
-        planrun(k, slot, e, args, n);
-        return;
+      if (slot->def) {
+        NodeRec* value = slot->def->elem.value.rec;
+        if (n > 0 && slot->planned == value && slot->binders == n) {
+          planrun(k, *slot, e, args, n);
+          return;
+        }
+        if (n == 0 && slot->kept == value && (value->head & nodeinfobits) && machdone(value)) {
+          noderaise(value);
+          termfree(e);
+          e = value;
+          return;
+        }
       }
     }
   }

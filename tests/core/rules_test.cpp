@@ -200,7 +200,12 @@ Node& remakehead(Node& out, Node& app) {
 
 TEST_F(Rules, AHeadAtomReleasedAndMadeAgainAsAnotherNameFindsThatName) {
   // Short names, and long ones alike in their first sixteen bytes.
-  const char* const names[][2] = {{"aa", "ab"}, {"abcdefghijklmnopone", "abcdefghijklmnoptwo"}};
+  // Names of one byte, and one of them beside a longer name.
+  const char* const names[][2] = {{"aa", "ab"},
+                                  {"abcdefghijklmnopone", "abcdefghijklmnoptwo"},
+                                  {"M", "N"},
+                                  {"M", "ab"},
+                                  {"ab", "M"}};
   for (const auto& pair : names) {
     evalsetup();
     builtinput(builtintable(), textcstr("fopen")) = BuiltinEntry{2, remakehead};
@@ -338,6 +343,76 @@ TEST_F(Rules, ABuiltinsFastEntryAnswersFirstAndItsFunctionWhereItDeclines) {
     EXPECT_EQ(nodecount(held.rec), 1u);
   }
   EXPECT_EQ(fullcalls, 2);
+}
+
+// A stand-in for a run-time load that gives the name M, which it erases
+// first, a new definition, and answers its argument beside a new use of M.
+// Another name is defined in between, most likely in the entry's memory.
+Node& remakem(Node& out, Node& app) {
+  Node arg = nodehold(rghtrec(app.rec));
+  app = nodenone();
+  mapnodeerase(deftable(), mapfind(deftable(), textcstr("M")));
+  termdefine("MM", "a\\V a 9");
+  termdefine("M", "a\\V a 2");
+  out = appltwo(atomcstr("V"), arg, termread("M 3"));
+  return out;
+}
+
+TEST_F(Rules, ANameOfOneByteRedefinedByALoadIsUsedAsRedefined) {
+  builtinput(builtintable(), textcstr("load")) = BuiltinEntry{1, remakem};
+  termdefine("M", "a\\V a 1");
+  EXPECT_EQ(evaldump(termread("load (M 1)")), "((V ((V 1) 1)) ((V 3) 2))");
+}
+
+// What a run-time load makes of the constant N in the test below: its new
+// body, and whether it goes into NoMemo.
+const char* newbody = "";
+bool newnomemo = false;
+
+Node& remaken(Node& out, Node& app) {
+  Node arg = nodehold(rghtrec(app.rec));
+  app = nodenone();
+  if (newnomemo) setstrput(nomemo(), textcstr("N"));
+  termdefine("N", newbody);
+  out = appltwo(atomcstr("V"), arg, termread("V N N"));
+  return out;
+}
+
+// A constant of one byte is kept and answered from its slot until a load
+// redefines it: then its new body is computed, afresh at every use where
+// the load put it in NoMemo.
+TEST_F(Rules, AConstantOfOneByteRedefinedByALoadIsComputedAnew) {
+  struct Case {
+    const char* body;
+    bool nomemo;
+    const char* value;
+    const char* kept;
+  };
+  const Case cases[] = {{"plus 1 2", true, "((V 3) 3)", "((plus 1) 2)"},
+                        {"plus 1 2", false, "((V 3) 3)", "3"},
+                        {"5", false, "((V 5) 5)", "5"}};
+  for (const Case& c : cases) {
+    evalsetup();
+    builtinput(builtintable(), textcstr("load")) = BuiltinEntry{1, remaken};
+    newbody = c.body;
+    newnomemo = c.nomemo;
+    termdefine("N", "plus 2 2");
+    EXPECT_EQ(evaldump(termread("load (V N N)")), std::string("((V ((V 4) 4)) ") + c.value + ")") << c.body;
+    EXPECT_EQ(defdump("N"), c.kept) << c.body;
+  }
+}
+
+// The truth atoms the relations answer afresh are expanded by the
+// definitions K and H have in each evaluation: a program's own, of another
+// arity too, then the prelude's again.
+TEST_F(Rules, TruthAtomsFollowTheirDefinitions) {
+  const char* const cases[][2] = {
+      {"V (less 1 2 5 6) (less 2 1 5 6)", "((V 5) 6)"},
+      {"V (less 1 2 5 6) (less 2 1 5 6),K\\a\\b\\V b a,H\\a\\b\\V a a", "((V ((V 6) 5)) ((V 5) 5))"},
+      {"less 1 2 5 6 7,K\\a\\b\\c\\V a (V b c)", "((V 5) ((V 6) 7))"},
+      {"V (less 1 2 5 6) (less 2 1 5 6)", "((V 5) 6)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(evalprog(c[0]), c[1]) << c[0];
 }
 
 void rule(Node t) {
