@@ -204,6 +204,9 @@ inline NodeRec* fastgive(Node r) { return nodegive(r); }
 // A fast entry's truth: a fresh atom "K" or "H", as callbool makes it.
 inline NodeRec* fastbool(bool truth) { return fastgive(atombyte(truth ? 'K' : 'H')); }
 
+// A fast entry's answer by a truth entry's (TruthFn, core/registry.h).
+inline NodeRec* fasttruth(int truth) { return truth < 0 ? nullptr : fastbool(truth != 0); }
+
 // ---- Byte arguments ----
 
 // The bytes of a byte string's payload (kind "a") or a text's body (kind

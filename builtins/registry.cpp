@@ -30,13 +30,13 @@ const BuiltinLine builtinlines[] = {
     {"cork", 3, cork},
     {"cray", 0, cray},
     {"dash", 2, dash, dashfast},
-    {"diff", 2, diff, difffast},
-    {"gteq", 2, gteq, gteqfast},
+    {"diff", 2, diff, difffast, difftruth},
+    {"gteq", 2, gteq, gteqfast, gteqtruth},
     {"init", 1, init},
     {"leaf", 1, leaf},
     {"leak", 1, leak},
     {"left", 1, left},
-    {"less", 2, less, lessfast},
+    {"less", 2, less, lessfast, lesstruth},
     {"lisp", 1, lisp},
     {"lits", 1, lits},
     {"load", 1, load},
@@ -52,7 +52,7 @@ const BuiltinLine builtinlines[] = {
     {"real", 1, real},
     {"rght", 1, rght},
     {"road", 1, road},
-    {"same", 2, same, samefast},
+    {"same", 2, same, samefast, sametruth},
     {"tern", 1, tern},
     {"trim", 3, trim},
     {"type", 1, type},
@@ -67,7 +67,7 @@ void builtinrows(BuiltinTable& map, std::span<const BuiltinLine> rows) {
   for (const BuiltinLine& line : rows) {
     MUST(line.fn != nullptr);
     MUST(!builtinfind(map, textcstr(line.name)));
-    builtinput(map, textcstr(line.name)) = BuiltinEntry{line.arity, line.fn, line.fast};
+    builtinput(map, textcstr(line.name)) = BuiltinEntry{line.arity, line.fn, line.fast, line.truth};
   }
 }
 

@@ -18,7 +18,8 @@ struct BuiltinLine {
   const char* name;
   uint8_t arity;  // exactly the number of arguments fn reads
   BuiltinFn fn;
-  FastFn fast = nullptr;  // its fast entry, if it has one
+  FastFn fast = nullptr;    // its fast entry, if it has one
+  TruthFn truth = nullptr;  // a relation's truth entry, if it has one
 };
 
 // Puts every row into map. A name already in the map is a broken invariant:

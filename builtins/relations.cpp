@@ -141,27 +141,32 @@ Node& tern(Node& out, Node& app) {
   return callgive(out, nodeshare(args.take(0)));
 }
 
-NodeRec* difffast(NodeRec* const* args) {
+int difftruth(NodeRec* const* args) {
   int64_t a, b;
-  if (args[0] == args[1]) return fastbool(false);
-  return fastwords(args, a, b) ? fastbool(a != b) : nullptr;
+  if (args[0] == args[1]) return 0;
+  return fastwords(args, a, b) ? a != b : -1;
 }
 
-NodeRec* gteqfast(NodeRec* const* args) {
+int gteqtruth(NodeRec* const* args) {
   int64_t a, b;
-  return fastwords(args, a, b) ? fastbool(a >= b) : nullptr;
+  return fastwords(args, a, b) ? a >= b : -1;
 }
 
-NodeRec* lessfast(NodeRec* const* args) {
+int lesstruth(NodeRec* const* args) {
   int64_t a, b;
-  return fastwords(args, a, b) ? fastbool(a < b) : nullptr;
+  return fastwords(args, a, b) ? a < b : -1;
 }
 
-NodeRec* samefast(NodeRec* const* args) {
+int sametruth(NodeRec* const* args) {
   int64_t a, b;
-  if (args[0] == args[1]) return fastbool(true);
-  return fastwords(args, a, b) ? fastbool(a == b) : nullptr;
+  if (args[0] == args[1]) return 1;
+  return fastwords(args, a, b) ? a == b : -1;
 }
+
+NodeRec* difffast(NodeRec* const* args) { return fasttruth(difftruth(args)); }
+NodeRec* gteqfast(NodeRec* const* args) { return fasttruth(gteqtruth(args)); }
+NodeRec* lessfast(NodeRec* const* args) { return fasttruth(lesstruth(args)); }
+NodeRec* samefast(NodeRec* const* args) { return fasttruth(sametruth(args)); }
 
 Node& type(Node& out, Node& app) {
   // The kind of a list is told by its first cell, however ill-formed the

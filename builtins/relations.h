@@ -34,3 +34,9 @@ NodeRec* difffast(NodeRec* const* args);
 NodeRec* gteqfast(NodeRec* const* args);
 NodeRec* lessfast(NodeRec* const* args);
 NodeRec* samefast(NodeRec* const* args);
+// Their truth entries (TruthFn, core/registry.h), which the fast entries
+// answer by.
+int difftruth(NodeRec* const* args);
+int gteqtruth(NodeRec* const* args);
+int lesstruth(NodeRec* const* args);
+int sametruth(NodeRec* const* args);

@@ -611,8 +611,9 @@ inline bool truthatom(const NodeRec* r, unsigned char c) {
 // Runs the activation from the instruction at.
 void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
   BodyCode* c = a.c;
+  const CodeOp* ops = c->ops.data();
   for (;;) {
-    const CodeOp& op = c->ops[at];
+    const CodeOp& op = ops[at];
     if (op.made) rulesmade(op.made);
     switch (op.kind) {
       case OpKind::value:
@@ -644,6 +645,17 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
       case OpKind::call: {
         int n = op.argc;
         a.sp -= n;
+        if (op.truth && op.entry->truth) {
+          int truth = op.entry->truth(a.st + a.sp);
+          if (truth >= 0) {
+            // The branch next chooses by the answer, which needs no atom:
+            // (K x y) is x; (H x) is the identity, which then takes y.
+            for (int j = 0; j < n; ++j) termlose(a.st[a.sp + j]);
+            rulesmade(truth ? 1 : 2);
+            at = truth ? at + 2 : ops[at + 1].next;
+            break;
+          }
+        }
         NodeRec* r = callfast(*op.entry, a.st + a.sp);
         if (r) {
           for (int j = 0; j < n; ++j) termlose(a.st[a.sp + j]);
@@ -667,9 +679,10 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           giveup(k, e, a, at, r);
           return;
         }
-        if (op.truth && (truthatom(r, 'K') || truthatom(r, 'H'))) {
-          // A relation's answer, which the branch next takes and lets go:
-          // done, without asking what its name means.
+        if ((op.truth && (truthatom(r, 'K') || truthatom(r, 'H'))) ||
+            (atomtest(r) && atombyts(r)[0] >= '0' && atombyts(r)[0] <= '9')) {
+          // A relation's answer, which the branch next takes and lets go,
+          // or a number: done, without asking what the atom means.
           a.st[a.sp++] = r;
           ++at;
           break;

@@ -26,10 +26,17 @@ using BuiltinFn = Node& (*)(Node& out, Node& app);
 // changes DefTable and never throws.
 using FastFn = NodeRec* (*)(NodeRec* const* args);
 
+// A relation's truth entry: what its fast entry answers, as a word: 1 where
+// that is "K", 0 where it is "H", and -1, having done nothing at all, for
+// arguments the fast entry does not take. A caller that only chooses by the
+// answer makes no atom for it.
+using TruthFn = int (*)(NodeRec* const* args);
+
 struct BuiltinEntry {
-  uint8_t arity;          // arguments read off the application, 0 to 7
-  BuiltinFn fn;           // null until the registry is filled
-  FastFn fast = nullptr;  // none for most built-ins
+  uint8_t arity;            // arguments read off the application, 0 to 7
+  BuiltinFn fn;             // null until the registry is filled
+  FastFn fast = nullptr;    // none for most built-ins
+  TruthFn truth = nullptr;  // none but for the relations of two integers
 };
 
 // The built-in's answer for the arguments by its fast entry, or null when

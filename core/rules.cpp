@@ -18,8 +18,6 @@
 
 namespace {
 
-uint64_t contractions = 0;
-
 // The generation of the memory of names (see NameSlot below).
 uint64_t namegen = 1;
 
@@ -504,7 +502,7 @@ NodeRec* lambdarule(Frames& k, NodeRec* const* args) {
     if (!lambdaready(y)) break;
     --k.top;
     taken[count++] = y;
-    ++contractions;
+    ++ruletally;
     binder = next;
     value = y;
     body = rghtrec(body);
@@ -541,7 +539,7 @@ void namejoin(Frames& k, NodeRec*& e) {
       infonow(args[i]);
       vals[slot->order[i]] = args[i];  // the innermost binder last
     }
-    ++contractions;
+    ++ruletally;
     NodeRec* r = substrun(slot->plan, vals);
     for (int i = 0; i < n; ++i) termfree(args[i]);
     termfree(e);
@@ -554,11 +552,9 @@ void ruleone(Frames& k, NodeRec*& e);
 
 }  // namespace
 
-uint64_t rulecount() { return contractions; }
+uint64_t rulecount() { return ruletally; }
 
 uint64_t rulesgen() { return namegen; }
-
-void rulesmade(uint64_t n) { contractions += n; }
 
 void rulename(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
   if (!namefind(h, def, builtin, loads)) {
@@ -678,7 +674,7 @@ __attribute__((noinline)) void rulehead(Frames& k, NodeRec*& e, NodeRec* h, Node
 
 
 void ruleone(Frames& k, NodeRec*& e) {
-  ++contractions;
+  ++ruletally;
   // The arguments fill the spine from its end, the outermost first, so that
   // they end up in order from a1 (innermost), borrowed from e.
   NodeRec* spine[argsmost];

@@ -67,8 +67,10 @@ uint64_t rulecount();
 // and every run-time load begins a new one, so whatever was learnt of the
 // names in an older one may no longer hold.
 uint64_t rulesgen();
-// Counts n contractions made without the rules, as they would count them.
-void rulesmade(uint64_t n);
+// The contractions made so far, which rulecount answers; compiled bodies
+// count the ones they stand for, as the rules would count them.
+inline uint64_t ruletally = 0;
+inline void rulesmade(uint64_t n) { ruletally += n; }
 // What the name h means as the head of a redex: its registered built-in
 // (with whether that is a run-time loader), or else its definition; both
 // null when it has neither.

@@ -92,6 +92,14 @@ std::optional<std::string> agrees(const char* name, const Node& x, const Node& y
   // Neither counts nor information touched, whatever the answer.
   EXPECT_EQ(x.rec->head, hx) << name;
   EXPECT_EQ(y.rec->head, hy) << name;
+  if (b.truth) {
+    // A relation's truth entry answers as its fast entry does, as a word.
+    int truth = b.truth(args);
+    EXPECT_EQ(truth >= 0, got != nullptr) << name;
+    if (got) {
+      EXPECT_EQ(atombyts(got)[0], truth ? 'K' : 'H') << name;
+    }
+  }
   if (!got) return std::nullopt;
   Node fast = nodetake(got);
   Node full = builtincall(b.fn, name, x, y);
@@ -124,6 +132,7 @@ class FastEntries : public ::testing::Test {
 
 TEST_F(FastEntries, EachIsRegisteredWithItsBuiltin) {
   for (const char* name : fastnames) EXPECT_NE(entryof(name).fast, nullptr) << name;
+  for (const char* name : {"diff", "gteq", "less", "same"}) EXPECT_NE(entryof(name).truth, nullptr) << name;
 }
 
 TEST_F(FastEntries, AgreeWithTheFunctionsOnTheEdgesAndDeclineEveryOtherForm) {

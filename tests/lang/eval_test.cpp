@@ -218,3 +218,31 @@ TEST(Eval, FinalValuesThatEndAnEvaluation) {
 }
 
 }  // namespace
+
+// Recursions, which run from their bodies' code: by the fixed point and by
+// name, with the operators, the integers' fast entries and their edges
+// (past a machine word, negative, a fraction), relations on other kinds,
+// answers of every shape, calls in tail position and deep.
+TEST(Eval, RecursionsRunFromTheirBodiesCode) {
+  const char* const table[][2] = {
+      {"Y(f\\n\\n<2?1;f(n-1)+f(n-2)+1)20", "21891"},
+      {"Y(f\\n\\n<2?n;f(n-1)+f(n-2))25", "75025"},
+      {"fact 25,fact\\n\\n<1?1;n*fact(n-1)", "15511210043330985984000000"},
+      {"Y(f\\n\\n<1?1;n*f(n-1))30", "265252859812191058636308480000000"},
+      {"big 10,big\\n\\n<1?999999999999999999;big(n-1)+1", "1000000000000000009"},
+      {"Y(f\\n\\n<1?0;f(n-1)+999999999999999999)5", "4999999999999999995"},
+      {"Y(f\\n\\n<0-5?n;f(n-1))3", "06"},
+      {"Y(f\\n\\n<1?0.5;f(n-1)+0.25)4", "VK12"},
+      {"Y(f\\n\\n<[x]?1;f(n-1))3", "1"},
+      {"Y(f\\n\\n<1?[done];f(n-1))5", "[done]"},
+      {"Y(f\\n\\n<1?K;f(n-1))3", "K"},
+      {"Y(f\\n\\n<1?(x\\x+n);f(n-1))3", "(\\x +x0)"},
+      {"Y(f\\n\\n#0?f(n-1);[end])10", "[end]"},
+      {"Y(f\\n\\n>5?n;f(n+1))0", "5"},
+      {"Y(f\\n\\a\\n<1?a;f(n-1)(a+n))100 0", "5050"},
+      {"sum 0 1000,sum\\a\\n\\n<1?a;sum(a+n)(n-1)", "500500"},
+      {"ev 7,ev\\n\\n=0?K;od(n-1),od\\n\\n=0?H;ev(n-1)", "H"},
+      {"Y(f\\n\\n<1?0;1+f(n-1))100000", "100000"},
+  };
+  for (const auto& row : table) EXPECT_EQ(eval(row[0]), row[1]) << row[0];
+}
