@@ -125,11 +125,25 @@ void nodegone(NodeRec* r) {
   recfree(r);
 }
 
-NodeRec* atomraw(size_t n) {
+namespace {
+
+// atomraw for an atom too large for a block of the record store.
+__attribute__((noinline)) NodeRec* atomlarge(size_t n) {
   MUST(n < SIZE_MAX - sizeof(NodeRec));
   NodeRec* r = static_cast<NodeRec*>(reczero(sizeof(NodeRec) + n + 1));
   r->head = nodeatombit;
   if (n >= static_cast<size_t>(nodelenglimit)) longsizes()[r] = static_cast<int64_t>(n);
+  return r;
+}
+
+}  // namespace
+
+NodeRec* atomraw(size_t n) {
+  // Most atoms, the numbers arithmetic makes among them, take a block: made
+  // here without the work the large ones need.
+  if (n >= recwide - sizeof(NodeRec)) return atomlarge(n);
+  NodeRec* r = static_cast<NodeRec*>(reczero(sizeof(NodeRec) + n + 1));
+  r->head = nodeatombit;
   return r;
 }
 
