@@ -52,6 +52,12 @@ struct CodeOp {
   NodeRec* a = nullptr;
   NodeRec* b = nullptr;
   const BuiltinEntry* entry = nullptr;  // call: the built-in's registry entry
+  // call: its last fold arguments, which need no evaluation, taken where
+  // they lie instead of from the stack: a node of the body, or where that
+  // is null the value of the letter in foldslot.
+  uint8_t fold = 0;
+  uint8_t foldslot[2] = {};
+  NodeRec* foldnode[2] = {};
 };
 
 // What a point of the code lies in, outermost first: an application being
@@ -420,14 +426,37 @@ void CodeMaker::callcode(NodeRec* h, const BuiltinEntry* entry, const std::vecto
                          uint16_t made,
                         int deep) {
   uint16_t first = here();
-  for (size_t j = 0; j < n; ++j) {
+  // The last arguments that are letters or values of the body need no
+  // evaluation, and nothing is handed over after them: the call takes them
+  // where they lie.
+  uint8_t fold = 0, foldslot[2] = {};
+  NodeRec* foldnode[2] = {};
+  while (fold < 2 && fold < n) {
+    NodeRec* t = args[n - 1 - fold];
+    int slot = 0;
+    bool letter = letterof(c, t, slot);
+    if (!letter) {
+      infonow(t);
+      if (!((atomtest(t) || infodata(t) || (nodeleng(t) & c.letters) == 0) && machdone(t))) break;
+    }
+    // Kept last first; turned around below.
+    foldslot[fold] = static_cast<uint8_t>(slot);
+    foldnode[fold] = letter ? nullptr : t;
+    ++fold;
+  }
+  for (size_t j = 0; j + fold < n; ++j) {
     path.push_back(CodeWait{WaitKind::builtin, static_cast<uint8_t>(j), h,
                             std::vector<NodeRec*>(args.begin() + j + 1, args.begin() + n)});
     value(args[j], deep + 1);
     path.pop_back();
   }
-  sp -= static_cast<int>(n);
+  sp -= static_cast<int>(n - fold);
   CodeOp& op = emit(OpKind::call);
+  op.fold = fold;
+  for (int f = 0; f < fold; ++f) {
+    op.foldslot[f] = foldslot[fold - 1 - f];
+    op.foldnode[f] = foldnode[fold - 1 - f];
+  }
   op.argc = static_cast<uint8_t>(n);
   op.a = h;
   op.entry = entry;
@@ -643,28 +672,30 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         handover(k, e, a, at, substop(a, op));
         return;
       case OpKind::call: {
-        int n = op.argc;
-        a.sp -= n;
+        int n = op.argc, held = n - op.fold;
+        a.sp -= held;
+        NodeRec* args[argsmost];
+        for (int j = 0; j < held; ++j) args[j] = a.st[a.sp + j];
+        for (int f = 0; f < op.fold; ++f) args[held + f] = op.foldnode[f] ? op.foldnode[f] : a.env[op.foldslot[f]];
         if (op.truth && op.entry->truth) {
-          int truth = op.entry->truth(a.st + a.sp);
+          int truth = op.entry->truth(args);
           if (truth >= 0) {
             // The branch next chooses by the answer, which needs no atom:
             // (K x y) is x; (H x) is the identity, which then takes y.
-            for (int j = 0; j < n; ++j) termlose(a.st[a.sp + j]);
+            for (int j = 0; j < held; ++j) termlose(args[j]);
             rulesmade(truth ? 1 : 2);
             at = truth ? at + 2 : ops[at + 1].next;
             break;
           }
         }
-        NodeRec* r = callfast(*op.entry, a.st + a.sp);
+        NodeRec* r = callfast(*op.entry, args);
         if (r) {
-          for (int j = 0; j < n; ++j) termlose(a.st[a.sp + j]);
+          for (int j = 0; j < held; ++j) termlose(args[j]);
         } else {
-          NodeRec* args[argsmost];
           r = op.a;
           noderaise(r);
           for (int j = 0; j < n; ++j) {
-            args[j] = a.st[a.sp + j];
+            if (j >= held) noderaise(args[j]);
             r = pairnew(r, args[j]);
             infoknown(r);
           }
