@@ -533,7 +533,7 @@ TEST(Quon, CtrlCStopsTheProgramNotTheEditor) {
 // order typed: the first leaves the result screen.
 TEST(Quon, KeysTypedDuringAnEvaluationRunAfterIt) {
   ScratchDir dir;
-  const std::string program = "down 300000,down\\x\\(x=0) 0 (down(x-1))";
+  const std::string program = "down 3000000,down\\x\\(x=0) 0 (down(x-1))";
   dir.put("down", program);
   PtyTerm term;
   ASSERT_TRUE(ptyopen(term, quon(dir.path, {"down"}, 60, 6)));
