@@ -33,6 +33,10 @@ inline bool hintword(const NodeRec* r, int64_t& v) {
   // A number atom's length field holds its size, unless it is too long for
   // the field.
   int64_t n = nodeleng(r) ? nodeleng(r) : atomsizerec(r);
+  if (n == 1 && p[0] != '0') {
+    v = p[0] - '0';  // the commonest: one digit, no sign
+    return true;
+  }
   if (n < 1 || n > 18) return false;
   if (p[0] == '0' && p[1] == '0') return false;
   int64_t i = 0;
