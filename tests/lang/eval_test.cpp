@@ -3,6 +3,8 @@
 // the first fault.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/running.h"
 #include "core/tables.h"
 #include "values/printer.h"
+#include "tests/lang/boundroad.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -245,4 +248,43 @@ TEST(Eval, RecursionsRunFromTheirBodiesCode) {
       {"Y(f\\n\\n<1?0;1+f(n-1))100000", "100000"},
   };
   for (const auto& row : table) EXPECT_EQ(eval(row[0]), row[1]) << row[0];
+}
+
+// A random part of a recursion's body, in the language's own notation:
+// operators on integers near the edges of the built-ins' fast entries,
+// relations, texts, lambda forms, constants and, with calls, calls of f.
+std::string randpart(std::mt19937& gen, int depth, bool calls) {
+  static const char* const leaves[] = {"n", "1", "2", "0-3", "999999999999999999", "[t]", "K", "(x\\x+n)", "cc"};
+  static const char* const ops[] = {"+", "-", "*", "<", ">", "=", "#"};
+  int pick = static_cast<int>(gen() % (depth > 0 ? 13 : 9));
+  if (pick < 9) return leaves[pick];
+  auto sub = [&] { return randpart(gen, depth - 1, calls); };
+  switch (pick) {
+    case 9:
+      return "(" + sub() + ops[gen() % 7] + sub() + ")";
+    case 10:
+      return "(" + sub() + "<" + sub() + "?" + sub() + ";" + sub() + ")";
+    case 11:
+      return calls ? "(f(n-1))" : "(n*2)";
+    default:
+      return "(V " + sub() + " " + sub() + ")";
+  }
+}
+
+// Random recursions, through the fixed point and by name: the road without
+// a budget, where their bodies run from code, prints what the road with a
+// budget, where the machine builds every term, prints.
+TEST(Eval, RandomRecursionsPrintWhatTheStepByStepMachinePrints) {
+  std::mt19937 gen(20261215);
+  for (int i = 0; i < 300; ++i) {
+    std::string body = "n<1?" + randpart(gen, 2, false) + ";" + randpart(gen, 3, true) + "+f(n-1)";
+    std::string program = "Y(f\\n\\" + body + ")" + std::to_string(gen() % 8) + ",cc\\5*5";
+    if (i % 2) {
+      for (size_t at; (at = body.find("f(")) != std::string::npos;) body.replace(at, 2, "g(");
+      program = "g " + std::to_string(gen() % 8) + ",g\\n\\" + body + ",cc\\5*5";
+    }
+    std::string single;
+    ASSERT_TRUE(boundroad(program, int64_t{1} << 30, single)) << program;
+    EXPECT_EQ(eval(program), single) << program;
+  }
 }
