@@ -637,6 +637,18 @@ inline bool truthatom(const NodeRec* r, unsigned char c) {
   return atomtest(r) && atombyts(r)[0] == c && atombyts(r)[1] == 0;
 }
 
+// Pushes r, the value of the instruction at, where it is done; else hands
+// it over, and answers false.
+inline bool pushdone(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* r) {
+  infonow(r);
+  if (!machdone(r)) {
+    handover(k, e, a, at, r);
+    return false;
+  }
+  a.st[a.sp++] = r;
+  return true;
+}
+
 // Runs the activation from the instruction at.
 void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
   BodyCode* c = a.c;
@@ -657,17 +669,10 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         ++at;
         break;
       }
-      case OpKind::lambda: {
-        NodeRec* r = substop(a, op);
-        infonow(r);
-        if (!machdone(r)) {
-          handover(k, e, a, at, r);
-          return;
-        }
-        a.st[a.sp++] = r;
+      case OpKind::lambda:
+        if (!pushdone(k, e, a, at, substop(a, op))) return;
         ++at;
         break;
-      }
       case OpKind::term:
         handover(k, e, a, at, substop(a, op));
         return;
@@ -718,12 +723,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           ++at;
           break;
         }
-        infonow(r);
-        if (!machdone(r)) {
-          handover(k, e, a, at, r);
-          return;
-        }
-        a.st[a.sp++] = r;
+        if (!pushdone(k, e, a, at, r)) return;
         ++at;
         break;
       }

@@ -35,24 +35,13 @@ class BodyCodes : public ::testing::Test {
 
 // The machine without a budget runs a recursion's body from its code; one
 // step at a time, with a budget, it builds every term. Both must end with
-// the same term after the same contractions.
-void same(const char* text, const std::string& rr = "") {
-  auto fresh = [&] {
+// the same term after the same contractions, each from fresh tables (with
+// rr defined as given).
+void same(const std::string& text, const std::string& rr = "") {
+  evalbothways(text, [&] {
     tables();
     if (!rr.empty()) termdefine("rr", rr);
-  };
-  fresh();
-  uint64_t before = rulecount();
-  Node joined = nodenone();
-  evalterm(joined, termread(text));
-  uint64_t counted = rulecount() - before;
-  fresh();
-  before = rulecount();
-  int64_t steps = int64_t{1} << 40;
-  Node single = nodenone();
-  ASSERT_TRUE(evalsome(single, termread(text), steps)) << text;
-  EXPECT_EQ(termdump(joined), termdump(single)) << text;
-  EXPECT_EQ(counted, rulecount() - before) << text;
+  });
 }
 
 TEST_F(BodyCodes, ARecursionGivesWhatTheTermsGive) {
@@ -142,7 +131,7 @@ TEST_F(BodyCodes, RandomRecursionsGiveWhatTheTermsGive) {
       text = "rr " + std::to_string(2 + gen() % 5);
       rr = "n\\" + body;
     }
-    same(text.c_str(), rr);
+    same(text, rr);
     if (HasFailure()) break;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "core/loader.h"
 #include "core/machine.h"
+#include "core/rules.h"
 #include "core/prelude.h"
 #include "core/reader.h"
 #include "core/registry.h"
@@ -153,4 +154,19 @@ std::vector<std::string> evaltrace(Node term, int steps) {
     out.push_back(termdump(term));
   }
   return out;
+}
+
+void evalbothways(const std::string& text, const std::function<void()>& ready) {
+  if (ready) ready();
+  uint64_t before = rulecount();
+  Node joined = nodenone();
+  evalterm(joined, termread(text));
+  uint64_t counted = rulecount() - before;
+  if (ready) ready();
+  before = rulecount();
+  int64_t steps = int64_t{1} << 40;
+  Node single = nodenone();
+  ASSERT_TRUE(evalsome(single, termread(text), steps)) << text;
+  EXPECT_EQ(termdump(joined), termdump(single)) << text;
+  EXPECT_EQ(counted, rulecount() - before) << text;
 }

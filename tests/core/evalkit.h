@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,3 +44,8 @@ std::string evaldump(Node term);
 // Dumps of the term and of every term evalstep makes of it, for as many
 // steps as asked or until the loop would stop.
 std::vector<std::string> evaltrace(Node term, int steps);
+// Evaluates the term of text without a budget, where the machine takes
+// steps at once and runs bodies from their code, and one step at a time
+// within a budget: expects the same term and the same count of
+// contractions. ready, when given, sets the tables up before each.
+void evalbothways(const std::string& text, const std::function<void()>& ready = {});

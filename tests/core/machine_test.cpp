@@ -141,18 +141,6 @@ TEST_F(Machine, StepsTakenAtOnceGiveWhatOneAtATimeGives) {
   termdefine("kk", "K");                  // a constant whose value is a linear name
   // Evaluated with and without a budget: the same term, the same count of
   // contractions.
-  auto same = [](const char* text) {
-    uint64_t before = rulecount();
-    Node joined = nodenone();
-    evalterm(joined, termread(text));
-    uint64_t counted = rulecount() - before;
-    before = rulecount();
-    int64_t steps = int64_t{1} << 40;
-    Node single = nodenone();
-    ASSERT_TRUE(evalsome(single, termread(text), steps)) << text;
-    EXPECT_EQ(termdump(joined), termdump(single)) << text;
-    EXPECT_EQ(counted, rulecount() - before) << text;
-  };
   for (const char* text : {
            "kk 1 2", "kk 1", "V (kk 1) 2", "kk (I 1) (M M)",
            "H 1 I 2", "H 1 K 2 3", "less 1 2 (I 5) (M M)", "less 3 2 (M M) 6",
@@ -173,7 +161,7 @@ TEST_F(Machine, StepsTakenAtOnceGiveWhatOneAtATimeGives) {
            "(x\\y\\V x y) [text] [more]",       // data arguments
            "Y (r\\n\\less n 2 1 (plus (plus (r (dash n 1)) (r (dash n 2))) 1)) 10",
            "nfib 10"})
-    same(text);
+    evalbothways(text);
   EXPECT_EQ(evaldump(termread("Y (r\\n\\less n 2 1 (plus (plus (r (dash n 1)) (r (dash n 2))) 1)) 10")), "177");
   // Each letter's value is shared, not copied, and a record nobody else
   // holds is released: the argument keeps only the references the result
@@ -188,7 +176,7 @@ TEST_F(Machine, StepsTakenAtOnceGiveWhatOneAtATimeGives) {
   EXPECT_EQ(nodecount(two.rec), 2u);
   // A linear head the program defines anew.
   termdefine("I", "x\\y\\V y x");
-  for (const char* text : {"I 1 2", "K I 1 2 3", "I (I 1 2)"}) same(text);
+  for (const char* text : {"I 1 2", "K I 1 2 3", "I (I 1 2)"}) evalbothways(text);
   EXPECT_EQ(evaldump(termread("K I 1 2 3")), "((V 3) 2)");
 }
 
