@@ -61,14 +61,15 @@ struct CodeOp {
 };
 
 // What a point of the code lies in, outermost first: an application being
-// evaluated argument by argument, or a relation whose answer chooses a
-// branch. The machine's frames at that point, built when the activation
-// gives up, are these.
-enum class WaitKind : uint8_t { builtin, call, branch };
+// evaluated argument by argument, headed by an atom of the body (a built-in
+// or a defined name) or by a value on the stack (a call through a letter),
+// or a relation whose answer chooses a branch. The machine's frames at that
+// point, built when the activation gives up, are these.
+enum class WaitKind : uint8_t { atom, call, branch };
 struct CodeWait {
   WaitKind kind;
   uint8_t done = 0;            // arguments evaluated, on the stack
-  NodeRec* head = nullptr;     // builtin: the head atom
+  NodeRec* head = nullptr;     // atom: the head atom
   std::vector<NodeRec*> rest;  // the arguments after the one in progress; branch: its two
 };
 
@@ -445,7 +446,7 @@ void CodeMaker::callcode(NodeRec* h, const BuiltinEntry* entry, const std::vecto
     ++fold;
   }
   for (size_t j = 0; j + fold < n; ++j) {
-    path.push_back(CodeWait{WaitKind::builtin, static_cast<uint8_t>(j), h,
+    path.push_back(CodeWait{WaitKind::atom, static_cast<uint8_t>(j), h,
                             std::vector<NodeRec*>(args.begin() + j + 1, args.begin() + n)});
     value(args[j], deep + 1);
     path.pop_back();
@@ -474,7 +475,7 @@ void CodeMaker::namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>&
   size_t n = args.size();
   uint16_t first = here();
   for (size_t j = 0; j < n; ++j) {
-    path.push_back(CodeWait{WaitKind::builtin, static_cast<uint8_t>(j), h,
+    path.push_back(CodeWait{WaitKind::atom, static_cast<uint8_t>(j), h,
                             std::vector<NodeRec*>(args.begin() + j + 1, args.end())});
     value(args[j], deep + 1);
     path.pop_back();
@@ -616,7 +617,7 @@ void giveup(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* focus) {
     for (size_t j = w.rest.size(); j-- > 0;) argspush(k, substmany(w.rest[j], vals, a.c->letters));
     if (w.kind == WaitKind::branch) continue;
     NodeRec* h;
-    if (w.kind == WaitKind::builtin) {
+    if (w.kind == WaitKind::atom) {
       h = w.head;
       noderaise(h);
     } else {
