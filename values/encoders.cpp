@@ -79,6 +79,13 @@ Text numbtext(int64_t n) {
 Node longnumb(int64_t n) {
   // Made in place, the digits written straight into the atom: the
   // arithmetic on small integers makes many of these.
+  if (n >= 0 && n < 10) {
+    // One digit, the commonest, without the width.
+    NodeRec* r = atomraw(1);
+    atombyts(r)[0] = static_cast<unsigned char>('0' + n);
+    nodesetleng(r, 1);
+    return nodehold(r);
+  }
   uint64_t magn = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
   size_t size = static_cast<size_t>(decwidth(magn)) + (n < 0);
   NodeRec* r = atomraw(size);
