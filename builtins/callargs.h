@@ -191,9 +191,9 @@ CallCount callcount(const Node& n);
 
 // Whether both arguments of a fast entry are decimal atoms of integers a
 // machine word holds with room (hintword), a and b, and of the kind the
-// relations and operators read as integers. Any other form, a negative
-// zero, leading zeros or a longer number among them, is left to the
-// built-in's function.
+// relations and operators read as integers. Any other form is left to the
+// built-in's function: an atom beginning "00" (an exact fraction, never a
+// negative zero), a longer number, a byte that is no digit, a numeral list.
 inline bool fastwords(NodeRec* const* args, int64_t& a, int64_t& b) {
   return hintword(args[0], a) && hintword(args[1], b) && !infodata(args[0]) && !infodata(args[1]);
 }
