@@ -96,8 +96,11 @@ struct BodyCode {
   // as the fixed point: a call through a letter of (Y g) for a g whose body
   // is this one enters the code again (selfcall).
   NodeRec* fixhead = nullptr;
-  // The parameters' letters of the definition whose body this is, where it
-  // calls itself by name (name instructions of slot 1), outermost first.
+  // The definition whose body this is, if any, with its parameters'
+  // letters - "a", outermost first: a call of its own name (a name
+  // instruction of slot 1) enters the code again.
+  const NodeRec* defn = nullptr;
+  int nparams = 0;
   uint8_t params[argsmost] = {};
 };
 
@@ -110,6 +113,13 @@ inline bool letterof(const BodyCode& c, const NodeRec* t, int& slot) {
   if (p[1] != 0 || p[0] < 'a' || p[0] > 'z' || !(c.letters >> (p[0] - 'a') & 1)) return false;
   slot = std::popcount(c.letters & ((uint32_t{1} << (p[0] - 'a')) - 1));
   return true;
+}
+
+// Whether t, not a letter, is a value the substitution leaves as it is: an
+// atom, a pair of the data class, or a pair without the letters, done.
+inline bool bodyvalue(const BodyCode& c, NodeRec* t) {
+  infonow(t);
+  return (atomtest(t) || infodata(t) || (nodeleng(t) & c.letters) == 0) && machdone(t);
 }
 
 // The lambda form (\ x) b: its binder's letter and body.
@@ -249,6 +259,7 @@ struct CodeMaker {
   void value(NodeRec* t, int deep);
   void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep);
   void namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep);
+  void atomargs(NodeRec* h, const std::vector<NodeRec*>& args, size_t count, size_t n, int deep);
   void callcode(NodeRec* h, const BuiltinEntry* entry, const std::vector<NodeRec*>& args, size_t n, uint16_t made,
                 int deep);
 };
@@ -267,15 +278,14 @@ void CodeMaker::value(NodeRec* t, int deep) {
     push();
     return;
   }
-  infonow(t);
-  if (atomtest(t) || infodata(t) || ((nodeleng(t) & c.letters) == 0 && machdone(t))) {
-    // A value with nothing of it substituted: the term shares it as it is.
-    if (machdone(t)) {
-      emit(OpKind::value).a = t;
-      push();
-    } else {
-      term(t);
-    }
+  if (bodyvalue(c, t)) {
+    // The term shares it as it is.
+    emit(OpKind::value).a = t;
+    push();
+    return;
+  }
+  if (atomtest(t) || infodata(t)) {
+    term(t);  // a constant's name, say
     return;
   }
   if (formrec(t) == 'u') {
@@ -436,21 +446,13 @@ void CodeMaker::callcode(NodeRec* h, const BuiltinEntry* entry, const std::vecto
     NodeRec* t = args[n - 1 - fold];
     int slot = 0;
     bool letter = letterof(c, t, slot);
-    if (!letter) {
-      infonow(t);
-      if (!((atomtest(t) || infodata(t) || (nodeleng(t) & c.letters) == 0) && machdone(t))) break;
-    }
+    if (!letter && !bodyvalue(c, t)) break;
     // Kept last first; turned around below.
     foldslot[fold] = static_cast<uint8_t>(slot);
     foldnode[fold] = letter ? nullptr : t;
     ++fold;
   }
-  for (size_t j = 0; j + fold < n; ++j) {
-    path.push_back(CodeWait{WaitKind::atom, static_cast<uint8_t>(j), h,
-                            std::vector<NodeRec*>(args.begin() + j + 1, args.begin() + n)});
-    value(args[j], deep + 1);
-    path.pop_back();
-  }
+  atomargs(h, args, n - fold, n, deep);
   sp -= static_cast<int>(n - fold);
   CodeOp& op = emit(OpKind::call);
   op.fold = fold;
@@ -474,37 +476,28 @@ void CodeMaker::callcode(NodeRec* h, const BuiltinEntry* entry, const std::vecto
 void CodeMaker::namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep) {
   size_t n = args.size();
   uint16_t first = here();
-  for (size_t j = 0; j < n; ++j) {
-    path.push_back(CodeWait{WaitKind::atom, static_cast<uint8_t>(j), h,
-                            std::vector<NodeRec*>(args.begin() + j + 1, args.end())});
-    value(args[j], deep + 1);
-    path.pop_back();
-  }
+  atomargs(h, args, n, n, deep);
   sp -= static_cast<int>(n);
   CodeOp& op = emit(OpKind::name);
   op.argc = static_cast<uint8_t>(n);
   op.a = h;
+  // Its own definition: the machine's expansion of the name would run this
+  // code.
+  if (defn == c.defn && static_cast<int>(n) == c.nparams) op.slot = 1;
   handover(op);
   push();
-  // Its own body, by the same letters: the machine's expansion of the name
-  // would run this code.
-  const NodeRec* body = defn;
-  uint8_t params[argsmost];
-  uint32_t letters = 0;
-  size_t binders = 0;
-  while (binders < n && formrec(body) == 'u') {
-    unsigned char x;
-    const NodeRec* inner;
-    if (!lambdaof(body, x, inner) || x < 'a' || x > 'z') break;
-    params[binders++] = static_cast<uint8_t>(x - 'a');
-    letters |= uint32_t{1} << (x - 'a');
-    body = inner;
-  }
-  if (binders == n && body == c.body && letters == c.letters) {
-    c.ops.back().slot = 1;
-    std::copy(params, params + n, c.params);
-  }
   if (fine) c.ops[first].made = static_cast<uint16_t>(c.ops[first].made + made);
+}
+
+// Code that pushes the values of args[0..count), the arguments of an
+// application of the atom h taking n.
+void CodeMaker::atomargs(NodeRec* h, const std::vector<NodeRec*>& args, size_t count, size_t n, int deep) {
+  for (size_t j = 0; j < count; ++j) {
+    path.push_back(CodeWait{WaitKind::atom, static_cast<uint8_t>(j), h,
+                            std::vector<NodeRec*>(args.begin() + j + 1, args.begin() + n)});
+    value(args[j], deep + 1);
+    path.pop_back();
+  }
 }
 
 // An activation: the values of the letters and the stack, all owned.
@@ -535,6 +528,33 @@ NodeRec* substop(const Act& a, const CodeOp& op) {
   return substrun(a.c->plans[op.plan - 1], vals);
 }
 
+// The application (h x[0] ... x[n-1]), every reference taken over, its
+// information computed as the machine's pairs have it.
+NodeRec* appl(NodeRec* h, NodeRec* const* x, int n) {
+  for (int j = 0; j < n; ++j) {
+    h = pairnew(h, x[j]);
+    infoknown(h);
+  }
+  return h;
+}
+
+// An activation's holds on the code and its body.
+void acthold(BodyCode* c) {
+  ++c->uses;
+  noderaise(c->body);
+}
+
+// The activation of c, its holds taken, gets the letters' values vals
+// (borrowed).
+void actenv(Act& a, BodyCode* c, NodeRec* const* vals) {
+  a.c = c;
+  a.sp = 0;
+  for (int i = 0; i < c->envn; ++i) {
+    a.env[i] = vals[c->order[i]];
+    noderaise(a.env[i]);
+  }
+}
+
 // The end of an activation: its values, its hold on the body and the code.
 void actend(Act& a) {
   while (a.sp > 0) termlose(a.st[--a.sp]);
@@ -543,12 +563,20 @@ void actend(Act& a) {
   codelose(a.c);
 }
 
+void actwait(Frames& k, Act& a, uint16_t at);
+
 // The activation waits for the machine to bring focus to its end, going on
 // at the instruction op's back.
 void handover(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* focus) {
+  e = focus;
+  actwait(k, a, at);
+}
+
+// The activation waits at the instruction at on the frames, as a code frame;
+// or, at a tail call, ends.
+void actwait(Frames& k, Act& a, uint16_t at) {
   const CodeOp& op = a.c->ops[at];
   MUST(a.sp == op.base);
-  e = focus;
   if (op.tail || !framesroom(k, static_cast<size_t>(a.c->envn + a.sp + 2))) {
     // A tail call; or the store is spent, and the machine ends the
     // evaluation at its next step.
@@ -578,18 +606,11 @@ bool selfcall(const BodyCode* c, const NodeRec* v, unsigned char& f, unsigned ch
 // new one takes its place.
 void selfenter(Frames& k, Act& a, uint16_t at, NodeRec* const* vals) {
   BodyCode* c = a.c;
-  // The callee's hold on the code and the body first: the caller's end, in
-  // a tail call, may let both go.
-  ++c->uses;
-  noderaise(c->body);
-  NodeRec* none = nullptr;
-  handover(k, none, a, at, nullptr);
-  a.c = c;
-  a.sp = 0;
-  for (int i = 0; i < c->envn; ++i) {
-    a.env[i] = vals[c->order[i]];
-    noderaise(a.env[i]);
-  }
+  // The callee's holds first: the caller's end, in a tail call, may let the
+  // code and the body go.
+  acthold(c);
+  actwait(k, a, at);
+  actenv(a, c, vals);
 }
 
 // Self-calls entered directly between two the machine sees, which keeps
@@ -623,20 +644,14 @@ void giveup(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* focus) {
     } else {
       h = a.st[at0++];
     }
-    for (int j = 0; j < w.done; ++j) {
-      h = pairnew(h, a.st[at0++]);
-      infonow(h);
-    }
-    framepush(k, h);
+    framepush(k, appl(h, a.st + at0, w.done));
+    at0 += w.done;
   }
   MUST(at0 == a.sp);
   a.sp = 0;
   actend(a);
 }
 
-inline bool truthatom(const NodeRec* r, unsigned char c) {
-  return atomtest(r) && atombyts(r)[0] == c && atombyts(r)[1] == 0;
-}
 
 // Pushes r, the value of the instruction at, where it is done; else hands
 // it over, and answers false.
@@ -698,13 +713,9 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         if (r) {
           for (int j = 0; j < held; ++j) termlose(args[j]);
         } else {
-          r = op.a;
-          noderaise(r);
-          for (int j = 0; j < n; ++j) {
-            if (j >= held) noderaise(args[j]);
-            r = pairnew(r, args[j]);
-            infoknown(r);
-          }
+          for (int j = held; j < n; ++j) noderaise(args[j]);
+          noderaise(op.a);
+          r = appl(op.a, args, n);
           if (callbuiltin(op.entry->fn, false, k, r, args, n)) {
             actend(a);
             e = r;
@@ -716,7 +727,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           giveup(k, e, a, at, r);
           return;
         }
-        if ((op.truth && (truthatom(r, 'K') || truthatom(r, 'H'))) ||
+        if ((op.truth && (atomis(r, "K") || atomis(r, "H"))) ||
             (atomtest(r) && atombyts(r)[0] >= '0' && atombyts(r)[0] <= '9')) {
           // A relation's answer, which the branch next takes and lets go,
           // or a number: done, without asking what the atom means.
@@ -730,22 +741,19 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
       }
       case OpKind::branch: {
         NodeRec* r = a.st[--a.sp];
-        if (truthatom(r, 'K')) {
+        if (atomis(r, "K")) {
           // (K x y) is x.
           termlose(r);
           rulesmade(1);
           ++at;
-        } else if (truthatom(r, 'H')) {
+        } else if (atomis(r, "H")) {
           // (H x) is the identity, which then takes y.
           termlose(r);
           rulesmade(2);
           at = op.next;
         } else {
-          NodeRec* x = pairnew(r, substfrom(a, op.a));
-          infonow(x);
-          x = pairnew(x, substfrom(a, op.b));
-          infonow(x);
-          handover(k, e, a, at, x);
+          NodeRec* both[2] = {substfrom(a, op.a), substfrom(a, op.b)};
+          handover(k, e, a, at, appl(r, both, 2));
           return;
         }
         break;
@@ -790,12 +798,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           break;
         }
         if (selfgap <= 0) selfgap = selfpoll;
-        NodeRec* x = v;
-        for (int j = 1; j <= n; ++j) {
-          x = pairnew(x, a.st[a.sp + j]);
-          infoknown(x);
-        }
-        handover(k, e, a, at, x);
+        handover(k, e, a, at, appl(v, a.st + a.sp + 1, n));
         return;
       }
       case OpKind::name: {
@@ -815,13 +818,8 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           break;
         }
         if (selfgap <= 0) selfgap = selfpoll;
-        NodeRec* x = op.a;
-        noderaise(x);
-        for (int j = 0; j < n; ++j) {
-          x = pairnew(x, a.st[a.sp + j]);
-          infoknown(x);
-        }
-        handover(k, e, a, at, x);
+        noderaise(op.a);
+        handover(k, e, a, at, appl(op.a, a.st + a.sp, n));
         return;
       }
       case OpKind::end:
@@ -847,11 +845,16 @@ uint16_t actfrom(Frames& k, uintptr_t f, Act& a) {
 
 }  // namespace
 
-BodyCode* codemake(NodeRec* body, uint32_t letters) {
+BodyCode* codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const uint8_t* params, int count) {
   auto* c = new BodyCode;
   c->body = body;
   c->letters = letters;
   c->gen = rulesgen();
+  if (defn && count <= argsmost) {
+    c->defn = defn;
+    c->nparams = count;
+    std::copy(params, params + count, c->params);
+  }
   for (int i = 0; i < 26; ++i)
     if (letters >> i & 1) c->order[c->envn++] = static_cast<uint8_t>(i);
   CodeMaker m{*c, {}};
@@ -876,7 +879,7 @@ BodyCode* codemake(NodeRec* body, uint32_t letters) {
   bool gains = false;
   for (const CodeOp& op : c->ops)
     gains = gains || op.kind == OpKind::call || op.kind == OpKind::branch || op.kind == OpKind::name;
-  if (!m.fine || m.sp != 1 || !gains || rulesgen() != c->gen) {
+  if (!m.fine || m.sp != 1 || !gains) {
     delete c;
     return nullptr;
   }
@@ -889,13 +892,8 @@ void codelose(BodyCode* c) {
 
 void coderun(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals) {
   Act a;
-  a.c = c;
-  ++c->uses;
-  noderaise(c->body);
-  for (int i = 0; i < c->envn; ++i) {
-    a.env[i] = vals[c->order[i]];
-    noderaise(a.env[i]);
-  }
+  acthold(c);
+  actenv(a, c, vals);
   actrun(k, e, a, 0);
 }
 

@@ -30,12 +30,22 @@
 struct BodyCode;
 
 // The code of body for the letters (bit i: "a" + i), made now, or null
-// when the body has no code (another shape at its root, too large or too
+// when the body has no code (nothing in it to gain by one, too large or too
 // deep). body is borrowed: the code is valid while body lives and the
-// generation lasts. The code has one user, its maker.
-BodyCode* codemake(NodeRec* body, uint32_t letters);
+// generation lasts. The code has one user, its maker. For a definition's
+// body, defn is the definition and params[0..count) its parameters'
+// letters - "a", outermost first, so that the body's calls of its own name
+// enter the code again.
+BodyCode* codemake(NodeRec* body, uint32_t letters, const NodeRec* defn = nullptr, const uint8_t* params = nullptr,
+                   int count = 0);
 // Gives up the maker's use of the code (activations keep theirs).
 void codelose(BodyCode* c);
+// Holds code, or null, in held, giving up the use of the code held there
+// before.
+inline void codekeep(BodyCode*& held, BodyCode* code) {
+  if (held) codelose(held);
+  held = code;
+}
 
 // Runs the code with vals[letter - "a"] (borrowed) for its letters, as the
 // contraction that would substitute them in the body: e is set to the next

@@ -18,9 +18,6 @@
 
 namespace {
 
-// The generation of the memory of names (see NameSlot below).
-uint64_t namegen = 1;
-
 // The largest number of arguments a redex holds: a head takes at most ten
 // (a definition with eleven or more lambdas takes any number and is never
 // saturated).
@@ -309,9 +306,7 @@ void planname(NameSlot& slot, NodeRec* value) {
   }
   if (!substplan(slot.plan, body, letters)) return;
   // The code last: making it looks names up, which may fill other slots.
-  BodyCode* code = codemake(body, letters);
-  if (slot.code) codelose(slot.code);
-  slot.code = code;
+  codekeep(slot.code, codemake(body, letters, value, slot.order, binders));
   slot.binders = binders;
 }
 
@@ -422,46 +417,37 @@ struct LambdaPlan {
 };
 LambdaPlan lambdaplan;
 
-void codekeep(LambdaPlan& slot, BodyCode* code) {
-  if (slot.code) codelose(slot.code);
-  slot.code = code;
-}
-
 // The next focus for the body with vals for its letters: by its code where
 // k allows, else by substmany, through the plan where the body recurs.
 NodeRec* lambdasubst(Frames& k, NodeRec* body, NodeRec* const* vals, uint32_t letters) {
   LambdaPlan& slot = lambdaplan;
-  NodeRec* r;
-  if (body == slot.body && letters == slot.letters && slot.gen == namegen) {
-    if (slot.planned && body == recwatch) {
-      if (slot.code && k.joins) {
-        coderun(k, r, slot.code, vals);
-        return r;
-      }
-      return substrun(slot.plan, vals);
-    }
-    if (!slot.planned && !slot.refused && !atomtest(body)) {
-      if (substplan(slot.plan, body, letters)) {
-        slot.planned = true;
-        recwatch = body;
-        codekeep(slot, codemake(body, letters));
-        if (slot.code && k.joins) {
-          coderun(k, r, slot.code, vals);
-          return r;
-        }
-        return substrun(slot.plan, vals);
-      }
-      slot.refused = true;
-    }
-    if (!slot.planned) return substmany(body, vals, letters);
+  if (body != slot.body || letters != slot.letters || slot.gen != namegen || (slot.planned && body != recwatch)) {
+    // Met for the first time in a row (a planned body that went counts as
+    // another).
+    slot.body = body;
+    slot.letters = letters;
+    slot.gen = namegen;
+    slot.planned = false;
+    slot.refused = false;
+    codekeep(slot.code, nullptr);
+    return substmany(body, vals, letters);
   }
-  slot.body = body;
-  slot.letters = letters;
-  slot.gen = namegen;
-  slot.planned = false;
-  slot.refused = false;
-  codekeep(slot, nullptr);
-  return substmany(body, vals, letters);
+  if (!slot.planned && !slot.refused && !atomtest(body)) {
+    // The second time in a row: planned, and its code made.
+    slot.refused = !substplan(slot.plan, body, letters);
+    if (!slot.refused) {
+      slot.planned = true;
+      recwatch = body;
+      codekeep(slot.code, codemake(body, letters));
+    }
+  }
+  if (!slot.planned) return substmany(body, vals, letters);
+  if (slot.code && k.joins) {
+    NodeRec* r;
+    coderun(k, r, slot.code, vals);
+    return r;
+  }
+  return substrun(slot.plan, vals);
 }
 
 // Whether the argument y, its information computed, leaves the application
@@ -554,14 +540,8 @@ void ruleone(Frames& k, NodeRec*& e);
 
 uint64_t rulecount() { return ruletally; }
 
-uint64_t rulesgen() { return namegen; }
-
 void rulename(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
-  if (!namefind(h, def, builtin, loads)) {
-    def = nullptr;
-    builtin = nullptr;
-    loads = false;
-  }
+  namefind(h, def, builtin, loads);  // sets all three, a slot found or not
 }
 
 void rulesfresh() { ++namegen; }

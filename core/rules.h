@@ -66,7 +66,8 @@ uint64_t rulecount();
 // The generation of the rules' memory of names: every evaluation's start
 // and every run-time load begins a new one, so whatever was learnt of the
 // names in an older one may no longer hold.
-uint64_t rulesgen();
+inline uint64_t namegen = 1;
+inline uint64_t rulesgen() { return namegen; }
 // The contractions made so far, which rulecount answers; compiled bodies
 // count the ones they stand for, as the rules would count them.
 inline uint64_t ruletally = 0;
