@@ -201,11 +201,9 @@ inline bool fastwords(NodeRec* const* args, int64_t& a, int64_t& b) {
 // A fast entry's answer: the reference r holds, given up.
 inline NodeRec* fastgive(Node r) { return nodegive(r); }
 
-// A fast entry's truth: a fresh atom "K" or "H", as callbool makes it.
-inline NodeRec* fastbool(bool truth) { return fastgive(atombyte(truth ? 'K' : 'H')); }
-
-// A fast entry's answer by a truth entry's (TruthFn, core/registry.h).
-inline NodeRec* fasttruth(int truth) { return truth < 0 ? nullptr : fastbool(truth != 0); }
+// A fast entry's answer by a truth entry's (TruthFn, core/registry.h): a
+// fresh atom "K" or "H", as callbool makes it, or none.
+inline NodeRec* fasttruth(int truth) { return truth < 0 ? nullptr : fastgive(atombyte(truth ? 'K' : 'H')); }
 
 // ---- Byte arguments ----
 
