@@ -1,6 +1,7 @@
 #include "editor/files.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +30,50 @@ struct FileDesc {
   }
 };
 
+// True for the answers of a file system that cannot reserve space: the
+// save goes on without a reservation.
+bool roomless(int err) { return err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
+
+// Writes text as the whole content of the open file (st its status):
+// 0, or the error number of the first step that failed.
+int filefill(FileDesc& file, const struct stat& st, const Text& text) {
+  int fl = ::fcntl(file.fd, F_GETFL);
+  if (fl < 0 || ::fcntl(file.fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
+  bool regular = S_ISREG(st.st_mode);
+  int64_t n = textleng(text);
+  if (regular && n > 0) {
+    // Past the process's file-size limit the writes would fail part way,
+    // the old content already overwritten: refused before the first one.
+    struct rlimit most;
+    if (::getrlimit(RLIMIT_FSIZE, &most) == 0 && most.rlim_cur != RLIM_INFINITY &&
+        static_cast<uint64_t>(n) > most.rlim_cur)
+      return EFBIG;
+    // The C library's posix_fallocate would stand in for a file system
+    // without the call by reading the file, which is open for writing
+    // only; a file system that cannot reserve just gets plain writes,
+    // which still find a full disk.
+    int r = fileroom(file.fd, n);
+    if (r != 0 && !roomless(r)) return r;
+  }
+  if (!plat::writeall(file.fd, textdata(text), n)) return errno;
+  if (regular) {
+    if (::ftruncate(file.fd, n) != 0) return errno;
+    if (::fsync(file.fd) != 0) return errno;
+  }
+  return file.shut();
+}
+
 bool modetest(const Text& path, mode_t kind) {
   struct stat st;
   if (::stat(textchrs(path), &st) != 0) return false;
   return (st.st_mode & S_IFMT) == kind;
 }
 
+int fallroom(int fd, int64_t n) { return ::fallocate(fd, 0, 0, n) == 0 ? 0 : errno; }
+
 }  // namespace
+
+int (*fileroom)(int fd, int64_t n) = fallroom;
 
 bool dirstest(const Text& path) { return modetest(path, S_IFDIR); }
 
@@ -85,22 +123,14 @@ int fileputs(const Text& path, const Text& text, FileMake make) {
   if (make == FileMake::fresh) flags |= O_EXCL | O_NOFOLLOW;
   FileDesc file(::open(textchrs(path), flags, 0666));
   if (file.fd < 0) return errno;
-  int fl = ::fcntl(file.fd, F_GETFL);
-  if (fl < 0 || ::fcntl(file.fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
   struct stat st;
   if (::fstat(file.fd, &st) != 0) return errno;
-  bool regular = S_ISREG(st.st_mode);
-  int64_t n = textleng(text);
-  if (regular && n > 0) {
-    int r = ::posix_fallocate(file.fd, 0, n);
-    // A file system that cannot reserve space says so; the writes below
-    // still find a full disk.
-    if (r != 0 && r != EOPNOTSUPP && r != EINVAL) return r;
-  }
-  if (!plat::writeall(file.fd, textdata(text), n)) return errno;
-  if (regular) {
-    if (::ftruncate(file.fd, n) != 0) return errno;
-    if (::fsync(file.fd) != 0) return errno;
-  }
-  return file.shut();
+  int err = filefill(file, st, text);
+  // A fresh file was created by this call alone (exclusively): a failure
+  // takes it away again, unless something else has taken its name since.
+  struct stat now;
+  if (err != 0 && make == FileMake::fresh && ::lstat(textchrs(path), &now) == 0 && now.st_dev == st.st_dev &&
+      now.st_ino == st.st_ino)
+    ::unlink(textchrs(path));
+  return err;
 }

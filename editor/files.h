@@ -24,9 +24,17 @@ enum class FileMake : uint8_t {
 };
 
 // Writes text as the whole content of the file at path. Returns 0, or the
-// error number of the first step that failed. For a regular file the new
-// length is reserved first where the file system can, so that a full disk
-// shows before the old content changes; then every byte is written (over
-// short writes and interruptions), the file is cut to the new length,
-// synchronised to the disk and closed.
+// error number of the first step that failed. For a regular file, a length
+// past the process's file-size limit is refused (EFBIG) and the new length
+// is reserved first where the file system can, so that a full disk shows
+// before the old content changes; then every byte is written (over short
+// writes and interruptions), the file is cut to the new length,
+// synchronised to the disk and closed. A fresh file that the call created
+// is removed again when a later step fails.
 int fileputs(const Text& path, const Text& text, FileMake make);
+
+// Reserves the first n bytes of the open regular file fd on the disk:
+// 0, or the error number (EOPNOTSUPP and its kin where the file system
+// cannot reserve, which fileputs takes as no reservation). fallocate(2);
+// tests put a stand-in here to play such a file system.
+extern int (*fileroom)(int fd, int64_t n);

@@ -179,6 +179,7 @@ void conspipe() {
   act.sa_flags = SA_RESTART;
   sigemptyset(&act.sa_mask);
   sigaction(SIGPIPE, &act, nullptr);
+  sigaction(SIGXFSZ, &act, nullptr);
 }
 
 void consshow() {

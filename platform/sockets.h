@@ -20,7 +20,8 @@ namespace plat {
 // Makes the socket interface ready before the first evaluation: 0, or the
 // code of the failure. A send or a write to a peer that has gone must fail
 // with EPIPE instead of ending the process, so the pipe signal is caught
-// by a handler that does nothing (console.h, conspipe).
+// by a handler that does nothing (console.h, conspipe, which does the same
+// for the file-size signal).
 int sockstart();
 
 // The calls, each once, with the host's result; -1 and errno on failure.

@@ -248,6 +248,49 @@ TEST(BufFiles, SaveOnAFullDiskFailsBeforeTheFileChanges) {
   EXPECT_EQ(end.out, "\aCannot write " + mount + "/f: " + std::strerror(ENOSPC) + " intact");
 }
 
+// A small file system with a file f of 64 KiB and the rest taken by a
+// filler; false when it cannot be made.
+bool fullfs(const std::string& mount, const std::string& old) {
+  std::string why;
+  if (!smallfs(mount, "256k", why)) {
+    childsay("skip: " + why);
+    return false;
+  }
+  std::string filler(192 * 1024, 'f');
+  if (!(std::ofstream(mount + "/f") << old) || !(std::ofstream(mount + "/filler") << filler)) {
+    childsay("set-up");
+    return false;
+  }
+  return true;
+}
+
+// Save-as to a new path on a full file system: the chooser stays with the
+// path, and no empty file is left where the attempt created one.
+TEST(BufFiles, AFailedSaveAsLeavesNoNewFile) {
+  ScratchDir dir;
+  std::string mount = dir.at("fs");
+  ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
+  std::string old(64 * 1024, 'o');
+  ChildEnd end = runchild([&] {
+    if (!fullfs(mount, old)) return;
+    std::string file = mount + "/f";
+    cmdsfresh(file, old, 80, 6);
+    TermTap tap;
+    keysfeed("\x1bwnew.txt");
+    check(str(mesgtext()) == mount + "/new.txt", "prompt " + str(mesgtext()));
+    tap.take();
+    keysfeed("\n");
+    check(tap.take() == "\a", "no beep");
+    check(str(mesgtext()) == mount + "/new.txt", "prompt " + str(mesgtext()));
+    check(str(filename()) == file, "moved to " + str(filename()));
+    check(access((mount + "/new.txt").c_str(), F_OK) != 0, "new.txt left behind");
+    check(filebytes(file) == old, "old file spoiled");
+    childsay("done");
+  });
+  if (end.out.rfind("skip: ", 0) == 0) GTEST_SKIP() << end.out;
+  EXPECT_EQ(end.out, "done");
+}
+
 TEST(BufFiles, NewNameThatAppearedMeanwhileIsNotWrittenThrough) {
   inprivtmp([] {
     TermTap tap;

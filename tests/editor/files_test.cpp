@@ -2,6 +2,7 @@
 // end of the file, and the checked writer that keeps links and modes and
 // reports every failure before or instead of spoiling the old content.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "editor/files.h"
 #include "editor/piecetree.h"
+#include "platform/console.h"
 #include "tests/support/child.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/textstr.h"
@@ -185,6 +187,74 @@ TEST(Files, FullDiskShowsBeforeTheOldContentChanges) {
   });
   if (end.out.rfind("skip: ", 0) == 0) GTEST_SKIP() << end.out;
   EXPECT_EQ(end.out, std::to_string(ENOSPC) + " intact");
+}
+
+// What the stand-in reservation answers.
+int roomanswer = 0;
+int roomstand(int, int64_t) { return roomanswer; }
+
+// The reservation's answers as file systems give them: "not supported" and
+// its kin leave the save to plain writes; a real failure (a full disk) ends
+// it before the old content changes. Without a reservation, a file-size
+// limit is still found before the first write.
+TEST(Files, WritesAfterEveryAnswerOfTheReservation) {
+  struct Room {
+    int answer;
+    bool limited;  // under a file-size limit the new content passes
+    int err;
+  } rooms[] = {
+      {EOPNOTSUPP, false, 0}, {ENOSYS, false, 0},  {EINVAL, false, 0},
+      {ENOSPC, false, ENOSPC}, {EIO, false, EIO}, {EOPNOTSUPP, true, EFBIG},
+  };
+  std::string old = bytesof(5000), grown = bytesof(100000);
+  for (const Room& r : rooms) {
+    SCOPED_TRACE(std::strerror(r.answer) + std::string(r.limited ? ", limited" : ""));
+    ScratchDir dir;
+    std::string file = dir.put("f", old);
+    ChildEnd end = runchild([&] {
+      conspipe();
+      struct rlimit limit = {64 * 1024, 64 * 1024};
+      if (r.limited && setrlimit(RLIMIT_FSIZE, &limit) != 0) return childsay("no limit");
+      roomanswer = r.answer;
+      fileroom = roomstand;
+      childsay(std::to_string(fileputs(txt(file), txt(grown), FileMake::keep)));
+    });
+    EXPECT_EQ(end.out, std::to_string(r.err));
+    EXPECT_TRUE(filebytes(file) == (r.err == 0 ? grown : old)) << (r.err == 0 ? "not written" : "spoiled");
+  }
+}
+
+// File systems that cannot reserve space ahead of a write (ramfs, ext2,
+// vfat): the save goes on with plain writes, also when the file grows past
+// its last block, where the C library's stand-in for the reservation reads
+// from the file the save opened for writing only.
+TEST(Files, WritesWhereNoSpaceCanBeReserved) {
+  int skipped = 0;
+  std::string whys;
+  for (std::string type : {"ramfs", "ext2"}) {
+    SCOPED_TRACE(type);
+    ScratchDir dir;
+    std::string mount = dir.at("fs");
+    ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
+    ChildEnd end = runchild([&] {
+      std::string why;
+      if (!typedfs(mount, type, why)) return childsay("skip: " + why);
+      // Created, grown past its last block, cut shorter; a new file.
+      for (int n : {5000, 100000, 3000}) {
+        int err = fileputs(txt(mount + "/f"), txt(bytesof(n)), FileMake::keep);
+        childsay(std::to_string(err) + (filebytes(mount + "/f") == bytesof(n) ? " " : " wrong "));
+      }
+      int err = fileputs(txt(mount + "/g"), txt(bytesof(70000)), FileMake::fresh);
+      childsay(std::to_string(err) + (filebytes(mount + "/g") == bytesof(70000) ? "" : " wrong"));
+    });
+    if (end.out.rfind("skip: ", 0) == 0) {
+      ++skipped;
+      whys += type + ": " + end.out + "; ";
+      continue;
+    }
+    EXPECT_EQ(end.out, "0 0 0 0") << "status " << end.status << ", " << end.err;
+  }
+  if (skipped == 2) GTEST_SKIP() << whys;
 }
 
 }  // namespace

@@ -186,17 +186,38 @@ TEST(Quon, AClosedPipeIsAnErrorNotTheEnd) {
     std::_Exit(127);
   });
   EXPECT_EQ(end.status, 1);
-  // While it runs SIGPIPE is caught, not ignored: programs it starts get the
-  // default back.
+  // While it runs SIGPIPE and SIGXFSZ are caught, not ignored: programs it
+  // starts get the default back.
   ScratchDir dir;
   PtyTerm term;
   ASSERT_TRUE(ptyopen(term, quon(dir.path, {}, 80, 6)));
   ASSERT_TRUE(ptyshows(term, "Quon ")) << screen(term);
   int pid = ptypid(term);
   ASSERT_GT(pid, 0);
-  uint64_t pipebit = uint64_t{1} << (SIGPIPE - 1);
-  EXPECT_NE(procsigs(pid, "SigCgt") & pipebit, 0u);
-  EXPECT_EQ(procsigs(pid, "SigIgn") & pipebit, 0u);
+  for (int sig : {SIGPIPE, SIGXFSZ}) {
+    uint64_t bit = uint64_t{1} << (sig - 1);
+    EXPECT_NE(procsigs(pid, "SigCgt") & bit, 0u) << sig;
+    EXPECT_EQ(procsigs(pid, "SigIgn") & bit, 0u) << sig;
+  }
+  endsbyctrlc(term);
+}
+
+// A save past the process's file-size limit fails as one on a full disk
+// does: a beep and the reason, the editor running on and the file as it was.
+TEST(Quon, SavingPastTheFileSizeLimitFails) {
+  ScratchDir dir;
+  std::string file = dir.put("t", "old\n");
+  PtyRun run = quon(dir.path, {"t"}, 80, 6);
+  run.before += "\nulimit -f 8";  // 4 or 8 KiB, by the shell's block size
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, run));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  int bells = ptybells(term);
+  ptykeys(term, "\x1bt9999x\x17");
+  // The message line shows blanks as "_".
+  EXPECT_TRUE(topis(term, "File Cannot_write_" + file + ":_File_too_large")) << screen(term);
+  EXPECT_TRUE(ptyrang(term, bells));
+  EXPECT_EQ(filebytes(file), "old\n");
   endsbyctrlc(term);
 }
 

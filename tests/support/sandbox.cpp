@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/loop.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,7 +67,89 @@ bool tmpfsat(const std::string& dir, const std::string& size, std::string& why) 
   return true;
 }
 
+// An owned descriptor, closed when it goes.
+struct Fd {
+  int fd;
+  explicit Fd(int fd) : fd(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// True when the program ran on args and exited with status 0; its output
+// goes nowhere.
+bool runquiet(std::vector<const char*> args) {
+  args.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp(args[0], const_cast<char* const*>(args.data()));
+    _exit(127);
+  }
+  int status = 0;
+  while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// An ext2 image made beside dir, mounted on dir through a free loop device
+// that the kernel detaches once the mount is gone.
+bool ext2at(const std::string& dir, std::string& why) {
+  std::string image = dir + ".img";
+  {
+    Fd file(open(image.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (file.fd < 0 || ftruncate(file.fd, 8 << 20) != 0) {
+      why = "image file: " + std::string(std::strerror(errno));
+      return false;
+    }
+  }
+  if (!runquiet({"mkfs.ext2", "-q", "-F", image.c_str()})) {
+    why = "mkfs.ext2 did not make the image";
+    return false;
+  }
+  Fd back(open(image.c_str(), O_RDWR | O_CLOEXEC));
+  unlink(image.c_str());
+  Fd control(open("/dev/loop-control", O_RDWR | O_CLOEXEC));
+  if (back.fd < 0 || control.fd < 0) {
+    why = "no loop devices: " + std::string(std::strerror(errno));
+    return false;
+  }
+  // Another process may take the free device first: then ask again.
+  for (int tries = 0; tries < 10; ++tries) {
+    int n = ioctl(control.fd, LOOP_CTL_GET_FREE);
+    if (n < 0) break;
+    std::string device = "/dev/loop" + std::to_string(n);
+    Fd loop(open(device.c_str(), O_RDWR | O_CLOEXEC));
+    if (loop.fd < 0 || ioctl(loop.fd, LOOP_SET_FD, back.fd) != 0) continue;
+    struct loop_info64 info{};
+    info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    if (ioctl(loop.fd, LOOP_SET_STATUS64, &info) != 0 || mount(device.c_str(), dir.c_str(), "ext2", 0, nullptr) != 0) {
+      why = "mount of an ext2 image: " + std::string(std::strerror(errno));
+      ioctl(loop.fd, LOOP_CLR_FD, 0);
+      return false;
+    }
+    return true;
+  }
+  why = "no free loop device";
+  return false;
+}
+
 }  // namespace
+
+bool typedfs(const std::string& dir, const std::string& type, std::string& why) {
+  if (!privmounts(why)) return false;
+  if (type == "ext2") return ext2at(dir, why);
+  if (mount("quontest", dir.c_str(), type.c_str(), 0, "mode=1777") != 0) {
+    why = "mount of a " + type + " on " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
 
 bool privtmp(std::string& why) { return privmounts(why) && tmpfsat("/tmp", "64m", why); }
 
@@ -95,6 +180,15 @@ std::string ScratchDir::put(const std::string& name, const std::string& bytes) c
   std::string file = at(name);
   std::ofstream(file, std::ios::binary) << bytes;
   return file;
+}
+
+std::string ScratchDir::sized(const std::string& name, int64_t size) const {
+  std::string file = at(name);
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return "";
+  bool sized = ftruncate(fd, size) == 0;
+  close(fd);
+  return sized ? file : "";
 }
 
 std::string filebytes(const std::string& path) {

@@ -4,6 +4,7 @@
 // changes the calling process for good: call them in a child (runchild).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // A directory of the test's own under /tmp (mode 0755, so that a user
@@ -18,6 +19,9 @@ struct ScratchDir {
   std::string at(const std::string& name) const { return path + "/" + name; }
   // Writes a file of these bytes inside it; answers its path.
   std::string put(const std::string& name, const std::string& bytes) const;
+  // Makes a sparse file of size zero bytes inside it; answers its path, or
+  // the empty string when it cannot be made.
+  std::string sized(const std::string& name, int64_t size) const;
 };
 
 // The whole content of a file; "<unreadable>" when it cannot be read.
@@ -34,6 +38,14 @@ bool privtmp(std::string& why);
 // "64k") on dir, seen by this process alone. False (with why) when the
 // system allows no private mounts.
 bool smallfs(const std::string& dir, const std::string& size, std::string& why);
+
+// Mounts an empty file system of the given type on dir, seen by this
+// process alone: "ramfs" (in memory, without a size limit), or "ext2" (an
+// 8 MB image file beside dir, made by mkfs.ext2 and mounted through a loop
+// device, which needs root and goes with the mount). Neither can reserve
+// space for a file ahead of writing it. False (with why) when the system
+// allows no such mount.
+bool typedfs(const std::string& dir, const std::string& type, std::string& why);
 
 // Gives up root: the process runs as the user "nobody" from now on. True
 // when it runs without root's powers afterwards (also when it never had
