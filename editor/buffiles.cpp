@@ -147,6 +147,10 @@ void savefile() {
     ringbell();
     // Redrawn all the same, or the reason would not show.
     showmesg(textjoin(textjoin(cstrjoin("Cannot write ", filename()), textcstr(": ")), textcstr(std::strerror(err))));
+  } else {
+    // The name, as when the file was opened: a failure reported by an
+    // earlier save is over.
+    showmesg(filename());
   }
   drawcall();
 }

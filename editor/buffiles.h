@@ -56,8 +56,9 @@ void filegoto(Text name);
 // new file is created without following a link.
 int filemove(Text path);
 
-// C-w: saves the current buffer; a beep when it is unchanged, and a beep
-// with "Cannot write <path>: <reason>" when the write fails.
+// C-w: saves the current buffer and shows its name; a beep when it is
+// unchanged, and a beep with "Cannot write <path>: <reason>" when the write
+// fails.
 void savefile();
 // ESC c: closes the current buffer and shows "."; a beep for the start
 // buffer or when it is the only one.

@@ -264,6 +264,47 @@ bool fullfs(const std::string& mount, const std::string& old) {
   return true;
 }
 
+// Once a failed save is followed by one that succeeds, the message line
+// shows the file's name as it does when the file is opened, not the
+// failure that is over.
+TEST(BufFiles, ASaveThatSucceedsShowsTheNameAgain) {
+  ScratchDir dir;
+  std::string mount = dir.at("fs");
+  ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
+  std::string old(64 * 1024, 'o');
+  ChildEnd full = runchild([&] {
+    if (!fullfs(mount, old)) return;
+    std::string file = mount + "/f";
+    cmdsfresh(file, old, 80, 6);
+    TermTap tap;
+    keysfeed("\x1bt9999x\x17");
+    check(str(mesgtext()) == "Cannot write " + file + ": " + std::strerror(ENOSPC), "message " + str(mesgtext()));
+    unlink((mount + "/filler").c_str());
+    tap.take();
+    keysfeed("\x17");
+    check(tap.take().find('\a') == std::string::npos, "a beep");
+    check(bufssame(bufsthis()), "not saved");
+    check(str(mesgtext()) == file, "message " + str(mesgtext()));
+    childsay("done");
+  });
+  if (full.out.rfind("skip: ", 0) == 0) GTEST_SKIP() << full.out;
+  EXPECT_EQ(full.out, "done");
+  inprivtmp([] {
+    TermTap tap;
+    cmdsfresh(".", "", 80, 6);
+    keysfeed("\x1bnx");
+    std::string name = str(filename());
+    { std::ofstream(name) << "theirs"; }
+    keysfeed("\x17");
+    check(str(mesgtext()) == "Cannot write " + name + ": " + std::strerror(EEXIST), "message " + str(mesgtext()));
+    unlink(name.c_str());
+    keysfeed("\x17");
+    check(filebytes(name) == "x", "not saved");
+    check(str(mesgtext()) == name, "message " + str(mesgtext()));
+    childsay("done");
+  });
+}
+
 // Save-as to a new path on a full file system: the chooser stays with the
 // path, and no empty file is left where the attempt created one.
 TEST(BufFiles, AFailedSaveAsLeavesNoNewFile) {
