@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
+#include <utility>
 
 #include "editor/piecetree.h"
 #include "platform/crt.h"
@@ -85,35 +87,41 @@ bool fileread(const Text& path, Text& out) {
   if (file.fd < 0) return false;
   struct stat st;
   if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > spanmost) return false;
-  // The size known now, read into one text; a file that grows meanwhile is
-  // read on to its end, up to the limit.
-  int64_t cap = st.st_size > 0 ? st.st_size : 4096;
-  Text text = textsize(cap);
-  int64_t have = 0;
-  for (;;) {
-    if (have == cap) {
-      if (cap == spanmost) {
-        char probe;
-        ssize_t more = ::read(file.fd, &probe, 1);
-        if (more < 0 && errno == EINTR) continue;
-        if (more != 0) return false;
-        break;
+  // A file too big for the memory the process may have is one that cannot
+  // be read: refused, and the editor goes on with its other buffers.
+  try {
+    // The size known now, read into one text; a file that grows meanwhile is
+    // read on to its end, up to the limit.
+    int64_t cap = st.st_size > 0 ? st.st_size : 4096;
+    Text text = textsize(cap);
+    int64_t have = 0;
+    for (;;) {
+      if (have == cap) {
+        if (cap == spanmost) {
+          char probe;
+          ssize_t more = ::read(file.fd, &probe, 1);
+          if (more < 0 && errno == EINTR) continue;
+          if (more != 0) return false;
+          break;
+        }
+        int64_t wider = cap * 2 < spanmost ? cap * 2 : spanmost;
+        text = textjoin(text, textsize(wider - cap));
+        cap = wider;
       }
-      int64_t wider = cap * 2 < spanmost ? cap * 2 : spanmost;
-      text = textjoin(text, textsize(wider - cap));
-      cap = wider;
+      ssize_t n = ::read(file.fd, textwrit(text) + have, static_cast<size_t>(cap - have));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) break;
+      have += n;
     }
-    ssize_t n = ::read(file.fd, textwrit(text) + have, static_cast<size_t>(cap - have));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) break;
-    have += n;
+    if (file.shut() != 0) return false;
+    out = have == cap ? std::move(text) : textpart(text, 0, have);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  if (file.shut() != 0) return false;
-  out = have == cap ? std::move(text) : textpart(text, 0, have);
-  return true;
 }
 
 int fileputs(const Text& path, const Text& text, FileMake make) {

@@ -14,7 +14,8 @@ bool filetest(const Text& path);
 
 // The whole content of the regular file at path into out. False, out
 // unchanged, when the file cannot be opened, is no regular file, holds more
-// than a buffer holds (spanmost), or a read or the close fails.
+// than a buffer holds (spanmost) or than the process can hold in memory,
+// or a read or the close fails.
 bool fileread(const Text& path, Text& out);
 
 // How fileputs opens the file.

@@ -105,6 +105,7 @@ struct StartFail {
   std::vector<std::string> args;
   bool cwdgone;  // started in a directory removed since
   bool asnobody;
+  bool heldless;  // under limits that leave no room for a file of 2^30 bytes
   std::string message;
   int status;
 };
@@ -115,24 +116,23 @@ TEST(Quon, StartUpFailuresLeaveTheTerminalAlone) {
   ASSERT_EQ(mkfifo(dir.at("p").c_str(), 0644), 0);
   std::string locked = dir.put("locked", "x");
   ASSERT_EQ(chmod(locked.c_str(), 0200), 0);
-  std::string big = dir.at("big");
-  int fd = open(big.c_str(), O_WRONLY | O_CREAT, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, (int64_t{1} << 30) + 1), 0);
-  close(fd);
+  std::string big = dir.sized("big", (int64_t{1} << 30) + 1);
+  std::string huge = dir.sized("huge", int64_t{1} << 30);
+  ASSERT_FALSE(big.empty() || huge.empty());
   std::string gone = dir.at("gone");
   const std::string& d = dir.path;
   StartFail fails[] = {
-      {"missing", {"none"}, false, false, "Cannot open file: " + d + "/none\n", 1},
-      {"directory", {"d"}, false, false, "Cannot open file: " + d + "/d\n", 1},
-      {"FIFO", {"p"}, false, false, "Cannot open file: " + d + "/p\n", 1},
-      {"unreadable", {locked}, false, true, "Cannot open file: " + locked + "\n", 1},
-      {"over 2^30 bytes", {"big"}, false, false, "Cannot open file: " + big + "\n", 1},
-      {"empty argument", {""}, false, false, "Cannot normalize file: \n", 1},
-      {"final slash", {"d/"}, false, false, "Cannot normalize file: d/\n", 1},
-      {"above the root", {"/../x"}, false, false, "Cannot normalize file: /../x\n", 1},
-      {"a later argument", {"d/../locked", "none"}, false, false, "Cannot open file: " + d + "/none\n", 1},
-      {"deleted working directory", {"f"}, true, false, "Cannot get current directory\n", 1},
+      {"missing", {"none"}, false, false, false, "Cannot open file: " + d + "/none\n", 1},
+      {"directory", {"d"}, false, false, false, "Cannot open file: " + d + "/d\n", 1},
+      {"FIFO", {"p"}, false, false, false, "Cannot open file: " + d + "/p\n", 1},
+      {"unreadable", {locked}, false, true, false, "Cannot open file: " + locked + "\n", 1},
+      {"over 2^30 bytes", {"big"}, false, false, false, "Cannot open file: " + big + "\n", 1},
+      {"too big to hold", {"huge"}, false, false, true, "Cannot open file: " + huge + "\n", 1},
+      {"empty argument", {""}, false, false, false, "Cannot normalize file: \n", 1},
+      {"final slash", {"d/"}, false, false, false, "Cannot normalize file: d/\n", 1},
+      {"above the root", {"/../x"}, false, false, false, "Cannot normalize file: /../x\n", 1},
+      {"a later argument", {"d/../locked", "none"}, false, false, false, "Cannot open file: " + d + "/none\n", 1},
+      {"deleted working directory", {"f"}, true, false, false, "Cannot get current directory\n", 1},
   };
   for (const StartFail& f : fails) {
     SCOPED_TRACE(f.what);
@@ -142,6 +142,7 @@ TEST(Quon, StartUpFailuresLeaveTheTerminalAlone) {
       if (f.cwdgone && (mkdir(gone.c_str(), 0755) != 0 || chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0))
         std::_Exit(121);
       if (f.asnobody && !dropuser()) std::_Exit(123);
+      if (f.heldless) heldless(d);
       std::vector<char*> argv = {const_cast<char*>("quon")};
       for (const std::string& a : f.args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -155,6 +156,7 @@ TEST(Quon, StartUpFailuresLeaveTheTerminalAlone) {
     PtyRun run = quon(d, f.args, 80, 6);
     if (f.cwdgone) run.before = "mkdir '" + gone + "' && cd '" + gone + "' && rmdir '" + gone + "'";
     if (f.asnobody) asnobody(run);
+    if (f.heldless) heldless(run, d);
     PtyTerm term;
     ASSERT_TRUE(ptyopen(term, run));
     PtyEnd pend = ptyend(term);
@@ -218,6 +220,33 @@ TEST(Quon, SavingPastTheFileSizeLimitFails) {
   EXPECT_TRUE(topis(term, "File Cannot_write_" + file + ":_File_too_large")) << screen(term);
   EXPECT_TRUE(ptyrang(term, bells));
   EXPECT_EQ(filebytes(file), "old\n");
+  endsbyctrlc(term);
+}
+
+// A file too big to hold under the process's limits, chosen in the Open
+// chooser: refused with a beep as an unreadable file is, the chooser still
+// open, and the buffers as they were.
+TEST(Quon, AFileTooBigToHoldIsRefusedByTheOpenChooser) {
+  ScratchDir dir;
+  dir.put("t", "old\n");
+  std::string huge = dir.sized("huge", int64_t{1} << 30);
+  ASSERT_FALSE(huge.empty());
+  PtyRun run = quon(dir.path, {"t"}, 80, 6);
+  heldless(run, dir.path);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, run));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "new");
+  ASSERT_TRUE(rowsare(term, {"newold,"})) << screen(term);
+  ptykeys(term, "\x1bohuge");
+  ASSERT_TRUE(topis(term, "Open " + huge)) << screen(term);
+  int bells = ptybells(term);
+  ptykeys(term, "\n");
+  EXPECT_TRUE(ptyrang(term, bells));
+  EXPECT_TRUE(topis(term, "Open " + huge)) << screen(term);
+  ptykeys(term, "\x07");
+  EXPECT_TRUE(topis(term, "File " + dir.at("t"))) << screen(term);
+  EXPECT_TRUE(rowsare(term, {"newold,"})) << screen(term);
   endsbyctrlc(term);
 }
 

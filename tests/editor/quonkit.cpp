@@ -1,6 +1,9 @@
 #include "tests/editor/quonkit.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,42 @@ void asnobody(PtyRun& run) {
   run.args.insert(run.args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", run.program});
   run.program = "setpriv";
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+
+namespace {
+
+std::string heldasan(const std::string& dir) {
+  return "allocator_may_return_null=1:max_allocation_size_mb=512:exitcode=86:log_path=" + dir + "/asan";
+}
+
+}  // namespace
+
+void heldless(PtyRun& run, const std::string& dir) {
+  run.before += "\nexport ASAN_OPTIONS=\"$ASAN_OPTIONS:" + heldasan(dir) + "\"";
+}
+
+void heldless(const std::string& dir) {
+  const char* before = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(before ? before : "") + ":" + heldasan(dir)).c_str(), 1);
+}
+
+#else
+
+namespace {
+
+constexpr int64_t heldkib = 800000;  // the address space left, in KiB
+
+}  // namespace
+
+void heldless(PtyRun& run, const std::string&) { run.before += "\nulimit -v " + std::to_string(heldkib); }
+
+void heldless(const std::string&) {
+  struct rlimit limit = {heldkib * 1024, heldkib * 1024};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+#endif
 
 bool rowsare(PtyTerm& term, const std::vector<std::string>& want) {
   return ptywait(term, [&](const std::vector<std::string>& rows) {
