@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -90,25 +91,33 @@ bool fileread(const Text& path, Text& out) {
   // A file too big for the memory the process may have is one that cannot
   // be read: refused, and the editor goes on with its other buffers.
   try {
-    // The size known now, read into one text; a file that grows meanwhile is
-    // read on to its end, up to the limit.
-    int64_t cap = st.st_size > 0 ? st.st_size : 4096;
+    // Read into one text of the size known now. Once it is full, a small
+    // read tells whether the file grew meanwhile; only bytes that really
+    // came make the text grow (up to the limit), so the usual file is read
+    // without a copy.
+    int64_t cap = st.st_size, have = 0;
     Text text = textsize(cap);
-    int64_t have = 0;
     for (;;) {
-      if (have == cap) {
-        if (cap == spanmost) {
-          char probe;
-          ssize_t more = ::read(file.fd, &probe, 1);
-          if (more < 0 && errno == EINTR) continue;
-          if (more != 0) return false;
-          break;
+      ssize_t n;
+      if (have < cap) {
+        n = ::read(file.fd, textwrit(text) + have, static_cast<size_t>(cap - have));
+      } else {
+        unsigned char probe[4096];
+        n = ::read(file.fd, probe, sizeof probe);
+        if (n > 0) {
+          if (n > spanmost - cap) return false;
+          int64_t wider = cap < spanmost / 2 ? cap * 2 : spanmost;
+          if (wider < cap + n) wider = cap + n;
+          Text grown = textsize(wider);
+          unsigned char* to = textwrit(grown);
+          std::memcpy(to, textdata(text), static_cast<size_t>(have));
+          std::memcpy(to + have, probe, static_cast<size_t>(n));
+          text = std::move(grown);
+          cap = wider;
+          have += n;
+          continue;
         }
-        int64_t wider = cap * 2 < spanmost ? cap * 2 : spanmost;
-        text = textjoin(text, textsize(wider - cap));
-        cap = wider;
       }
-      ssize_t n = ::read(file.fd, textwrit(text) + have, static_cast<size_t>(cap - have));
       if (n < 0) {
         if (errno == EINTR) continue;
         return false;

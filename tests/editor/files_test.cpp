@@ -2,8 +2,10 @@
 // end of the file, and the checked writer that keeps links and modes and
 // reports every failure before or instead of spoiling the old content.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -57,6 +59,35 @@ TEST(Files, ReadsWholeFilesByteForByte) {
     ASSERT_TRUE(fileread(txt(dir.put("f" + std::to_string(n), want)), got)) << n;
     EXPECT_EQ(str(got), want) << n;
   }
+}
+
+// Files whose size the system does not know ahead (those of /proc say 0):
+// read on to their end, however many bytes come beyond the size found.
+TEST(Files, ReadsFilesOfNoKnownSize) {
+  Text version;
+  ASSERT_TRUE(fileread(txt("/proc/version"), version));
+  EXPECT_EQ(str(version), filebytes("/proc/version"));
+  // A process's environment, tens of KiB of it.
+  std::string env = "BIG=" + bytesof(40000);
+  for (char& c : env) c = c == '\0' ? '.' : c;
+  char* envp[] = {env.data(), nullptr};
+  char* argv[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
+  pid_t pid = fork();
+  if (pid == 0) {
+    execve("/bin/sleep", argv, envp);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::string path = "/proc/" + std::to_string(pid) + "/environ";
+  Text got;
+  bool read = false;
+  // Until the exec has put the new environment in place.
+  for (int tries = 0; tries < 1000 && !(read && str(got) == env + '\0'); ++tries, usleep(10000))
+    read = fileread(txt(path), got);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(read);
+  EXPECT_TRUE(str(got) == env + '\0') << textleng(got) << " bytes";
 }
 
 TEST(Files, RefusesWhatItCannotReadWhole) {

@@ -1,0 +1,236 @@
+// The first screen of a 100 MB file of 10^6 lines in a terminal of 80 x 25:
+// build/quon beside Vim (where it is installed; started without a set-up,
+// swap or viminfo file) and beside a plain read of the file into memory of
+// its size. Each editor runs on a pseudo-terminal of its own and counts as
+// shown once the digits of the line "line 0000010", which both show on
+// their first screen, have arrived; the plain read is a child that reads
+// the file whole and ends. A round runs the three in turn, so that the load
+// of a shared machine falls on all alike; one round warms the page cache
+// and is not counted, and medians are kept.
+//
+// Counters: quon_s, vim_s and read_s (wall time from the start of the
+// process to the first screen, or to the end of the read), the same as the
+// child's processor time, user and system, until it was stopped
+// (quon_cpu_s, vim_cpu_s, read_cpu_s), quon_over_read and quon_over_vim (of
+// the wall times), quon_rss_mb and vim_rss_mb (peak resident size at the
+// first screen) and file_mb. The goal: quon_over_read at most 1.5,
+// quon_over_vim at most 1, and quon_rss_mb at most file_mb + 16.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int lines = 1000000;
+constexpr int linelen = 100;  // newline included
+constexpr char marker[] = "0000010";
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double cpuof(const rusage& u) {
+  auto sec = [](const timeval& v) { return static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) / 1e6; };
+  return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+// The file: line i is "line " and i in seven digits, a blank, and "x" up to
+// its newline.
+bool makefile(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  std::string block;
+  for (int i = 0; i < lines; ++i) {
+    char head[16];
+    int n = std::snprintf(head, sizeof head, "line %07d ", i);
+    block.append(head, static_cast<size_t>(n));
+    block.append(static_cast<size_t>(linelen - 1 - n), 'x');
+    block += '\n';
+    if (block.size() >= (1 << 20)) {
+      out << block;
+      block.clear();
+    }
+  }
+  out << block;
+  return static_cast<bool>(out);
+}
+
+// The first program of that name on PATH; empty when there is none.
+std::string onpath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    std::string file = dir + "/" + name;
+    if (!dir.empty() && access(file.c_str(), X_OK) == 0) return file;
+  }
+  return "";
+}
+
+// The peak resident size of a live process in MB (VmHWM).
+double peakmb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
+  return 0;
+}
+
+struct Run {
+  double wall = 0, cpu = 0, rssmb = 0;
+  bool done = false;
+};
+
+// Starts the program on a pseudo-terminal of 80 x 25 and waits for the
+// marker in what it writes; then stops it.
+Run screenrun(const std::vector<std::string>& args) {
+  Run run;
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
+  std::string slave = ptsname(master);
+  struct winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &size);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  Clock::time_point t0 = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int tty = open(slave.c_str(), O_RDWR);
+    if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) _exit(126);
+    dup2(tty, 0);
+    dup2(tty, 1);
+    dup2(tty, 2);
+    if (tty > 2) close(tty);
+    setenv("TERM", "xterm", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string seen;
+  char buf[1 << 16];
+  while (pid > 0 && !run.done) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 60000) <= 0) break;
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    seen.append(buf, static_cast<size_t>(n));
+    run.done = seen.find(marker) != std::string::npos;
+  }
+  run.wall = since(t0);
+  if (pid > 0) {
+    run.rssmb = peakmb(pid);
+    kill(pid, SIGKILL);
+    int status;
+    rusage used{};
+    while (wait4(pid, &status, 0, &used) < 0 && errno == EINTR) {
+    }
+    run.cpu = cpuof(used);
+  }
+  close(master);
+  return run;
+}
+
+// A child that reads the whole file into memory of its size, then ends.
+Run readrun(const std::string& file) {
+  Run run;
+  Clock::time_point t0 = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(file.c_str(), O_RDONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) _exit(1);
+    char* bytes = static_cast<char*>(std::malloc(static_cast<size_t>(st.st_size)));
+    off_t have = 0;
+    while (bytes && have < st.st_size) {
+      ssize_t n = read(fd, bytes + have, static_cast<size_t>(st.st_size - have));
+      if (n <= 0) break;
+      have += n;
+    }
+    _exit(have == st.st_size && bytes[have - 1] == '\n' ? 0 : 1);
+  }
+  int status = 0;
+  rusage used{};
+  while (pid > 0 && wait4(pid, &status, 0, &used) < 0 && errno == EINTR) {
+  }
+  run.wall = since(t0);
+  run.cpu = cpuof(used);
+  run.rssmb = static_cast<double>(used.ru_maxrss) / 1024;
+  run.done = pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+void FirstScreen(benchmark::State& state) {
+  char temp[] = "/tmp/quon-firstscreen-bench-XXXXXX";
+  if (!mkdtemp(temp)) {
+    state.SkipWithError("no scratch directory");
+    return;
+  }
+  std::string file = std::string(temp) + "/big.txt";
+  if (!makefile(file)) {
+    state.SkipWithError("cannot write the file");
+    std::filesystem::remove_all(temp);
+    return;
+  }
+  std::string vim = onpath("vim");
+  std::vector<std::string> quonargs = {QUON_BINARY, file};
+  std::vector<std::string> vimargs = {vim, "-u", "NONE", "-i", "NONE", "-n", file};
+  enum { quon, vims, plain, kinds };
+  std::vector<double> wall[kinds], cpu[kinds], rss[kinds];
+  bool failed = false;
+  for (auto _ : state) {
+    for (int round = 0; round < 8; ++round) {
+      Run runs[kinds] = {screenrun(quonargs), vim.empty() ? Run{} : screenrun(vimargs), readrun(file)};
+      for (int k = 0; k < kinds; ++k) {
+        if (k == vims && vim.empty()) continue;
+        failed |= !runs[k].done;
+        if (round == 0) continue;
+        wall[k].push_back(runs[k].wall);
+        cpu[k].push_back(runs[k].cpu);
+        rss[k].push_back(runs[k].rssmb);
+      }
+    }
+  }
+  std::filesystem::remove_all(temp);
+  if (failed) {
+    state.SkipWithError("a run did not reach its first screen");
+    return;
+  }
+  const char* names[kinds] = {"quon", "vim", "read"};
+  for (int k = 0; k < kinds; ++k) {
+    if (wall[k].empty()) continue;
+    state.counters[std::string(names[k]) + "_s"] = median(wall[k]);
+    state.counters[std::string(names[k]) + "_cpu_s"] = median(cpu[k]);
+    if (k != plain) state.counters[std::string(names[k]) + "_rss_mb"] = median(rss[k]);
+  }
+  state.counters["file_mb"] = static_cast<double>(lines) * linelen / (1 << 20);
+  state.counters["quon_over_read"] = median(wall[quon]) / median(wall[plain]);
+  if (!wall[vims].empty()) state.counters["quon_over_vim"] = median(wall[quon]) / median(wall[vims]);
+}
+
+BENCHMARK(FirstScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
