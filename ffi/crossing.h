@@ -9,9 +9,10 @@
 //
 // crosscall reads every argument off the application (builtins/callargs.h),
 // tests them first to last and answers "Z" for the first that fails, without
-// looking at the later ones and without calling anything. When all pass it
-// converts each (a conversion has no effect, so their order is free), makes
-// the call once and stores the value the call built.
+// looking at the later ones and without calling anything. When all pass, a
+// length no real call means is refused (the lengths' classes below); then
+// it converts each (a conversion has no effect, so their order is free),
+// makes the call once and stores the value the call built.
 //
 // A parameter class is a type with
 //   static bool test(const Node& v);   // the argument's test, borrowed
@@ -56,12 +57,6 @@ struct CLong {
 struct CUlong {
   static bool test(const Node& v) { return CLong::test(v); }
   static uint64_t take(const Node& v);
-};
-// A size or count: the low 64 bits in two's complement read unsigned, so
-// that -1 arrives as 2^64 - 1.
-struct CSize {
-  static bool test(const Node& v) { return CLong::test(v); }
-  static uint64_t take(const Node& v) { return static_cast<uint64_t>(CLong::take(v)); }
 };
 // An int or long parameter: the low 32 bits of the integer.
 struct CInt {
@@ -131,6 +126,52 @@ struct CBlob {
   static const Node& take(const Node& v) { return v; }
 };
 
+// ---- Lengths, counts and sizes -----------------------------------------------
+//
+// A length that is negative at the width the call reads it (-1; 2^63 or
+// more read as 64 bits without a sign, 2^31 or more as a 32-bit count)
+// means no real buffer: a C function would take it as a vast count and run
+// over the memory it was given, taking the process down. Such a length
+// never reaches the host. A class of this kind has, beside its test,
+//   static bool fits(const Node& v);   // for a v that passed the test
+//   using Refusal = R;                 // R::refuse() is what the row answers
+// and crosscall answers the refusal of the first argument that does not
+// fit, once every argument has passed its test, without calling anything.
+
+// The refusal of a row that has no failure value: "Z", like a wrong kind.
+struct CrossWrong {
+  static Node refuse();
+};
+// The refusal of a row whose failure value is F: F with errno EINVAL, the
+// answer of the C library's own checks of its arguments.
+template <int64_t F>
+struct CrossFail {
+  static Node refuse();
+};
+
+// A size or count of 64 bits: the low 64 bits in two's complement read
+// unsigned; 2^63 or more does not fit.
+template <class R>
+struct CSizeOr {
+  using Refusal = R;
+  static bool test(const Node& v) { return CLong::test(v); }
+  static bool fits(const Node& v) { return CLong::take(v) >= 0; }
+  static uint64_t take(const Node& v) { return static_cast<uint64_t>(CLong::take(v)); }
+};
+using CSize = CSizeOr<CrossWrong>;
+// The size of a row whose failure value is 0: a null address, or none.
+using CSizeZero = CSizeOr<CrossFail<0>>;
+// A length passed as the call's int: the low 32 bits; a negative one does
+// not fit.
+template <class R>
+struct CLengOr {
+  using Refusal = R;
+  static bool test(const Node& v) { return CLong::test(v); }
+  static bool fits(const Node& v) { return CInt::take(v) >= 0; }
+  static plat::cint take(const Node& v) { return CInt::take(v); }
+};
+using CLeng = CLengOr<CrossWrong>;
+
 // ---- Results -----------------------------------------------------------------
 
 // "K" for a non-zero C truth value, "H" for zero.
@@ -142,17 +183,39 @@ inline Node crosswrong() { return atomcstr("Z"); }
 // An address as a signed decimal atom, "0" for the null pointer.
 inline Node crossaddr(const void* p) { return longnumb(reinterpret_cast<intptr_t>(p)); }
 // The failure value of a call given a null where the programs' library
-// checked for one: errno EINVAL, and the null never reaches the host.
+// checked for one, or a length no call means: errno EINVAL, and the
+// argument never reaches the host.
 inline Node crossinval(Node failure) {
   errno = EINVAL;
   return failure;
 }
 
+inline Node CrossWrong::refuse() { return crosswrong(); }
+template <int64_t F>
+Node CrossFail<F>::refuse() {
+  return crossinval(longnumb(F));
+}
+
 // ---- Templates ---------------------------------------------------------------
+
+// Whether an argument that passed its test fits its class; when it does
+// not, refused receives the row's answer.
+template <class P>
+bool crossfits(const Node& v, Node& refused) {
+  if constexpr (requires { P::fits(v); }) {
+    if (!P::fits(v)) {
+      refused = P::Refusal::refuse();
+      return false;
+    }
+  }
+  return true;
+}
 
 template <class... P, class F, size_t... I>
 Node& crossrun(Node& out, const CallArgs<sizeof...(P)>& args, F&& call, std::index_sequence<I...>) {
   if (!(P::test(args[I]) && ...)) return callgive(out, crosswrong());
+  Node refused = nodenone();
+  if (!(crossfits<P>(args[I], refused) && ...)) return callgive(out, std::move(refused));
   return callgive(out, call(P::take(args[I])...));
 }
 

@@ -9,18 +9,16 @@
 
 namespace {
 
-// A descriptor call's count: the low 32 bits, unsigned.
-struct CCount {
-  static bool test(const Node& v) { return CLong::test(v); }
-  static uint32_t take(const Node& v) { return static_cast<uint32_t>(CLong::take(v)); }
-};
+// A descriptor call's count: the low 32 bits, unsigned. A count of 2^31 or
+// more, which no int result could report, is refused with -1 and EINVAL.
+using CCount = CLengOr<CrossFail<-1>>;
 
 }  // namespace
 
 Node& crtread(Node& out, Node& app) {
-  return crosscall<CInt, CAddr, CCount>(out, app, [](plat::cint fd, char* buffer, uint32_t count) {
+  return crosscall<CInt, CAddr, CCount>(out, app, [](plat::cint fd, char* buffer, plat::cint count) {
     if (!buffer) return crossinval(longnumb(-1));
-    return longnumb(plat::_read(fd, buffer, count));
+    return longnumb(plat::_read(fd, buffer, static_cast<size_t>(count)));
   });
 }
 
@@ -42,9 +40,9 @@ Node& crttmpnam(Node& out, Node& app) {
 }
 
 Node& crtwrite(Node& out, Node& app) {
-  return crosscall<CInt, CBytes, CCount>(out, app, [](plat::cint fd, const CReach& buffer, uint32_t count) {
-    if (!buffer.holds(count)) return crosswrong();
+  return crosscall<CInt, CBytes, CCount>(out, app, [](plat::cint fd, const CReach& buffer, plat::cint count) {
+    if (!buffer.holds(static_cast<uint64_t>(count))) return crosswrong();
     if (!buffer.ptr.data) return crossinval(longnumb(-1));
-    return longnumb(plat::_write(fd, buffer.ptr.data, count));
+    return longnumb(plat::_write(fd, buffer.ptr.data, static_cast<size_t>(count)));
   });
 }

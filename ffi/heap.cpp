@@ -12,7 +12,7 @@ namespace {
 // No block can be larger than the largest object. The host's allocator
 // refuses more too, but a sanitizer's would end the process instead, so a
 // request past it fails here the way the allocator fails: 0 and ENOMEM. A
-// negative size arrives as one of these.
+// negative size, and any of 2^63 or more, is refused so before the product.
 constexpr uint64_t heapmost = PTRDIFF_MAX;
 
 Node heapfail() {
@@ -20,10 +20,15 @@ Node heapfail() {
   return longnumb(0);
 }
 
+struct HeapFull {
+  static Node refuse() { return heapfail(); }
+};
+using CHeapSize = CSizeOr<HeapFull>;
+
 }  // namespace
 
 Node& crtcalloc(Node& out, Node& app) {
-  return crosscall<CSize, CSize>(out, app, [](uint64_t count, uint64_t size) {
+  return crosscall<CHeapSize, CHeapSize>(out, app, [](uint64_t count, uint64_t size) {
     if (size && count > heapmost / size) return heapfail();
     return crossaddr(std::calloc(count, size));
   });
@@ -37,15 +42,11 @@ Node& crtfree(Node& out, Node& app) {
 }
 
 Node& crtmalloc(Node& out, Node& app) {
-  return crosscall<CSize>(out, app, [](uint64_t size) {
-    if (size > heapmost) return heapfail();
-    return crossaddr(std::malloc(size));
-  });
+  return crosscall<CHeapSize>(out, app, [](uint64_t size) { return crossaddr(std::malloc(size)); });
 }
 
 Node& crtrealloc(Node& out, Node& app) {
-  return crosscall<CAddr, CSize>(out, app, [](char* block, uint64_t size) {
-    if (size > heapmost) return heapfail();
+  return crosscall<CAddr, CHeapSize>(out, app, [](char* block, uint64_t size) {
     return crossaddr(std::realloc(block, size));
   });
 }

@@ -7,6 +7,17 @@
 #include "ffi/crossing.h"
 #include "platform/sockets.h"
 
+namespace {
+
+// A length getnameinfo is given: a negative one is refused as the resolver
+// refuses arguments.
+struct NameRefused {
+  static Node refuse() { return longnumb(plat::gaiinval()); }
+};
+using CNameLeng = CLengOr<NameRefused>;
+
+}  // namespace
+
 Node& crtfreeaddrinfo(Node& out, Node& app) {
   return crosscall<CAddr>(out, app, [](char* list) {
     plat::freeaddrinfo(crossbyts(list));
@@ -25,7 +36,7 @@ Node& crtgetaddrinfo(Node& out, Node& app) {
 }
 
 Node& crtgetnameinfo(Node& out, Node& app) {
-  return crosscall<CAddr, CInt, CAddr, CInt, CAddr, CInt, CInt>(
+  return crosscall<CAddr, CNameLeng, CAddr, CNameLeng, CAddr, CNameLeng, CInt>(
       out, app,
       [](char* addr, plat::cint len, char* host, plat::cint hostlen, char* serv, plat::cint servlen, plat::cint flags) {
         return longnumb(plat::getnameinfo(addr, len, host, hostlen, serv, servlen, flags));
@@ -41,7 +52,7 @@ Node& crthtons(Node& out, Node& app) {
 }
 
 Node& crtinet_ntop(Node& out, Node& app) {
-  return crosscall<CInt, CAddr, CAddr, CSize>(out, app, [](plat::cint family, char* src, char* dst, uint64_t size) {
+  return crosscall<CInt, CAddr, CAddr, CSizeZero>(out, app, [](plat::cint family, char* src, char* dst, uint64_t size) {
     if (!src || !dst) return crossinval(longnumb(0));
     return crossaddr(plat::inet_ntop(family, src, dst, size));
   });

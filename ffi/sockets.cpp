@@ -8,12 +8,17 @@
 
 namespace {
 
-// The bytes a send takes: a length that is negative, or that runs past
-// what a byte string or text holds with its 0 byte, answers "Z" with no
-// call.
+// The length of the bytes a send or receive moves: a negative one answers
+// "Z" with no call.
+using CMoved = CLeng;
+// The length of a record or buffer that a call fails on with -1.
+using CRecLeng = CLengOr<CrossFail<-1>>;
+
+// The bytes a send takes: a length that runs past what a byte string or
+// text holds with its 0 byte answers "Z" with no call.
 template <class F>
 Node sendbytes(const CReach& bytes, plat::cint len, F send) {
-  if (len < 0 || !bytes.holds(static_cast<uint64_t>(len))) return crosswrong();
+  if (!bytes.holds(static_cast<uint64_t>(len))) return crosswrong();
   return longnumb(send(bytes.ptr.data));
 }
 
@@ -25,7 +30,7 @@ Node& crtaccept(Node& out, Node& app) {
 }
 
 Node& crtbind(Node& out, Node& app) {
-  return crosscall<CLong, CAddr, CInt>(
+  return crosscall<CLong, CAddr, CRecLeng>(
       out, app, [](int64_t sock, char* addr, plat::cint len) { return longnumb(plat::bind(sock, addr, len)); });
 }
 
@@ -34,7 +39,7 @@ Node& crtclosesocket(Node& out, Node& app) {
 }
 
 Node& crtconnect(Node& out, Node& app) {
-  return crosscall<CLong, CAddr, CInt>(
+  return crosscall<CLong, CAddr, CRecLeng>(
       out, app, [](int64_t sock, char* addr, plat::cint len) { return longnumb(plat::connect(sock, addr, len)); });
 }
 
@@ -56,8 +61,8 @@ Node& crtfd_set(Node& out, Node& app) {
 }
 
 Node& crtgethostname(Node& out, Node& app) {
-  return crosscall<CAddr, CInt>(out, app, [](char* name, plat::cint size) {
-    if (!name || size < 0) return crossinval(longnumb(-1));
+  return crosscall<CAddr, CRecLeng>(out, app, [](char* name, plat::cint size) {
+    if (!name) return crossinval(longnumb(-1));
     return longnumb(plat::gethostname(name, size));
   });
 }
@@ -73,27 +78,27 @@ Node& crtlisten(Node& out, Node& app) {
 }
 
 Node& crtrecv(Node& out, Node& app) {
-  return crosscall<CLong, CAddr, CInt, CInt>(out, app, [](int64_t sock, char* buf, plat::cint len, plat::cint flags) {
+  return crosscall<CLong, CAddr, CMoved, CInt>(out, app, [](int64_t sock, char* buf, plat::cint len, plat::cint flags) {
     return longnumb(plat::recv(sock, buf, len, flags));
   });
 }
 
 Node& crtrecvfrom(Node& out, Node& app) {
-  return crosscall<CLong, CAddr, CInt, CInt, CAddr, CAddr>(
+  return crosscall<CLong, CAddr, CMoved, CInt, CAddr, CAddr>(
       out, app, [](int64_t sock, char* buf, plat::cint len, plat::cint flags, char* addr, char* lenword) {
         return longnumb(plat::recvfrom(sock, buf, len, flags, addr, lenword));
       });
 }
 
 Node& crtsend(Node& out, Node& app) {
-  return crosscall<CLong, CBytes, CInt, CInt>(
+  return crosscall<CLong, CBytes, CMoved, CInt>(
       out, app, [](int64_t sock, const CReach& bytes, plat::cint len, plat::cint flags) {
         return sendbytes(bytes, len, [&](const void* buf) { return plat::send(sock, buf, len, flags); });
       });
 }
 
 Node& crtsendto(Node& out, Node& app) {
-  return crosscall<CLong, CBytes, CInt, CInt, CAddr, CInt>(
+  return crosscall<CLong, CBytes, CMoved, CInt, CAddr, CRecLeng>(
       out, app,
       [](int64_t sock, const CReach& bytes, plat::cint len, plat::cint flags, char* addr, plat::cint addrlen) {
         return sendbytes(bytes, len,
@@ -102,7 +107,7 @@ Node& crtsendto(Node& out, Node& app) {
 }
 
 Node& crtsetsockopt(Node& out, Node& app) {
-  return crosscall<CLong, CInt, CInt, CAddr, CInt>(
+  return crosscall<CLong, CInt, CInt, CAddr, CRecLeng>(
       out, app, [](int64_t sock, plat::cint level, plat::cint name, char* value, plat::cint len) {
         return longnumb(plat::setsockopt(sock, level, name, value, len));
       });

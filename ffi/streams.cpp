@@ -19,9 +19,12 @@ struct CFile {
 };
 
 // fwrite's size and count: a number that is not negative, written in one
-// atom ("K", "0" or decimal digits); a numeral list does not pass.
+// atom ("K", "0" or decimal digits); a numeral list does not pass. Low 64
+// bits of 2^63 or more are refused as fread's size and count are.
 struct CNatl {
+  using Refusal = CSizeZero::Refusal;
   static bool test(const Node& v) { return atomtest(v.rec) && natltest(v); }
+  static bool fits(const Node& v) { return take(v) < uint64_t{1} << 63; }
   static uint64_t take(const Node& v) { return CUlong::take(v); }
 };
 
@@ -132,11 +135,13 @@ Node& crtfputs(Node& out, Node& app) {
 }
 
 Node& crtfread(Node& out, Node& app) {
-  return crosscall<CAddr, CSize, CSize, CFile>(out, app, [](char* buffer, uint64_t size, uint64_t count, std::FILE* f) {
-    uint64_t bytes;
-    if (!buffer || !itembytes(size, count, bytes)) return refused(0);
-    return onstream(f, longnumb(0), [=](std::FILE* live) { return uintnumb(std::fread(buffer, size, count, live)); });
-  });
+  return crosscall<CAddr, CSizeZero, CSizeZero, CFile>(
+      out, app, [](char* buffer, uint64_t size, uint64_t count, std::FILE* f) {
+        uint64_t bytes;
+        if (!buffer || !itembytes(size, count, bytes)) return refused(0);
+        return onstream(f, longnumb(0),
+                        [=](std::FILE* live) { return uintnumb(std::fread(buffer, size, count, live)); });
+      });
 }
 
 Node& crtfseek(Node& out, Node& app) {

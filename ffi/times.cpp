@@ -41,10 +41,11 @@ Node& crtmktime(Node& out, Node& app) {
 }
 
 Node& crtstrftime(Node& out, Node& app) {
-  return crosscall<CAddr, CSize, CText, CAddr>(out, app, [](char* buf, uint64_t size, const CPtr& format, char* record) {
-    if (!buf || !format.data || !record) return crossinval(uintnumb(0));
-    return uintnumb(plat::strftime(buf, size, format.chars(), crossbyts(record)));
-  });
+  return crosscall<CAddr, CSizeZero, CText, CAddr>(
+      out, app, [](char* buf, uint64_t size, const CPtr& format, char* record) {
+        if (!buf || !format.data || !record) return crossinval(uintnumb(0));
+        return uintnumb(plat::strftime(buf, size, format.chars(), crossbyts(record)));
+      });
 }
 
 Node& crttime(Node& out, Node& app) {

@@ -119,10 +119,7 @@ cint recvfrom(int64_t sock, void* buf, cint len, cint flags, void* addr, void* l
 }
 
 cint getaddrinfo(const char* node, const char* service, const unsigned char* hints, unsigned char* slot) {
-  if (!slot) {
-    errno = EINVAL;
-    return EAI_SYSTEM;
-  }
+  if (!slot) return gaiinval();
   addrinfo want{};
   if (hints) {
     want.ai_flags = static_cast<int>(recdget(hints, aiflags));
@@ -165,6 +162,11 @@ void freeaddrinfo(unsigned char* list) {
 cint getnameinfo(const void* addr, cint len, char* host, cint hostlen, char* serv, cint servlen, cint flags) {
   return ::getnameinfo(static_cast<const sockaddr*>(addr), static_cast<socklen_t>(len), host,
                        static_cast<socklen_t>(hostlen), serv, static_cast<socklen_t>(servlen), flags);
+}
+
+cint gaiinval() {
+  errno = EINVAL;
+  return EAI_SYSTEM;
 }
 
 const uint16_t* gaitext(cint code) {

@@ -39,8 +39,8 @@ cint getpeername(int64_t sock, void* addr, void* lenword);
 cint gethostname(char* name, cint size);
 cint setsockopt(int64_t sock, cint level, cint name, const void* value, cint len);
 
-// The sends never raise the pipe signal; the caller has checked that len
-// is not negative.
+// The sends never raise the pipe signal. The caller has checked that len
+// is not negative: read as the host's size it would be a vast buffer.
 cint send(int64_t sock, const void* buf, cint len, cint flags);
 cint sendto(int64_t sock, const void* buf, cint len, cint flags, const void* addr, cint addrlen);
 cint recv(int64_t sock, void* buf, cint len, cint flags);
@@ -51,12 +51,15 @@ cint recvfrom(int64_t sock, void* buf, cint len, cint flags, void* addr, void* l
 // 0 or the host's resolver code; on success slot receives the address of
 // the first entry of a list of the programs' layout, each entry one block
 // of the C heap with its address record and canonical name behind it. A
-// null slot calls nothing and answers the system-error code with EINVAL.
+// null slot calls nothing and answers gaiinval().
 cint getaddrinfo(const char* node, const char* service, const unsigned char* hints, unsigned char* slot);
 // Frees every entry of a list getaddrinfo built, following the next field;
 // null frees nothing.
 void freeaddrinfo(unsigned char* list);
 cint getnameinfo(const void* addr, cint len, char* host, cint hostlen, char* serv, cint servlen, cint flags);
+// The resolver's answer to arguments refused before any call: the host's
+// system-error code, with errno EINVAL.
+cint gaiinval();
 // The host's text of a resolver code as 16-bit units, at most 1023 and a 0
 // unit, in the one buffer of 1025 units every call fills again.
 const uint16_t* gaitext(cint code);
