@@ -136,9 +136,13 @@ Node& redread(Node& out, Node& app) {
   return uncheckedread<TextAtom, W>(out, app);
 }
 
+// The memory rows take any address but the null one, which answers "Z" as
+// every row of raw memory does: a load or store there would end the process.
 template <int W>
 Node& refread(Node& out, Node& app) {
-  return crosscall<CUlong>(out, app, [](uint64_t address) { return elemvalue<W>(addrbytes(address)); });
+  return crosscall<CUlong>(out, app, [](uint64_t address) {
+    return address ? elemvalue<W>(addrbytes(address)) : crosswrong();
+  });
 }
 
 template <int W>
@@ -185,8 +189,8 @@ Node& redwrite(Node& out, Node& app) {
 
 template <int W>
 Node& refwrite(Node& out, Node& app) {
-  return crosscall<CLong, CLong>(out, app, [](int64_t address, int64_t value) {
-    plat::recdstore(addrbytes(address), W, static_cast<uint64_t>(value));
+  return crosscall<CAddrNonNull, CLong>(out, app, [](char* address, int64_t value) {
+    plat::recdstore(crossbyts(address), W, static_cast<uint64_t>(value));
     return crossunit();
   });
 }

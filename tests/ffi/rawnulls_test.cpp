@@ -1,8 +1,9 @@
 // A null address given where a built-in reads or writes raw memory (the
-// memory blocks, the stores of frexp and modf, strtok_r's save cell) never
-// reaches the host, which would fault on it and take the editor down: the
-// built-ins with a "none" to answer give 0 with errno EINVAL, the others "Z"
-// with errno as it was. A count of 0 changes nothing about that.
+// memory blocks, the stores of frexp and modf, strtok_r's save cell, the
+// loads and stores of the ref rows, where 2^64 is null too) never reaches
+// the host, which would fault on it and take the editor down: the built-ins
+// with a "none" to answer give 0 with errno EINVAL, the others "Z" with
+// errno as it was. A count of 0 changes nothing about that.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -42,6 +43,16 @@ TEST(RawNulls, NeverReachTheHost) {
       {"frexp", {realatom(8.0), null}, "Z", 0},
       {"modf", {realatom(1.5), null}, "Z", 0},
       {"strtok_r", {at, blob(" "), null}, "0", EINVAL},
+      {"refh", {null}, "Z", 0},
+      {"refi", {null}, "Z", 0},
+      {"refj", {null}, "Z", 0},
+      {"refk", {null}, "Z", 0},
+      {"refk", {atom("18446744073709551616")}, "Z", 0},
+      {"refl", {null, atom("65")}, "Z", 0},
+      {"refm", {null, atom("65")}, "Z", 0},
+      {"refn", {null, atom("65")}, "Z", 0},
+      {"refo", {null, atom("65")}, "Z", 0},
+      {"refo", {atom("18446744073709551616"), atom("65")}, "Z", 0},
   };
   for (const Case& c : cases) {
     errno = ENOMEM;
