@@ -1,6 +1,7 @@
 #include "foundation/failstop.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/fdstream.h"
@@ -15,13 +16,16 @@ void failstop(Text tag) {
 }
 
 void bugappend(const char* path, const Text& message) {
-  // The log sits under a fixed name in a world-writable directory, so the
-  // open refuses to follow a symbolic link planted there. Each call opens
-  // and closes the file, so lines land in call order even on a sudden stop.
-  // A log that cannot be opened is passed over: its callers go on either way.
-  int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // The log sits under a fixed name in a world-writable directory, so
+  // anyone may plant something there: the open follows no symbolic link and
+  // never waits (a FIFO would hold it until a reader came), and only a
+  // regular file is written. Each call opens and closes the file, so lines
+  // land in call order even on a sudden stop. A log that cannot be opened,
+  // or is no file, is passed over: its callers go on either way.
+  int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return;
-  plat::writeall(fd, textdata(message), textleng(message));
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) plat::writeall(fd, textdata(message), textleng(message));
   MUST(::close(fd) == 0);
 }
 

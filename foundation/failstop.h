@@ -11,7 +11,8 @@
 void buglog(Text message);
 
 // Appends the message to the file at path, created when missing; never
-// follows a symbolic link there. The bug log's one writer.
+// follows a symbolic link there, never waits to open, and writes nothing
+// to anything but a regular file. The bug log's one writer.
 void bugappend(const char* path, const Text& message);
 
 // The bug log's path, "/tmp/both.bug". Only tests change it, each to a

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "foundation/rope.h"
 #include "tests/support/buglines.h"
 #include "tests/support/child.h"
+#include "tests/support/sandbox.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -173,6 +175,30 @@ TEST(BugLog, DoesNotFollowALinkPlantedUnderItsName) {
   unlink(link.c_str());
   unlink(plain.c_str());
   unlink(target);
+}
+
+// Another user may plant a FIFO under the log's fixed name: without a
+// reader it would hold the open, and the evaluation that logs, until one
+// came; with one it would take the lines. Either way the line is passed
+// over at once.
+TEST(BugLog, PassesOverAFifoPlantedUnderItsName) {
+  ScratchDir dir;
+  std::string fifo = dir.at("both.bug");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  for (bool reader : {false, true}) {
+    int in = reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    ChildEnd end = runchild([&] {
+      alarm(30);  // a wait for a reader ends the child
+      bugappend(fifo.c_str(), textcstr("must not land\n"));
+      childsay("went on");
+    });
+    EXPECT_EQ(end.out, "went on") << "reader " << reader;
+    if (in >= 0) {
+      char got[32];
+      EXPECT_LE(read(in, got, sizeof got), 0) << "the line reached the reader";
+      close(in);
+    }
+  }
 }
 
 TEST(Digits, ValuesFollowTheAlphabet) {
