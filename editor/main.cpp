@@ -1,7 +1,6 @@
 // The editor's process entry: start-up, then the input pump for ever. The
 // process ends on Ctrl+C, by an evaluated program's exit, or on one of the
 // failures below, each reported before the terminal is touched.
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -14,9 +13,7 @@
 #include "editor/paths.h"
 #include "editor/terminal.h"
 #include "ffi/registry.h"
-#include "platform/crand.h"
 #include "platform/crt.h"
-#include "platform/sockets.h"
 
 namespace {
 
@@ -59,18 +56,12 @@ void argsopen(const char* arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Eval sees every built-in of the language.
-  builtinhook(fullfill);
+  // Eval sees every built-in of the language, in the process state the
+  // driver gives programs too; the editor does not start without sockets.
+  fullstart();
   namerand.count = static_cast<uint64_t>(std::time(nullptr));
-  // The socket interface is ready before the first evaluation, or the
-  // editor does not start.
-  if (int code = plat::sockstart()) {
-    std::printf("WSAStartup failed: %d\n", code);
-    std::exit(-1);
-  }
   homestart();
   workstart();
-  plat::srand(0);
   bootname() = textcstr(".");
   filemake(bootname());
   filename() = bootname();

@@ -3,6 +3,9 @@
 // byte-access rows.
 #include "ffi/registry.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "builtins/registry.h"
 #include "ffi/blocks.h"
 #include "ffi/byteaccess.h"
@@ -20,8 +23,11 @@
 #include "ffi/strings.h"
 #include "ffi/times.h"
 #include "platform/cmodel.h"
+#include "platform/crand.h"
+#include "platform/crtproc.h"
 #include "platform/errnos.h"
 #include "platform/records.h"
+#include "platform/sockets.h"
 
 namespace {
 
@@ -257,4 +263,14 @@ const BuiltinLine ffilines[] = {
 void fullfill(BuiltinTable& map) {
   builtinfill(map);
   builtinrows(map, ffilines);
+}
+
+void fullstart() {
+  builtinhook(fullfill);
+  plat::sigsmute();
+  if (int code = plat::sockstart()) {
+    std::printf("WSAStartup failed: %d\n", code);
+    std::exit(-1);
+  }
+  plat::srand(0);
 }

@@ -68,8 +68,6 @@ void sigswinch(int) {
   errno = keep;
 }
 
-void sigsnone(int) {}
-
 // A close-on-exec duplicate of fd above 2, so that no program closing or
 // reopening the standard descriptors can reach it.
 int privfd(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }
@@ -172,15 +170,6 @@ void consopen() {
 }
 
 void consintr(std::atomic<bool>* flag) { intrflag.store(flag); }
-
-void conspipe() {
-  struct sigaction act{};
-  act.sa_handler = sigsnone;
-  act.sa_flags = SA_RESTART;
-  sigemptyset(&act.sa_mask);
-  sigaction(SIGPIPE, &act, nullptr);
-  sigaction(SIGXFSZ, &act, nullptr);
-}
 
 void consshow() {
   static constexpr char enter[] = "\x1b[?1049h";

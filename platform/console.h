@@ -58,13 +58,6 @@ void consopen();
 // the end of the process on SIGINT.
 void consintr(std::atomic<bool>* flag);
 
-// A write to a closed pipe fails (EPIPE), and one past the process's
-// file-size limit fails (EFBIG), instead of ending the process with every
-// unsaved buffer: each signal is caught by a handler that does nothing, so
-// programs started later get its default action back. consopen keeps that
-// handler.
-void conspipe();
-
 // Switches the terminal to its alternate screen; consrest leaves it.
 void consshow();
 

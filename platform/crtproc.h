@@ -1,5 +1,5 @@
-// Ending the process and running a command the way the C library programs
-// were written against does it, on this host.
+// Ending the process, running a command and failing a write the way the C
+// library programs were written against does it, on this host.
 #pragma once
 
 #include "platform/cmodel.h"
@@ -19,5 +19,15 @@ bool raiseknown(cint sig);
 // did not exit normally (killed, or the shell could not be started). A null
 // command asks whether a shell is there: non-zero when it is.
 cint shellrun(const char* command);
+
+// The process-wide signal dispositions programs rely on. Where they were
+// written a write that cannot be done fails and the program goes on; this
+// host raises a signal that ends the process instead: SIGPIPE for a pipe
+// or socket nobody reads any more, SIGXFSZ past the file size limit, and
+// the editor would go with every unsaved buffer. Both are caught by a
+// handler that does nothing, so the write fails with EPIPE or EFBIG. Caught, not ignored, so that programs started later (system)
+// get the default action back. The terminal's own handlers (console.h)
+// leave a signal the process already catches as it is.
+void sigsmute();
 
 }  // namespace plat

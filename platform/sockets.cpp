@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console.h"
 #include "platform/records.h"
 
 namespace plat {
@@ -57,10 +56,7 @@ unsigned char* entrymake(const addrinfo& host) {
 
 }  // namespace
 
-int sockstart() {
-  conspipe();
-  return 0;
-}
+int sockstart() { return 0; }
 
 int64_t socket(cint family, cint type, cint protocol) { return ::socket(family, type, protocol); }
 

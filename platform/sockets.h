@@ -18,10 +18,9 @@
 namespace plat {
 
 // Makes the socket interface ready before the first evaluation: 0, or the
-// code of the failure. A send or a write to a peer that has gone must fail
-// with EPIPE instead of ending the process, so the pipe signal is caught
-// by a handler that does nothing (console.h, conspipe, which does the same
-// for the file-size signal).
+// code of the failure. The host's sockets need nothing; that a write to a
+// peer that has gone fails with EPIPE, instead of ending the process, is
+// the process's signal set-up (crtproc.h, sigsmute).
 int sockstart();
 
 // The calls, each once, with the host's result; -1 and errno on failure.

@@ -7,9 +7,10 @@
 #include "core/running.h"
 #include "ffi/registry.h"
 #include "foundation/text.h"
-#include "platform/crand.h"
 
 int main(int argc, char** argv) {
+  // The editor's own start-up of what programs see: the same answers.
+  fullstart();
   FILE* in = argc > 1 ? std::fopen(argv[1], "rb") : stdin;
   if (!in) {
     std::perror(argv[1]);
@@ -19,9 +20,6 @@ int main(int argc, char** argv) {
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
   if (in != stdin) std::fclose(in);
-  builtinhook(fullfill);
-  // The editor seeds the generator programs share with it at start.
-  plat::srand(0);
   Text shown = evaltext(textmake(bytes.data(), static_cast<int64_t>(bytes.size())));
   std::fwrite(textdata(shown), 1, static_cast<size_t>(textleng(shown)), stdout);
   std::fputc('\n', stdout);

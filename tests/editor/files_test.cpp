@@ -16,7 +16,7 @@
 
 #include "editor/files.h"
 #include "editor/piecetree.h"
-#include "platform/console.h"
+#include "platform/crtproc.h"
 #include "tests/support/child.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/textstr.h"
@@ -243,7 +243,7 @@ TEST(Files, WritesAfterEveryAnswerOfTheReservation) {
     ScratchDir dir;
     std::string file = dir.put("f", old);
     ChildEnd end = runchild([&] {
-      conspipe();
+      plat::sigsmute();
       struct rlimit limit = {64 * 1024, 64 * 1024};
       if (r.limited && setrlimit(RLIMIT_FSIZE, &limit) != 0) return childsay("no limit");
       roomanswer = r.answer;

@@ -89,11 +89,11 @@ TEST(FfiFiles, ListNoEmptyPath) {
   EXPECT_EQ(errnoshown(), "2");
 }
 
-// With SIGPIPE caught by the editor's handler that does nothing, writing
-// into a pipe nobody reads any more fails with EPIPE and the process goes on.
+// After the process set-up the editor makes (this program's main makes it
+// too), writing into a pipe nobody reads any more fails with EPIPE and the
+// process goes on.
 TEST(FfiFiles, AWriteIntoAPipeWhoseReaderHasGoneFails) {
   ChildEnd end = runchild([] {
-    conspipe();
     int ends[2];
     if (pipe(ends) != 0) return childsay("no pipe");
     close(ends[0]);

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/running.h"
-#include "platform/sockets.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -192,10 +191,10 @@ TEST(LangSockets, AProgramSendsAndReceivesDatagramsWithTheSendersAddress) {
 // A peer that resets the connection: the program's receive fails, and so
 // do its send and its write, with -1 and EPIPE (32): the process is not
 // ended by the pipe signal. The send never raises it; the write is kept
-// from ending the process by the editor's start-up, made here as there.
+// from ending the process by the editor's process set-up, which this test
+// program makes too (fullstart).
 TEST(LangSockets, ASendToAPeerThatHasGoneAnswersMinusOneAndTheProcessLives) {
   Deadline deadline(30);
-  ASSERT_EQ(plat::sockstart(), 0);
   int listener = bound(SOCK_STREAM);
   ASSERT_EQ(listen(listener, 1), 0);
   std::string port = std::to_string(portof(listener));

@@ -1,7 +1,6 @@
 // The socket layer over the host's sockets: what closesocket leaves open,
 // handles no descriptor can have, the resolver's list rebuilt in the
-// programs' layout, the resolver's texts, and the start-up that keeps the
-// process alive when a peer has gone.
+// programs' layout and the resolver's texts.
 #include "platform/sockets.h"
 
 #include <arpa/inet.h>
@@ -13,12 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/records.h"
-#include "tests/support/child.h"
 
 namespace {
 
@@ -142,32 +139,6 @@ TEST(Sockets, AddressTextSizesAreClampedToTheHosts) {
   EXPECT_STREQ(text, "10.1.2.3");
   EXPECT_EQ(plat::inet_ntop(AF_INET, addr, text, 8), nullptr);
   EXPECT_EQ(errno, ENOSPC);
-}
-
-// After start-up a write to a socket whose peer has gone fails with EPIPE,
-// and the process goes on; without it the pipe signal ends the process.
-TEST(Sockets, StartUpKeepsTheProcessAliveWhenAPeerHasGone) {
-  auto writeclosed = [] {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return;
-    close(pair[1]);
-    errno = 0;
-    ssize_t n = write(pair[0], "x", 1);
-    std::printf("%zd %d", n, errno == EPIPE);
-    std::fflush(stdout);
-  };
-  ChildEnd started = runchild([&] {
-    if (plat::sockstart() != 0) return;
-    writeclosed();
-  });
-  EXPECT_EQ(started.out, "-1 1");
-  EXPECT_EQ(started.status, 0);
-  ChildEnd bare = runchild([&] {
-    signal(SIGPIPE, SIG_DFL);
-    writeclosed();
-  });
-  EXPECT_EQ(bare.out, "");
-  EXPECT_NE(bare.status, 0);
 }
 
 }  // namespace
