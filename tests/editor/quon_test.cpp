@@ -351,8 +351,12 @@ TEST(Quon, ReplaceWithAndWithoutAMark) {
   // after it takes the rest of the line, not a region.
   ptykeys(term, "\x01\x1bj\x06\x06\x1bx" "Q\tR\x07\x0b");
   EXPECT_TRUE(rowsare(term, {"aaab,", "xQ,"})) << screen(term);
-  // A 64th byte is refused: the prompt keeps 63, as the paste of it shows.
-  ptykeys(term, "\x1bx" + std::string(64, 'q') + "\x1b" "a\x07");
+  // A 64th byte is refused with the bell: the prompt keeps 63, as the paste
+  // of it shows.
+  int bells = ptybells(term);
+  ptykeys(term, "\x1bx" + std::string(64, 'q'));
+  EXPECT_TRUE(ptyrang(term, bells));
+  ptykeys(term, "\x1b" "a\x07");
   ptykeys(term, std::string(1, '\0'));
   EXPECT_TRUE(savedas(term, file, "aaab\nxQ" + std::string(63, 'q') + "\n"));
   endsbyctrlc(term);
