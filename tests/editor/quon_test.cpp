@@ -65,10 +65,8 @@ TEST(Quon, EditUndoSaveThroughALink) {
 
   // Too small to draw, then back: the same screen again.
   ptysize(term, 5, 12);  // room for the whole message
-  bool tiny = false;
-  for (int tries = 0; tries < 1000 && !tiny; ++tries, usleep(20000))
-    for (const std::string& row : ptyscreen(term, true)) tiny |= row.find("less than 7,2") != std::string::npos;
-  ASSERT_TRUE(tiny) << screen(term);
+  ASSERT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0] == "Quon"; }))
+      << screen(term);
   ptysize(term, 20, 8);
   EXPECT_TRUE(rowsare(term, {"ZYaJbc,", "0123456789ABCDEFGHIJ", "0123!end,", "456789,"})) << screen(term);
   endsbyctrlc(term);
@@ -697,6 +695,33 @@ TEST(Quon, ProgramsClosingDescriptorsLeaveTheEditor) {
   ptykeys(term, "z");
   EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
   EXPECT_TRUE(savedas(term, file, "z" + closes));
+  endsbyctrlc(term);
+}
+
+// ---- The window ----------------------------------------------------------
+
+// Each size too small to draw in clears the screen and says, from its
+// start and as far as the window holds, that the editor waits; no rest of
+// an earlier size stays. A large enough window has the editor back.
+TEST(Quon, ATooSmallWindowSaysSoAtEverySize) {
+  ScratchDir dir;
+  PtyTerm term;
+  ASSERT_TRUE(openon(term, dir, "abc\n", 80, 24));
+  const std::string says = "Quon waits for a window of at least 7,2";
+  for (auto [cols, rows] : {std::pair{5, 2}, {6, 10}, {40, 1}, {5, 2}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    std::vector<std::string> want;
+    for (size_t at = 0; static_cast<int>(want.size()) < rows; at += static_cast<size_t>(cols)) {
+      std::string row = at < says.size() ? says.substr(at, static_cast<size_t>(cols)) : "";
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      want.push_back(row);
+    }
+    ptysize(term, cols, rows);
+    EXPECT_TRUE(ptywait(term, [&](const std::vector<std::string>& shown) { return shown == want; })) << screen(term);
+  }
+  ptysize(term, 20, 8);
+  EXPECT_TRUE(rowsare(term, {"abc,"})) << screen(term);
+  EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
   endsbyctrlc(term);
 }
 
