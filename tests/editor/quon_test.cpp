@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -497,6 +499,13 @@ bool mesgis(PtyTerm& term, const std::string& mode, const std::string& mesg) {
   return topis(term, mode + " " + glyphs(mesg));
 }
 
+// Polls until test holds; false after the time limit.
+bool until(const std::function<bool()>& test, double seconds = 20) {
+  for (auto t0 = std::chrono::steady_clock::now(); !test(); usleep(20000))
+    if (std::chrono::steady_clock::now() - t0 > std::chrono::duration<double>(seconds)) return false;
+  return true;
+}
+
 // Waits for the screen an evaluation shows while it runs: "Eval" alone.
 bool evalruns(PtyTerm& term) {
   return ptywait(term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0] == "Eval"; });
@@ -581,18 +590,37 @@ TEST(Quon, CtrlCStopsTheProgramNotTheEditor) {
   endsbyctrlc(term);
 }
 
-// Keys typed while a long evaluation runs wait, and run afterwards in the
-// order typed: the first leaves the result screen.
+// Ends a program waiting to read a byte from the named pipe gate: the
+// program opens its end as soon as it runs, the test's end opens once it
+// has, and the one byte written ends the wait.
+bool opengate(const std::string& gate) {
+  int fd = -1;
+  if (!until([&] { return (fd = open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; })) return false;
+  bool wrote = write(fd, "z", 1) == 1;
+  close(fd);
+  return wrote;
+}
+
+// Keys typed while an evaluation runs wait, and run afterwards in the
+// order typed: the first leaves the result screen. The program waits on a
+// pipe that the test opens only once every key waits in the terminal, so
+// the keys are typed during the evaluation however fast the machine is.
 TEST(Quon, KeysTypedDuringAnEvaluationRunAfterIt) {
   ScratchDir dir;
-  const std::string program = "down 3000000,down\\x\\(x=0) 0 (down(x-1))";
-  dir.put("down", program);
+  std::string gate = dir.at("gate");
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  const std::string program = "fgetc (fopen (cape[" + gate + "]) (cape[r]))";
+  dir.put("wait", program);
   PtyTerm term;
-  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"down"}, 60, 6)));
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"wait"}, 100, 6)));
   ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
   ptykeys(term, "\x1b" "e");
   ASSERT_TRUE(evalruns(term)) << screen(term);
-  ptykeys(term, "abc\x02X");
+  const std::string keys = "abc\x02X";
+  ptykeys(term, keys);
+  ASSERT_TRUE(until([&] { return ptyqueued(term) >= static_cast<int>(keys.size()); })) << ptyqueued(term);
+  EXPECT_EQ(ptyscreen(term)[0], "Eval");
+  ASSERT_TRUE(opengate(gate));
   ASSERT_TRUE(rowsare(term, {glyphs("abXc" + program)})) << screen(term);
   EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
   endsbyctrlc(term);
