@@ -21,8 +21,12 @@ namespace {
 constexpr int restmode = 1;  // the saved modes are to be put back
 constexpr int restshow = 2;  // the alternate screen is to be left
 std::atomic<int> restwork{0};
+// What the editor has asked for (the same bits), which consback applies
+// again; the restore clears it, so that nothing applies it after.
+std::atomic<int> restwant{0};
 pid_t restowner = 0;
 struct termios savedmode;
+struct termios rawmode;
 
 // Where SIGINT goes instead of ending the process; null for the end.
 std::atomic<std::atomic<bool>*> intrflag{nullptr};
@@ -43,6 +47,36 @@ struct sigaction sigsbefore[NSIG];
 alignas(16) char sigstack[1 << 16];
 
 constexpr char needterm[] = "Quon needs a terminal\n";
+
+// Undoes what restwork says, and nothing twice.
+void restundo() {
+  if (restowner != getpid()) return;
+  int work = restwork.exchange(0);
+  if (work & restshow) {
+    static constexpr char leave[] = "\x1b[0m\x1b[?1049l";
+    plat::writeall(scrnfd, leave, sizeof leave - 1);
+  } else if (work & restmode) {
+    static constexpr char plain[] = "\x1b[0m";
+    plat::writeall(scrnfd, plain, sizeof plain - 1);
+  }
+  // Keys typed but not yet read go too: they were meant for the editor, not
+  // for the shell that gets the terminal back.
+  if (work & restmode) tcsetattr(keysfd, TCSAFLUSH, &savedmode);
+}
+
+// Applies what restwant asks for. Async-signal-safe.
+void wantapply() {
+  if (restowner != getpid()) return;
+  int want = restwant.load();
+  if (want & restmode) tcsetattr(keysfd, TCSADRAIN, &rawmode);
+  if (want & restshow) {
+    // Entering the alternate screen while on it changes nothing but the
+    // cells, which the editor draws again.
+    static constexpr char enter[] = "\x1b[?1049h";
+    plat::writeall(scrnfd, enter, sizeof enter - 1);
+  }
+  restwork.fetch_or(want);
+}
 
 void sigsends(int sig) {
   if (sig == SIGINT) {
@@ -156,19 +190,19 @@ void consopen() {
   winchfd[1] = privmove(pipefd[1]);
 
   inbox.seqs = seqsmake(savedmode.c_cc[VERASE]);
+  rawmode = savedmode;
+  rawmode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+  rawmode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  rawmode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  rawmode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  rawmode.c_cc[VMIN] = 1;
+  rawmode.c_cc[VTIME] = 0;
   restowner = getpid();
+  restwant.store(restmode);
   restwork.store(restmode);
   std::atexit(consrest);
   sigsarm();
-
-  struct termios raw = savedmode;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(keysfd, TCSADRAIN, &raw);
+  wantapply();
 }
 
 void consintr(std::atomic<bool>* flag) { intrflag.store(flag); }
@@ -185,22 +219,16 @@ void conspipe() {
 void consshow() {
   static constexpr char enter[] = "\x1b[?1049h";
   plat::writeall(consfdout(), enter, sizeof enter - 1);
+  restwant.fetch_or(restshow);
   restwork.fetch_or(restshow);
 }
 
+void consback() { wantapply(); }
+
 void consrest() {
   if (restowner != getpid()) return;
-  int work = restwork.exchange(0);
-  if (work & restshow) {
-    static constexpr char leave[] = "\x1b[0m\x1b[?1049l";
-    plat::writeall(scrnfd, leave, sizeof leave - 1);
-  } else if (work & restmode) {
-    static constexpr char plain[] = "\x1b[0m";
-    plat::writeall(scrnfd, plain, sizeof plain - 1);
-  }
-  // Keys typed but not yet read go too: they were meant for the editor, not
-  // for the shell that gets the terminal back.
-  if (work & restmode) tcsetattr(keysfd, TCSAFLUSH, &savedmode);
+  restwant.store(0);
+  restundo();
 }
 
 void consgone() {

@@ -10,6 +10,8 @@
 // descriptor 0, 1 or 2 cannot take keys or screen away. consrest puts the
 // terminal back; every way out of the process reaches it (exit, the fatal
 // signals, the assertion line through the hook the editor gives foundation).
+// consback takes it over again after a program the editor ran may have
+// changed it.
 #pragma once
 
 #include <atomic>
@@ -67,6 +69,13 @@ void conspipe();
 
 // Switches the terminal to its alternate screen; consrest leaves it.
 void consshow();
+
+// Applies the editor's modes again, and the alternate screen once consshow
+// has switched to it: a program the editor ran may have changed them (stty,
+// a screen program on its way out). The screen's cells are then unknown;
+// the caller draws them all. Async-signal-safe; does nothing before consopen,
+// after consrest, or in a process forked off the editor.
+void consback();
 
 // Puts the terminal back as consopen found it: attributes reset, the
 // alternate screen left, the saved modes. Async-signal-safe and idempotent;

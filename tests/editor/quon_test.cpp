@@ -626,6 +626,72 @@ TEST(Quon, KeysTypedDuringAnEvaluationRunAfterIt) {
   endsbyctrlc(term);
 }
 
+// A program that changes the terminal's modes or leaves the alternate
+// screen, through a command it runs or through its own output, leaves the
+// editor its keyboard: once the result shows, the modes are the editor's
+// again and the alternate screen is on, and keys typed act as keys (no
+// echo, no wait for Enter, Left moves).
+TEST(Quon, ProgramsThatChangeTheTerminalLeaveTheKeyboard) {
+  struct Row {
+    const char* how;
+    std::string program;
+  } rows[] = {
+      {"stty sane", "system (cape[stty sane])"},
+      {"a command leaves the alternate screen", "system (cape[printf '\\033\\133?1049l'])"},
+      {"its own output leaves the alternate screen", "J (putchar 27) (J (putchar 91) (puts (cape[?1049l])))"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    ScratchDir dir;
+    dir.put("prog", r.program);
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, quon(dir.path, {"prog"}, 60, 6)));
+    ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+    ptykeys(term, "\x1b" "e");
+    ASSERT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) {
+      return !rows.empty() && rows[0].rfind("Eval ", 0) == 0;
+    })) << screen(term);
+    struct termios modes;
+    ASSERT_TRUE(ptymodes(term, modes));
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(modes.c_iflag & ICRNL, 0u);
+    EXPECT_TRUE(ptyaltscreen(term));
+    ptykeys(term, "xyz\x1b[DQ");
+    EXPECT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) {
+      return rows.size() > 1 && rows[1].rfind("xyQz", 0) == 0;
+    })) << screen(term);
+    endsbyctrlc(term);
+  }
+}
+
+// A command that changes the modes has them only while it runs: keys typed
+// while the program goes on after it wait in the editor's modes (Enter
+// stays Enter, nothing is echoed) and act as typed once it ends.
+TEST(Quon, ACommandsModesEndWithTheCommand) {
+  ScratchDir dir;
+  std::string gate = dir.at("gate");
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  const std::string program =
+      "J (system (cape[stty sane; touch ran])) (fgetc (fopen (cape[" + gate + "]) (cape[r])))";
+  dir.put("prog", program);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"prog"}, 140, 6)));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(until([&] { return filebytes(dir.at("ran")) == ""; }));
+  ASSERT_TRUE(until([&] {
+    struct termios modes;
+    return ptymodes(term, modes) && (modes.c_lflag & (ICANON | ECHO)) == 0 && (modes.c_iflag & ICRNL) == 0;
+  }));
+  const std::string keys = "x\ry";
+  ptykeys(term, keys);
+  ASSERT_TRUE(until([&] { return ptyqueued(term) >= static_cast<int>(keys.size()); })) << ptyqueued(term);
+  EXPECT_EQ(ptyscreen(term)[0], "Eval");
+  ASSERT_TRUE(opengate(gate));
+  EXPECT_TRUE(rowsare(term, {"x,", glyphs("y" + program)})) << screen(term);
+  endsbyctrlc(term);
+}
+
 // ESC v: a bracket fault shows its text and puts the cursor on it, and the
 // command stays; mended, ESC v reorders at once, the whole text even from
 // Mark mode; C-_ takes the reorder back in one step and C-r makes it again,

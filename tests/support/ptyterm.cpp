@@ -213,6 +213,11 @@ bool ptymodes(PtyTerm& term, struct termios& modes) {
   return ok;
 }
 
+bool ptyaltscreen(PtyTerm& term) {
+  std::string on;
+  return tmux(term, {"display-message", "-p", "-t", "q", "#{alternate_on}"}, &on) && chomp(on) == "1";
+}
+
 int ptyqueued(PtyTerm& term) {
   int fd = panetty(term);
   if (fd < 0) return -1;
