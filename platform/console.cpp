@@ -22,7 +22,7 @@ constexpr int restmode = 1;  // the saved modes are to be put back
 constexpr int restshow = 2;  // the alternate screen is to be left
 std::atomic<int> restwork{0};
 // What the editor has asked for (the same bits), which consback applies
-// again; the restore clears it, so that nothing applies it after.
+// again; the final restore clears it, so that nothing applies it after.
 std::atomic<int> restwant{0};
 pid_t restowner = 0;
 struct termios savedmode;
@@ -48,7 +48,16 @@ alignas(16) char sigstack[1 << 16];
 
 constexpr char needterm[] = "Quon needs a terminal\n";
 
-// Undoes what restwork says, and nothing twice.
+// A wake-up on the size pipe: consread answers it with a size record, which
+// has the editor measure and draw the whole screen again.
+void sizewake() {
+  char one = 1;
+  ssize_t done = write(winchfd[1], &one, 1);  // a full pipe already holds enough wake-ups
+  (void)done;
+}
+
+// Undoes what restwork says, and nothing twice: the restore of every way
+// out and of a stop.
 void restundo() {
   if (restowner != getpid()) return;
   int work = restwork.exchange(0);
@@ -78,6 +87,39 @@ void wantapply() {
   restwork.fetch_or(want);
 }
 
+// A stop asked for from outside (kill -TSTP, a job-control stop): the
+// terminal goes back to the shell first, then the process stops as it would
+// have without us. Where the system drops the stop (a process group with no
+// shell left to continue it), or once the process is continued, the
+// editor's modes come back and the screen is drawn again.
+void sigstops(int sig) {
+  int keep = errno;
+  restundo();
+  struct sigaction plain{}, mine{};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(sig, &plain, &mine);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(sig, &mine, nullptr);
+  wantapply();
+  sizewake();
+  errno = keep;
+}
+
+// Continued after any stop, also one we could not see coming (SIGSTOP):
+// whatever had the terminal meanwhile may have changed its modes.
+void sigsconts(int) {
+  int keep = errno;
+  wantapply();
+  sizewake();
+  errno = keep;
+}
+
 void sigsends(int sig) {
   if (sig == SIGINT) {
     if (std::atomic<bool>* flag = intrflag.load()) {
@@ -96,9 +138,7 @@ void sigsends(int sig) {
 
 void sigswinch(int) {
   int keep = errno;
-  char one = 1;
-  ssize_t done = write(winchfd[1], &one, 1);  // a full pipe already holds enough wake-ups
-  (void)done;
+  sizewake();
   errno = keep;
 }
 
@@ -141,6 +181,19 @@ void sigsarm() {
   winch.sa_flags = SA_RESTART;
   sigemptyset(&winch.sa_mask);
   sigaction(SIGWINCH, &winch, nullptr);
+  struct sigaction stops{};
+  stops.sa_handler = sigstops;
+  stops.sa_flags = SA_RESTART;
+  sigemptyset(&stops.sa_mask);
+  // A stop ignored when we started stays ignored.
+  struct sigaction was{};
+  sigaction(SIGTSTP, nullptr, &was);
+  if (was.sa_handler == SIG_DFL) sigaction(SIGTSTP, &stops, nullptr);
+  struct sigaction conts{};
+  conts.sa_handler = sigsconts;
+  conts.sa_flags = SA_RESTART;
+  sigemptyset(&conts.sa_mask);
+  sigaction(SIGCONT, &conts, nullptr);
 }
 
 // Input read from the terminal and not yet decoded, and key presses decoded
@@ -227,6 +280,7 @@ void consback() { wantapply(); }
 
 void consrest() {
   if (restowner != getpid()) return;
+  // First, so that a continue signal arriving from here on applies nothing.
   restwant.store(0);
   restundo();
 }

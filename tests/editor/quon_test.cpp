@@ -1,7 +1,8 @@
 // The editor itself, build/quon, in a real terminal: started on files as a
 // user starts it, keys typed, the screen read back, files checked after
-// saving, and the terminal as it was once it ends, also when start-up
-// refuses an argument.
+// saving, the terminal kept through programs that change it, stops and
+// windows too small to draw in, and the terminal as it was once it ends,
+// also when start-up refuses an argument.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,7 +12,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -789,6 +793,112 @@ TEST(Quon, ProgramsClosingDescriptorsLeaveTheEditor) {
   ptykeys(term, "z");
   EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
   EXPECT_TRUE(savedas(term, file, "z" + closes));
+  endsbyctrlc(term);
+}
+
+// ---- Stops ---------------------------------------------------------------
+
+// The process whose parent is pid, or 0.
+int childof(int pid) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream fields(stat.substr(paren + 2));
+    char state;
+    int parent = 0;
+    fields >> state >> parent;
+    if (parent == pid) return std::atoi(name.c_str());
+  }
+  return 0;
+}
+
+// The editor's screen drawn again whole: what was written over it is gone.
+bool redrawn(PtyTerm& term) {
+  return ptywait(term, [](const std::vector<std::string>& rows) {
+    bool file = false;
+    for (const std::string& row : rows) {
+      if (row.find("JUNK") != std::string::npos) return false;
+      file |= row.find("File ") != std::string::npos;
+    }
+    return file;
+  });
+}
+
+// A stop from outside, under a shell with job control as a user's is: the
+// terminal is the shell's while the editor is stopped (its modes, its own
+// screen), and fg gives the editor its keyboard and whole screen again,
+// whatever the shell set meanwhile. A stop that cannot be caught leaves the
+// terminal as it was, and the continue still takes it over again.
+TEST(Quon, AStopGivesTheTerminalBackAndFgTakesItAgain) {
+  struct Row {
+    const char* how;
+    int signal;
+    bool restored;  // the shell finds its own modes when the editor stops
+  } rows[] = {{"SIGTSTP", SIGTSTP, true}, {"SIGSTOP", SIGSTOP, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    ScratchDir dir;
+    dir.put("t", "abc\n");
+    // The editor is the shell's job, in a process group of its own. Once it
+    // stops, the shell notes the modes, sets its own, as an interactive
+    // shell does, and waits for a line before fg.
+    PtyRun run = quon(dir.path, {"-c", "set -m; \"$0\" t; stty -g > stopped; stty sane; read line; fg", QUON_BINARY});
+    run.program = "sh";
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, run));
+    ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+    int editor = childof(ptypid(term));
+    ASSERT_GT(editor, 0);
+    kill(editor, r.signal);
+    std::string stopped;
+    ASSERT_TRUE(until([&] { return (stopped = filebytes(dir.at("stopped"))).find('\n') != std::string::npos; }));
+    EXPECT_EQ(ptyaltscreen(term), !r.restored);
+    // What another program writes meanwhile goes once the editor draws
+    // its screen again, which it does after it has its modes back.
+    ASSERT_TRUE(ptyprint(term, "\x1b[3;1HJUNK"));
+    ASSERT_TRUE(ptyshows(term, "JUNK")) << screen(term);
+    ptykeys(term, "\n");
+    ASSERT_TRUE(redrawn(term)) << screen(term);
+    EXPECT_TRUE(ptyaltscreen(term));
+    EXPECT_TRUE(rowsare(term, {"abc,"})) << screen(term);
+    struct termios modes;
+    ASSERT_TRUE(ptymodes(term, modes));
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(modes.c_iflag & ICRNL, 0u);
+    ptykeys(term, "xyz\x1b[DQ");
+    EXPECT_TRUE(rowsare(term, {"xyQzabc,"})) << screen(term);
+    ptykeys(term, "\x03");
+    PtyEnd end = ptyend(term);
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.status, 130);
+    EXPECT_EQ(end.after, end.before) << "terminal modes not restored";
+    if (r.restored) {
+      EXPECT_EQ(stopped, end.before + "\n");
+    }
+  }
+}
+
+// Where no shell could continue it (a process group whose shell has gone,
+// as the pane's is here), the system drops the stop: the editor goes on
+// with its keyboard and screen.
+TEST(Quon, AStopTheSystemDropsLeavesTheEditorAsItWas) {
+  ScratchDir dir;
+  PtyTerm term;
+  ASSERT_TRUE(openon(term, dir, "abc\n"));
+  ASSERT_TRUE(ptyprint(term, "\x1b[3;1HJUNK"));
+  ASSERT_TRUE(ptyshows(term, "JUNK")) << screen(term);
+  ptykill(term, SIGTSTP);
+  ASSERT_TRUE(redrawn(term)) << screen(term);
+  ptykeys(term, "xyz\x1b[DQ");
+  EXPECT_TRUE(rowsare(term, {"xyQzabc,"})) << screen(term);
+  EXPECT_TRUE(ptyaltscreen(term));
+  struct termios modes;
+  ASSERT_TRUE(ptymodes(term, modes));
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
   endsbyctrlc(term);
 }
 

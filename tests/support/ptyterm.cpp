@@ -197,10 +197,10 @@ namespace {
 
 // The pane's terminal, opened without becoming anyone's controlling
 // terminal; -1 when it cannot be.
-int panetty(PtyTerm& term) {
+int panetty(PtyTerm& term, int mode = O_RDONLY) {
   std::string tty;
   if (!tmux(term, {"display-message", "-p", "-t", "q", "#{pane_tty}"}, &tty)) return -1;
-  return open(chomp(tty).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  return open(chomp(tty).c_str(), mode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 }  // namespace
@@ -209,6 +209,14 @@ bool ptymodes(PtyTerm& term, struct termios& modes) {
   int fd = panetty(term);
   if (fd < 0) return false;
   bool ok = tcgetattr(fd, &modes) == 0;
+  close(fd);
+  return ok;
+}
+
+bool ptyprint(PtyTerm& term, const std::string& bytes) {
+  int fd = panetty(term, O_WRONLY);
+  if (fd < 0) return false;
+  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   close(fd);
   return ok;
 }
