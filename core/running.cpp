@@ -8,6 +8,7 @@
 #include "core/prelude.h"
 #include "core/quoting.h"
 #include "core/tables.h"
+#include "platform/heapkeep.h"
 #include "values/printer.h"
 #include "values/recstore.h"
 
@@ -54,6 +55,10 @@ Fault progrun(int64_t offset, Text program, Text& shown) {
     shown = faulttext(fault);
   else
     shown = nodeshow(blankdef());
+  // However the evaluation ended, what it grew goes back to the system but
+  // for a reserve: the editor around it may wait for the user for hours.
+  recshed(heapspare);
+  heapshed();
   return fault;
 }
 

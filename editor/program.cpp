@@ -70,6 +70,10 @@ void evalrun() {
   // in the output stream's buffer too: the screen is filled and every cell
   // on show set to match, so the redraw that follows writes every cell anew.
   progouts();
+  // The program may have left the terminal in other modes or off the
+  // alternate screen (stty, a screen program, escapes of its own): the
+  // editor takes it over again before it draws.
+  consback();
   int64_t cells = termrows * termcols;
   termwrit(textjoin(textcstr("\x1b[1;1H\x1b[J\x1b[m\x1b[91m\n"), textreps(textchar('!'), cells)));
   if (textleng(framtext()) == cells * 4) {

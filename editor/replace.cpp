@@ -32,8 +32,11 @@ void swapwith() {
     swapleave();
   } else if (keytyped(rest)) {
     // A replace-all record holds at most 63 bytes of each text: a 64th is
-    // refused silently, as Find refuses it.
-    if (textleng(mesgtext()) >= patnmost) return;
+    // refused with the bell, so that a pasted text cut short is noticed.
+    if (textleng(mesgtext()) >= patnmost) {
+      ringbell();
+      return;
+    }
     textpush(mesgtext(), modebyte(c));
   } else if (keyis(rest, "\x7f")) {
     if (!chopkey()) return;

@@ -10,7 +10,10 @@
 
 namespace {
 
+// At start-up a window too small ends the editor before it holds anything.
 constexpr char tinytext[] = "\x1b[1;1HQuon cannot recover from windows less than 7,2\n";
+// Later it waits, with every buffer, for the window to grow.
+constexpr char waittext[] = "Quon waits for a window of at least 7,2";
 
 bool tinynow = false;
 
@@ -46,9 +49,12 @@ void termopen() {
 
 void termsize(int64_t cols, int64_t rows) {
   if (tinysize(cols, rows)) {
-    // On a clear screen in plain colours, not in whatever the last frame
-    // left behind.
-    if (!tinynow) termwrit(cstrjoin("\x1b[0m\x1b[2J", textcstr(tinytext)));
+    // Said again at every size, on a clear screen in plain colours: the
+    // terminal keeps or reflows what an earlier size showed. Only as much as
+    // the window holds, from its start, so that nothing scrolls.
+    int64_t room = cols > 0 && rows > 0 ? cols * rows : 0;
+    int64_t size = static_cast<int64_t>(sizeof waittext - 1);
+    termwrit(cstrjoin("\x1b[0m\x1b[2J\x1b[1;1H", textmake(waittext, room < size ? room : size)));
     tinynow = true;
     return;
   }

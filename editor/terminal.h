@@ -16,9 +16,10 @@ void termraw();
 void termopen();
 
 // A window-size change. Below 7 columns or 2 rows the editor goes on (it
-// would lose every unsaved buffer otherwise) but says once that it cannot
-// draw, and draws nothing until the window is large enough again; then the
-// frame store is renewed and the whole screen repainted.
+// would lose every unsaved buffer otherwise): at each such size it clears
+// the screen and says, as far as the window holds it, that it waits for a
+// larger one, and draws nothing else until the window is large enough
+// again; then the frame store is renewed and the whole screen repainted.
 void termsize(int64_t cols, int64_t rows);
 
 // True while the window is too small to draw in; keys are dropped then.

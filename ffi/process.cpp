@@ -5,6 +5,7 @@
 
 #include "ffi/crossing.h"
 #include "foundation/must.h"
+#include "platform/console.h"
 #include "platform/crand.h"
 #include "platform/crtproc.h"
 #include "platform/errnos.h"
@@ -77,5 +78,12 @@ Node& crtsrand(Node& out, Node& app) {
 }
 
 Node& crtsystem(Node& out, Node& app) {
-  return crosscall<CText>(out, app, [](const CPtr& command) { return longnumb(plat::shellrun(command.chars())); });
+  return crosscall<CText>(out, app, [](const CPtr& command) {
+    plat::cint status = plat::shellrun(command.chars());
+    // The command had the terminal and may have changed its modes: keys
+    // typed from here on wait for the editor in its own modes, not in the
+    // line discipline's, which would echo them and take some for its own.
+    consback();
+    return longnumb(status);
+  });
 }

@@ -3,7 +3,9 @@
 //
 // Every way out of the process below restores the terminal first, through
 // the hook the assertion line runs (foundation/must.h), which the editor
-// points at its restore; a program never leaves the terminal raw.
+// points at its restore; a program never leaves the terminal raw. After a
+// command, system applies the editor's terminal modes again
+// (platform/console.h), which the command had to itself meanwhile.
 #pragma once
 
 #include "values/node.h"

@@ -21,8 +21,12 @@ namespace {
 constexpr int restmode = 1;  // the saved modes are to be put back
 constexpr int restshow = 2;  // the alternate screen is to be left
 std::atomic<int> restwork{0};
+// What the editor has asked for (the same bits), which consback applies
+// again; the final restore clears it, so that nothing applies it after.
+std::atomic<int> restwant{0};
 pid_t restowner = 0;
 struct termios savedmode;
+struct termios rawmode;
 
 // Where SIGINT goes instead of ending the process; null for the end.
 std::atomic<std::atomic<bool>*> intrflag{nullptr};
@@ -44,6 +48,78 @@ alignas(16) char sigstack[1 << 16];
 
 constexpr char needterm[] = "Quon needs a terminal\n";
 
+// A wake-up on the size pipe: consread answers it with a size record, which
+// has the editor measure and draw the whole screen again.
+void sizewake() {
+  char one = 1;
+  ssize_t done = write(winchfd[1], &one, 1);  // a full pipe already holds enough wake-ups
+  (void)done;
+}
+
+// Undoes what restwork says, and nothing twice: the restore of every way
+// out and of a stop.
+void restundo() {
+  if (restowner != getpid()) return;
+  int work = restwork.exchange(0);
+  if (work & restshow) {
+    static constexpr char leave[] = "\x1b[0m\x1b[?1049l";
+    plat::writeall(scrnfd, leave, sizeof leave - 1);
+  } else if (work & restmode) {
+    static constexpr char plain[] = "\x1b[0m";
+    plat::writeall(scrnfd, plain, sizeof plain - 1);
+  }
+  // Keys typed but not yet read go too: they were meant for the editor, not
+  // for the shell that gets the terminal back.
+  if (work & restmode) tcsetattr(keysfd, TCSAFLUSH, &savedmode);
+}
+
+// Applies what restwant asks for. Async-signal-safe.
+void wantapply() {
+  if (restowner != getpid()) return;
+  int want = restwant.load();
+  if (want & restmode) tcsetattr(keysfd, TCSADRAIN, &rawmode);
+  if (want & restshow) {
+    // Entering the alternate screen while on it changes nothing but the
+    // cells, which the editor draws again.
+    static constexpr char enter[] = "\x1b[?1049h";
+    plat::writeall(scrnfd, enter, sizeof enter - 1);
+  }
+  restwork.fetch_or(want);
+}
+
+// A stop asked for from outside (kill -TSTP, a job-control stop): the
+// terminal goes back to the shell first, then the process stops as it would
+// have without us. Where the system drops the stop (a process group with no
+// shell left to continue it), or once the process is continued, the
+// editor's modes come back and the screen is drawn again.
+void sigstops(int sig) {
+  int keep = errno;
+  restundo();
+  struct sigaction plain{}, mine{};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(sig, &plain, &mine);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(sig, &mine, nullptr);
+  wantapply();
+  sizewake();
+  errno = keep;
+}
+
+// Continued after any stop, also one we could not see coming (SIGSTOP):
+// whatever had the terminal meanwhile may have changed its modes.
+void sigsconts(int) {
+  int keep = errno;
+  wantapply();
+  sizewake();
+  errno = keep;
+}
+
 void sigsends(int sig) {
   if (sig == SIGINT) {
     if (std::atomic<bool>* flag = intrflag.load()) {
@@ -62,9 +138,7 @@ void sigsends(int sig) {
 
 void sigswinch(int) {
   int keep = errno;
-  char one = 1;
-  ssize_t done = write(winchfd[1], &one, 1);  // a full pipe already holds enough wake-ups
-  (void)done;
+  sizewake();
   errno = keep;
 }
 
@@ -105,6 +179,19 @@ void sigsarm() {
   winch.sa_flags = SA_RESTART;
   sigemptyset(&winch.sa_mask);
   sigaction(SIGWINCH, &winch, nullptr);
+  struct sigaction stops{};
+  stops.sa_handler = sigstops;
+  stops.sa_flags = SA_RESTART;
+  sigemptyset(&stops.sa_mask);
+  // A stop ignored when we started stays ignored.
+  struct sigaction was{};
+  sigaction(SIGTSTP, nullptr, &was);
+  if (was.sa_handler == SIG_DFL) sigaction(SIGTSTP, &stops, nullptr);
+  struct sigaction conts{};
+  conts.sa_handler = sigsconts;
+  conts.sa_flags = SA_RESTART;
+  sigemptyset(&conts.sa_mask);
+  sigaction(SIGCONT, &conts, nullptr);
 }
 
 // Input read from the terminal and not yet decoded, and key presses decoded
@@ -154,19 +241,19 @@ void consopen() {
   winchfd[1] = privmove(pipefd[1]);
 
   inbox.seqs = seqsmake(savedmode.c_cc[VERASE]);
+  rawmode = savedmode;
+  rawmode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+  rawmode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  rawmode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  rawmode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  rawmode.c_cc[VMIN] = 1;
+  rawmode.c_cc[VTIME] = 0;
   restowner = getpid();
+  restwant.store(restmode);
   restwork.store(restmode);
   std::atexit(consrest);
   sigsarm();
-
-  struct termios raw = savedmode;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(keysfd, TCSADRAIN, &raw);
+  wantapply();
 }
 
 void consintr(std::atomic<bool>* flag) { intrflag.store(flag); }
@@ -174,22 +261,17 @@ void consintr(std::atomic<bool>* flag) { intrflag.store(flag); }
 void consshow() {
   static constexpr char enter[] = "\x1b[?1049h";
   plat::writeall(consfdout(), enter, sizeof enter - 1);
+  restwant.fetch_or(restshow);
   restwork.fetch_or(restshow);
 }
 
+void consback() { wantapply(); }
+
 void consrest() {
   if (restowner != getpid()) return;
-  int work = restwork.exchange(0);
-  if (work & restshow) {
-    static constexpr char leave[] = "\x1b[0m\x1b[?1049l";
-    plat::writeall(scrnfd, leave, sizeof leave - 1);
-  } else if (work & restmode) {
-    static constexpr char plain[] = "\x1b[0m";
-    plat::writeall(scrnfd, plain, sizeof plain - 1);
-  }
-  // Keys typed but not yet read go too: they were meant for the editor, not
-  // for the shell that gets the terminal back.
-  if (work & restmode) tcsetattr(keysfd, TCSAFLUSH, &savedmode);
+  // First, so that a continue signal arriving from here on applies nothing.
+  restwant.store(0);
+  restundo();
 }
 
 void consgone() {

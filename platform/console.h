@@ -10,6 +10,8 @@
 // descriptor 0, 1 or 2 cannot take keys or screen away. consrest puts the
 // terminal back; every way out of the process reaches it (exit, the fatal
 // signals, the assertion line through the hook the editor gives foundation).
+// A stop gives the terminal back for as long as it lasts, and consback takes
+// it over again after anything else may have changed it.
 #pragma once
 
 #include <atomic>
@@ -49,7 +51,11 @@ struct ConsEvent {
 // and 1 above 2, the modes saved, raw mode (no line editing, echo, flow
 // control or input translation; Ctrl+C still raises SIGINT, while Ctrl+\ and
 // Ctrl+Z arrive as keys), SIGWINCH on a self-pipe, and consrest on exit and
-// on every signal that ends the process. Runs once.
+// on every signal that ends the process. SIGTSTP from outside restores the
+// terminal, then stops the process as it would have; on SIGCONT (and where
+// the system drops the stop) the modes and the alternate screen are applied
+// again and consread reports a size record, so that the screen is drawn
+// again whole. Runs once.
 void consopen();
 
 // While flag is not null, SIGINT (Ctrl+C) only sets *flag and the process
@@ -60,6 +66,13 @@ void consintr(std::atomic<bool>* flag);
 
 // Switches the terminal to its alternate screen; consrest leaves it.
 void consshow();
+
+// Applies the editor's modes again, and the alternate screen once consshow
+// has switched to it: a program the editor ran may have changed them (stty,
+// a screen program on its way out). The screen's cells are then unknown;
+// the caller draws them all. Async-signal-safe; does nothing before consopen,
+// after consrest, or in a process forked off the editor.
+void consback();
 
 // Puts the terminal back as consopen found it: attributes reset, the
 // alternate screen left, the saved modes. Async-signal-safe and idempotent;
@@ -76,8 +89,9 @@ int consfdout();
 
 // Waits for input and returns between 1 and cap records, the way the
 // console returns a batch: key presses (key-up records never come), and one
-// size record per SIGWINCH received. A key sequence that stays incomplete
-// for 50 ms comes out as the keys of its bytes.
+// size record per SIGWINCH received and per continue after a stop. A key
+// sequence that stays incomplete for 50 ms comes out as the keys of its
+// bytes.
 int64_t consread(ConsEvent* out, int64_t cap);
 
 // The terminal's size now; 0 by 0 when it cannot be read.

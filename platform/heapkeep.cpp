@@ -16,6 +16,16 @@ void heapkeep() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
+
+void heapshed() {
+#if __GLIBC_PREREQ(2, 33)
+  // A trim walks the whole heap: after the many evaluations that free
+  // little, only the count of free bytes is read.
+  if (mallinfo2().fordblks <= heapspare) return;
+#endif
+  malloc_trim(heapspare);
+}
 #else
 void heapkeep() {}
+void heapshed() {}
 #endif

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "platform/heapkeep.h"
@@ -190,13 +191,26 @@ void* recgrow(int cls) {
       k.queue = page.next;
       page.next = 0;
       page.queued = false;
+      char* at = recstore.base + cls * recstore.span + (uintptr_t{index} << recpageshift);
       if (void* p = page.free) {
         page.free = nullptr;
         k.page = index;
-        k.pageat = reinterpret_cast<uintptr_t>(recstore.base + cls * recstore.span) + (uintptr_t{index} << recpageshift);
+        k.pageat = reinterpret_cast<uintptr_t>(at);
         k.free = *static_cast<void**>(p);
         ++recstore.made;
         return p;
+      }
+      if (page.blank) {
+        // Used again from its start, as a fresh page is; the system hands
+        // its memory back zeroed as it is touched.
+        page.blank = false;
+        --k.blanks;
+        budgettest();
+        k.page = index;
+        k.pageat = reinterpret_cast<uintptr_t>(at);
+        k.top = at;
+        k.ends = at + pagesize;
+        break;
       }
     }
   }
@@ -237,3 +251,95 @@ uint64_t recbudget() {
 }
 
 void recrenew() { recstore.spent = recstore.held > recbudget(); }
+
+namespace {
+
+// The current page of a class joins the others: its released blocks, and
+// the blocks of its part never used, go on its own list, so that every
+// block not in use is on the list of its page.
+void pageretire(int cls) {
+  RecClass& k = recstore.cls[cls];
+  if (k.page == ~uintptr_t{0}) return;
+  size_t size = cls ? recwide : recsmall;
+  RecPage& page = k.pages[k.page];
+  void* list = k.free;
+  for (char* b = k.top; b && b + size <= k.ends; b += size) {
+    *reinterpret_cast<void**>(b) = list;
+    list = b;
+  }
+  page.free = list;
+  k.free = nullptr;
+  k.top = k.ends = nullptr;
+  k.page = ~uintptr_t{0};
+  k.pageat = ~uintptr_t{0} - ((uintptr_t{1} << recpageshift) - 1);
+}
+
+// Gives one class's empty pages back beyond keep bytes of them.
+void classshed(int cls, uint64_t keep) {
+  RecClass& k = recstore.cls[cls];
+  char* start = recstore.base + cls * recstore.span;
+  size_t used = static_cast<size_t>(k.fresh - start) >> recpageshift;
+  if ((used - k.blanks) * pagesize <= keep) return;
+  // A word per page; without memory for it (the evaluation may have ended
+  // for want of memory) nothing goes back this time.
+  std::unique_ptr<uint32_t[]> marks(new (std::nothrow) uint32_t[used]());
+  if (!marks) return;
+  pageretire(cls);
+  // Pages are told empty by counting what their lists hold: the store
+  // keeps no count per page, which would cost every release a store.
+  uint32_t whole = static_cast<uint32_t>(pagesize / (cls ? recwide : recsmall));
+  for (size_t i = 0; i < used; ++i)
+    for (void* b = k.pages[i].free; b; b = *static_cast<void**>(b)) ++marks[i];
+  // Each page's fate in place of its count.
+  constexpr uint32_t stays = 0, kept = 1, shed = 2;
+  for (size_t i = 0; i < used; ++i) {
+    RecPage& page = k.pages[i];
+    page.next = 0;
+    page.queued = false;
+    if (page.blank || marks[i] != whole) {
+      marks[i] = stays;
+    } else if (keep >= pagesize) {
+      keep -= pagesize;
+      marks[i] = kept;
+    } else {
+      marks[i] = shed;
+      page.free = nullptr;
+      page.blank = true;
+      ++k.blanks;
+    }
+  }
+  // The queue is made again: the pages given back last, so that the pages
+  // in memory are used first, and of those the kept empty ones before the
+  // ones with records in use, to which releases return.
+  k.queue = 0;
+  auto enqueue = [&](size_t i) {
+    RecPage& page = k.pages[i];
+    page.queued = true;
+    page.next = k.queue;
+    k.queue = static_cast<uint32_t>(i) + 1;
+  };
+  for (size_t i = used; i-- > 0;)
+    if (k.pages[i].blank) enqueue(i);
+  for (size_t i = used; i-- > 0;)
+    if (marks[i] == kept) enqueue(i);
+  for (size_t i = used; i-- > 0;)
+    if (marks[i] == stays && k.pages[i].free) enqueue(i);
+  // One call for each run of pages given back.
+  for (size_t i = 0; i < used;) {
+    if (marks[i] != shed) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < used && marks[j] == shed) ++j;
+    madvise(start + i * pagesize, (j - i) * pagesize, MADV_DONTNEED);
+    i = j;
+  }
+}
+
+}  // namespace
+
+void recshed(uint64_t keep) {
+  if (!recstore.span) return;
+  for (int c = 0; c < 2; ++c) classshed(c, keep);
+}

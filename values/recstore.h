@@ -28,6 +28,11 @@
 // text. Growing past the budget marks the store spent (recspent), which the
 // evaluation machine reads at every step; a single large record that would
 // go past it is refused with std::bad_alloc, before any of it is touched.
+//
+// What an evaluation grew stays committed to the store until it is given
+// back: when an evaluation ends, the pages without a record in use go back
+// to the system (recshed), but for a reserve, and are used again, from
+// their start, before the stretch grows.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +44,9 @@ struct RecPage {
   void* free = nullptr;  // released blocks, linked through their first word
   uint32_t next = 0;     // the next page in the class's queue, plus one
   bool queued = false;   // in the queue of pages with released blocks
+  // Its memory went back to the system (recshed): no block of it is handed
+  // out, and it waits in the queue to be used again from its start.
+  bool blank = false;
 };
 
 struct RecClass {
@@ -52,6 +60,7 @@ struct RecClass {
   char* ends = nullptr;   // the end of the current page's never-used part
   char* fresh = nullptr;      // the first page never used
   char* commitend = nullptr;  // the end of the committed part
+  uint32_t blanks = 0;        // pages below fresh whose memory went back
   RecPage* pages = nullptr;
 };
 
@@ -165,3 +174,12 @@ inline bool recspent() { return recstore.spent; }
 // Marks the store spent only while it still holds more than its budget:
 // called once what an ended evaluation built has been released.
 void recrenew();
+
+// Gives the memory of the pages without a record in use back to the
+// system, beyond keep bytes of them in each size class, which stay for the
+// next evaluation:
+// called when an evaluation has ended, since what it grew would otherwise
+// stay with the process until it ends. The records in use stay where they
+// are. Costs a walk over the released blocks of the pages in memory, and
+// nothing while those pages hold keep bytes or less.
+void recshed(uint64_t keep);

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The too-small window's screen: cleared, then the message from its start.
+const std::string clear = "\x1b[0m\x1b[2J\x1b[1;1H";
+const std::string says = "Quon waits for a window of at least 7,2";
+
 std::vector<std::string> dispatched;
 int drawn = 0;
 
@@ -92,9 +96,9 @@ TEST(Input, TooSmallWindowWaitsAndDropsKeys) {
   TermTap tap;
   std::vector<ConsEvent> events = {size(6, 9), press('A'), size(40, 1), press('B')};
   keyspump(events.data(), static_cast<int64_t>(events.size()), takeall);
-  // Said once, in plain colours on a clear screen; nothing drawn, no key
-  // taken, the old size kept for the frames.
-  EXPECT_EQ(tap.take(), "\x1b[0m\x1b[2J\x1b[1;1HQuon cannot recover from windows less than 7,2\n");
+  // Said at each size, in plain colours on a clear screen; nothing drawn,
+  // no key taken, the old size kept for the frames.
+  EXPECT_EQ(tap.take(), clear + says + clear + says);
   EXPECT_TRUE(dispatched.empty());
   EXPECT_EQ(str(keysheld()), "");
   EXPECT_EQ(drawn, 0);
@@ -105,12 +109,31 @@ TEST(Input, TooSmallWindowWaitsAndDropsKeys) {
   EXPECT_EQ(termcols, 7);
   EXPECT_EQ(drawn, 1);
   EXPECT_EQ(dispatched, std::vector<std::string>{"c"});
-  // Too small again: the message again, once.
-  events = {size(3, 3), size(2, 2)};
-  keyspump(events.data(), static_cast<int64_t>(events.size()), takeall);
-  EXPECT_EQ(tap.take(), "\x1b[0m\x1b[2J\x1b[1;1HQuon cannot recover from windows less than 7,2\n");
   events = {size(20, 5)};
   keyspump(events.data(), static_cast<int64_t>(events.size()), takeall);
+}
+
+// Each too small size says as much of it as the window holds, from its
+// start, so that nothing scrolls: a size of no cells clears alone.
+TEST(Input, TooSmallSaysWhatTheWindowHolds) {
+  struct Row {
+    int16_t cols, rows;
+    std::string shown;
+  } rows[] = {
+      {5, 2, says.substr(0, 10)}, {6, 10, says}, {6, 1, says.substr(0, 6)}, {3, 13, says},
+      {1, 1, "Q"},                {0, 0, ""},    {-1, 5, ""},               {6, 6, says.substr(0, 36)},
+  };
+  for (const Row& r : rows) {
+    fresh();
+    TermTap tap;
+    ConsEvent e = size(r.cols, r.rows);
+    keyspump(&e, 1, takeall);
+    EXPECT_EQ(tap.take(), clear + r.shown) << r.cols << "x" << r.rows;
+    EXPECT_TRUE(termtiny());
+    e = size(20, 5);
+    keyspump(&e, 1, takeall);
+    EXPECT_FALSE(termtiny());
+  }
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 namespace {
 
 const std::string hint = "Escape-O_opens_an_existing_file._Escape-W_writes_to_a_new_file.";
+// Too small at start: the editor ends. Too small later: it waits.
 const std::string tiny = "Quon cannot recover from windows less than 7,2";
+const std::string waits = "Quon waits for a window of at least 7,2";
 
 PtyRun keyshow(int cols = 80, int rows = 24, std::string before = "") {
   PtyRun run;
@@ -205,10 +207,10 @@ TEST(Keyshow, ResizeBelowSevenByTwoAndBack) {
   PtyTerm term;
   started(term, keyshow(40, 10));
   typed(term, "z", "7A");
-  ptysize(term, 5, 12);  // room for the whole message and its newline
+  ptysize(term, 5, 12);  // room for the whole message
   bool shown = false;
   for (int tries = 0; tries < 1000 && !shown; ++tries, pausems(20))
-    for (const std::string& row : ptyscreen(term, true)) shown |= row.find(tiny) != std::string::npos;
+    for (const std::string& row : ptyscreen(term, true)) shown |= row.find(waits) != std::string::npos;
   ASSERT_TRUE(shown) << "no message at 5 columns";
   ptykeys(term, "a");  // dropped while too small
   pausems(200);        // read before the next resize

@@ -1,7 +1,8 @@
 // The editor itself, build/quon, in a real terminal: started on files as a
 // user starts it, keys typed, the screen read back, files checked after
-// saving, and the terminal as it was once it ends, also when start-up
-// refuses an argument.
+// saving, the terminal kept through programs that change it, stops and
+// windows too small to draw in, and the terminal as it was once it ends,
+// also when start-up refuses an argument.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,10 +71,8 @@ TEST(Quon, EditUndoSaveThroughALink) {
 
   // Too small to draw, then back: the same screen again.
   ptysize(term, 5, 12);  // room for the whole message
-  bool tiny = false;
-  for (int tries = 0; tries < 1000 && !tiny; ++tries, usleep(20000))
-    for (const std::string& row : ptyscreen(term, true)) tiny |= row.find("less than 7,2") != std::string::npos;
-  ASSERT_TRUE(tiny) << screen(term);
+  ASSERT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0] == "Quon"; }))
+      << screen(term);
   ptysize(term, 20, 8);
   EXPECT_TRUE(rowsare(term, {"ZYaJbc,", "0123456789ABCDEFGHIJ", "0123!end,", "456789,"})) << screen(term);
   endsbyctrlc(term);
@@ -351,8 +355,12 @@ TEST(Quon, ReplaceWithAndWithoutAMark) {
   // after it takes the rest of the line, not a region.
   ptykeys(term, "\x01\x1bj\x06\x06\x1bx" "Q\tR\x07\x0b");
   EXPECT_TRUE(rowsare(term, {"aaab,", "xQ,"})) << screen(term);
-  // A 64th byte is refused: the prompt keeps 63, as the paste of it shows.
-  ptykeys(term, "\x1bx" + std::string(64, 'q') + "\x1b" "a\x07");
+  // A 64th byte is refused with the bell: the prompt keeps 63, as the paste
+  // of it shows.
+  int bells = ptybells(term);
+  ptykeys(term, "\x1bx" + std::string(64, 'q'));
+  EXPECT_TRUE(ptyrang(term, bells));
+  ptykeys(term, "\x1b" "a\x07");
   ptykeys(term, std::string(1, '\0'));
   EXPECT_TRUE(savedas(term, file, "aaab\nxQ" + std::string(63, 'q') + "\n"));
   endsbyctrlc(term);
@@ -495,6 +503,13 @@ bool mesgis(PtyTerm& term, const std::string& mode, const std::string& mesg) {
   return topis(term, mode + " " + glyphs(mesg));
 }
 
+// Polls until test holds; false after the time limit.
+bool until(const std::function<bool()>& test, double seconds = 20) {
+  for (auto t0 = std::chrono::steady_clock::now(); !test(); usleep(20000))
+    if (std::chrono::steady_clock::now() - t0 > std::chrono::duration<double>(seconds)) return false;
+  return true;
+}
+
 // Waits for the screen an evaluation shows while it runs: "Eval" alone.
 bool evalruns(PtyTerm& term) {
   return ptywait(term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0] == "Eval"; });
@@ -579,20 +594,105 @@ TEST(Quon, CtrlCStopsTheProgramNotTheEditor) {
   endsbyctrlc(term);
 }
 
-// Keys typed while a long evaluation runs wait, and run afterwards in the
-// order typed: the first leaves the result screen.
+// Ends a program waiting to read a byte from the named pipe gate: the
+// program opens its end as soon as it runs, the test's end opens once it
+// has, and the one byte written ends the wait.
+bool opengate(const std::string& gate) {
+  int fd = -1;
+  if (!until([&] { return (fd = open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; })) return false;
+  bool wrote = write(fd, "z", 1) == 1;
+  close(fd);
+  return wrote;
+}
+
+// Keys typed while an evaluation runs wait, and run afterwards in the
+// order typed: the first leaves the result screen. The program waits on a
+// pipe that the test opens only once every key waits in the terminal, so
+// the keys are typed during the evaluation however fast the machine is.
 TEST(Quon, KeysTypedDuringAnEvaluationRunAfterIt) {
   ScratchDir dir;
-  const std::string program = "down 3000000,down\\x\\(x=0) 0 (down(x-1))";
-  dir.put("down", program);
+  std::string gate = dir.at("gate");
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  const std::string program = "fgetc (fopen (cape[" + gate + "]) (cape[r]))";
+  dir.put("wait", program);
   PtyTerm term;
-  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"down"}, 60, 6)));
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"wait"}, 100, 6)));
   ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
   ptykeys(term, "\x1b" "e");
   ASSERT_TRUE(evalruns(term)) << screen(term);
-  ptykeys(term, "abc\x02X");
+  const std::string keys = "abc\x02X";
+  ptykeys(term, keys);
+  ASSERT_TRUE(until([&] { return ptyqueued(term) >= static_cast<int>(keys.size()); })) << ptyqueued(term);
+  EXPECT_EQ(ptyscreen(term)[0], "Eval");
+  ASSERT_TRUE(opengate(gate));
   ASSERT_TRUE(rowsare(term, {glyphs("abXc" + program)})) << screen(term);
   EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
+  endsbyctrlc(term);
+}
+
+// A program that changes the terminal's modes or leaves the alternate
+// screen, through a command it runs or through its own output, leaves the
+// editor its keyboard: once the result shows, the modes are the editor's
+// again and the alternate screen is on, and keys typed act as keys (no
+// echo, no wait for Enter, Left moves).
+TEST(Quon, ProgramsThatChangeTheTerminalLeaveTheKeyboard) {
+  struct Row {
+    const char* how;
+    std::string program;
+  } rows[] = {
+      {"stty sane", "system (cape[stty sane])"},
+      {"a command leaves the alternate screen", "system (cape[printf '\\033\\133?1049l'])"},
+      {"its own output leaves the alternate screen", "J (putchar 27) (J (putchar 91) (puts (cape[?1049l])))"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    ScratchDir dir;
+    dir.put("prog", r.program);
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, quon(dir.path, {"prog"}, 60, 6)));
+    ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+    ptykeys(term, "\x1b" "e");
+    ASSERT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) {
+      return !rows.empty() && rows[0].rfind("Eval ", 0) == 0;
+    })) << screen(term);
+    struct termios modes;
+    ASSERT_TRUE(ptymodes(term, modes));
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(modes.c_iflag & ICRNL, 0u);
+    EXPECT_TRUE(ptyaltscreen(term));
+    ptykeys(term, "xyz\x1b[DQ");
+    EXPECT_TRUE(ptywait(term, [](const std::vector<std::string>& rows) {
+      return rows.size() > 1 && rows[1].rfind("xyQz", 0) == 0;
+    })) << screen(term);
+    endsbyctrlc(term);
+  }
+}
+
+// A command that changes the modes has them only while it runs: keys typed
+// while the program goes on after it wait in the editor's modes (Enter
+// stays Enter, nothing is echoed) and act as typed once it ends.
+TEST(Quon, ACommandsModesEndWithTheCommand) {
+  ScratchDir dir;
+  std::string gate = dir.at("gate");
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  const std::string program =
+      "J (system (cape[stty sane; touch ran])) (fgetc (fopen (cape[" + gate + "]) (cape[r])))";
+  dir.put("prog", program);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"prog"}, 140, 6)));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(until([&] { return filebytes(dir.at("ran")) == ""; }));
+  ASSERT_TRUE(until([&] {
+    struct termios modes;
+    return ptymodes(term, modes) && (modes.c_lflag & (ICANON | ECHO)) == 0 && (modes.c_iflag & ICRNL) == 0;
+  }));
+  const std::string keys = "x\ry";
+  ptykeys(term, keys);
+  ASSERT_TRUE(until([&] { return ptyqueued(term) >= static_cast<int>(keys.size()); })) << ptyqueued(term);
+  EXPECT_EQ(ptyscreen(term)[0], "Eval");
+  ASSERT_TRUE(opengate(gate));
+  EXPECT_TRUE(rowsare(term, {"x,", glyphs("y" + program)})) << screen(term);
   endsbyctrlc(term);
 }
 
@@ -693,6 +793,139 @@ TEST(Quon, ProgramsClosingDescriptorsLeaveTheEditor) {
   ptykeys(term, "z");
   EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
   EXPECT_TRUE(savedas(term, file, "z" + closes));
+  endsbyctrlc(term);
+}
+
+// ---- Stops ---------------------------------------------------------------
+
+// The process whose parent is pid, or 0.
+int childof(int pid) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream fields(stat.substr(paren + 2));
+    char state;
+    int parent = 0;
+    fields >> state >> parent;
+    if (parent == pid) return std::atoi(name.c_str());
+  }
+  return 0;
+}
+
+// The editor's screen drawn again whole: what was written over it is gone.
+bool redrawn(PtyTerm& term) {
+  return ptywait(term, [](const std::vector<std::string>& rows) {
+    bool file = false;
+    for (const std::string& row : rows) {
+      if (row.find("JUNK") != std::string::npos) return false;
+      file |= row.find("File ") != std::string::npos;
+    }
+    return file;
+  });
+}
+
+// A stop from outside, under a shell with job control as a user's is: the
+// terminal is the shell's while the editor is stopped (its modes, its own
+// screen), and fg gives the editor its keyboard and whole screen again,
+// whatever the shell set meanwhile. A stop that cannot be caught leaves the
+// terminal as it was, and the continue still takes it over again.
+TEST(Quon, AStopGivesTheTerminalBackAndFgTakesItAgain) {
+  struct Row {
+    const char* how;
+    int signal;
+    bool restored;  // the shell finds its own modes when the editor stops
+  } rows[] = {{"SIGTSTP", SIGTSTP, true}, {"SIGSTOP", SIGSTOP, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    ScratchDir dir;
+    dir.put("t", "abc\n");
+    // The editor is the shell's job, in a process group of its own. Once it
+    // stops, the shell notes the modes, sets its own, as an interactive
+    // shell does, and waits for a line before fg.
+    PtyRun run = quon(dir.path, {"-c", "set -m; \"$0\" t; stty -g > stopped; stty sane; read line; fg", QUON_BINARY});
+    run.program = "sh";
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, run));
+    ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+    int editor = childof(ptypid(term));
+    ASSERT_GT(editor, 0);
+    kill(editor, r.signal);
+    std::string stopped;
+    ASSERT_TRUE(until([&] { return (stopped = filebytes(dir.at("stopped"))).find('\n') != std::string::npos; }));
+    EXPECT_EQ(ptyaltscreen(term), !r.restored);
+    // What another program writes meanwhile goes once the editor draws
+    // its screen again, which it does after it has its modes back.
+    ASSERT_TRUE(ptyprint(term, "\x1b[3;1HJUNK"));
+    ASSERT_TRUE(ptyshows(term, "JUNK")) << screen(term);
+    ptykeys(term, "\n");
+    ASSERT_TRUE(redrawn(term)) << screen(term);
+    EXPECT_TRUE(ptyaltscreen(term));
+    EXPECT_TRUE(rowsare(term, {"abc,"})) << screen(term);
+    struct termios modes;
+    ASSERT_TRUE(ptymodes(term, modes));
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(modes.c_iflag & ICRNL, 0u);
+    ptykeys(term, "xyz\x1b[DQ");
+    EXPECT_TRUE(rowsare(term, {"xyQzabc,"})) << screen(term);
+    ptykeys(term, "\x03");
+    PtyEnd end = ptyend(term);
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.status, 130);
+    EXPECT_EQ(end.after, end.before) << "terminal modes not restored";
+    if (r.restored) {
+      EXPECT_EQ(stopped, end.before + "\n");
+    }
+  }
+}
+
+// Where no shell could continue it (a process group whose shell has gone,
+// as the pane's is here), the system drops the stop: the editor goes on
+// with its keyboard and screen.
+TEST(Quon, AStopTheSystemDropsLeavesTheEditorAsItWas) {
+  ScratchDir dir;
+  PtyTerm term;
+  ASSERT_TRUE(openon(term, dir, "abc\n"));
+  ASSERT_TRUE(ptyprint(term, "\x1b[3;1HJUNK"));
+  ASSERT_TRUE(ptyshows(term, "JUNK")) << screen(term);
+  ptykill(term, SIGTSTP);
+  ASSERT_TRUE(redrawn(term)) << screen(term);
+  ptykeys(term, "xyz\x1b[DQ");
+  EXPECT_TRUE(rowsare(term, {"xyQzabc,"})) << screen(term);
+  EXPECT_TRUE(ptyaltscreen(term));
+  struct termios modes;
+  ASSERT_TRUE(ptymodes(term, modes));
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+  endsbyctrlc(term);
+}
+
+// ---- The window ----------------------------------------------------------
+
+// Each size too small to draw in clears the screen and says, from its
+// start and as far as the window holds, that the editor waits; no rest of
+// an earlier size stays. A large enough window has the editor back.
+TEST(Quon, ATooSmallWindowSaysSoAtEverySize) {
+  ScratchDir dir;
+  PtyTerm term;
+  ASSERT_TRUE(openon(term, dir, "abc\n", 80, 24));
+  const std::string says = "Quon waits for a window of at least 7,2";
+  for (auto [cols, rows] : {std::pair{5, 2}, {6, 10}, {40, 1}, {5, 2}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    std::vector<std::string> want;
+    for (size_t at = 0; static_cast<int>(want.size()) < rows; at += static_cast<size_t>(cols)) {
+      std::string row = at < says.size() ? says.substr(at, static_cast<size_t>(cols)) : "";
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      want.push_back(row);
+    }
+    ptysize(term, cols, rows);
+    EXPECT_TRUE(ptywait(term, [&](const std::vector<std::string>& shown) { return shown == want; })) << screen(term);
+  }
+  ptysize(term, 20, 8);
+  EXPECT_TRUE(rowsare(term, {"abc,"})) << screen(term);
+  EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
   endsbyctrlc(term);
 }
 

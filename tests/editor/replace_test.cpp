@@ -88,15 +88,19 @@ TEST(Replace, CancelLeavesTheTextAndClearsTheMark) {
   EXPECT_EQ(shownrow(0).substr(0, 4), "Swap");
 }
 
-TEST(Replace, ASixtyFourthByteIsRefusedSilently) {
+// Both prompts: every byte past the 63rd is refused with a bell of its
+// own, and the prompt keeps its 63.
+TEST(Replace, EveryBytePastTheSixtyThirdRingsTheBell) {
   TermTap tap;
   cmdsfresh("/f", "abc", 40, 6);
   for (const std::string& before : {std::string(), std::string("a\t")}) {
     keysfeed(swapkey + before + std::string(63, 'q'));
-    tap.take();
-    keysfeed("q");
-    EXPECT_EQ(tap.take(), "");
-    EXPECT_EQ(textleng(mesgtext()), 63);
+    EXPECT_EQ(tap.take().find('\a'), std::string::npos);
+    for (int more = 1; more <= 3; ++more) {
+      keysfeed("r");
+      EXPECT_EQ(tap.take(), "\a") << before << more;
+      EXPECT_EQ(str(mesgtext()), std::string(63, 'q'));
+    }
     keysfeed("\x07");
   }
 }

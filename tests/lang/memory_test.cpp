@@ -1,14 +1,23 @@
 // Programs that grow without end: the evaluation ends with the memory fault
 // once the node store holds more than its budget, what it built is
-// released, and the next program runs as before. (The budget's default, and
+// released, and the next program runs as before; and however an evaluation
+// ends, the memory it grew goes back to the system. (The budget's default, and
 // a program run under a limit on the address space, are the driver's runs
 // in tests/lang/runaway.)
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <string>
+#include <thread>
 
+#include "core/machine.h"
 #include "core/running.h"
+#include "platform/heapkeep.h"
 #include "tests/support/textstr.h"
 #include "values/recstore.h"
 
@@ -22,6 +31,29 @@ class Memory : public testing::Test {
   void TearDown() override { recbudgetset(0); }
   static constexpr uint64_t budget = uint64_t{64} << 20;
 };
+
+// Under AddressSanitizer the memory is the checker's, which keeps what is
+// freed for a while, to catch reads of it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memoryours = false;
+#else
+constexpr bool memoryours = true;
+#endif
+
+// The process's resident bytes now, and at most since the last peakreset.
+uint64_t residentnow() {
+  std::ifstream in("/proc/self/statm");
+  uint64_t size = 0, pages = 0;
+  in >> size >> pages;
+  return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+uint64_t residentpeak() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) << 10;
+  return 0;
+}
+bool peakreset() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
 
 TEST_F(Memory, RunawayProgramsEndWithTheFault) {
   const std::string fault = "['[\"Evaluation ran out of memory.][\"memory][\"][\"][\"]]";
@@ -37,6 +69,55 @@ TEST_F(Memory, RunawayProgramsEndWithTheFault) {
     EXPECT_FALSE(recspent()) << program;
     EXPECT_EQ(eval("dd 3, dd\\x\\x+x"), "6") << program;
   }
+}
+
+// However an evaluation ends (a value, a fault, the memory fault, a stop
+// from outside), what it grew goes back to the system but for the reserve
+// kept for the next one: the process is about its size before.
+TEST(MemoryBack, WhatAnEvaluationGrewGoesBack) {
+  // What each evaluation grows at least; where the figures are not read, a
+  // little, so that the evaluations still run their course.
+  constexpr uint64_t grown = uint64_t{memoryours ? 192 : 24} << 20;
+  const std::string depth = memoryours ? "4000000" : "500000";
+  struct Row {
+    const char* how;
+    std::string program, shown;  // shown: the start of what it shows
+    bool halted;                 // stopped from outside once it has grown
+    // The store's budget above what it holds, in times grown: the runaway
+    // meets it soon after it has grown; the others, only should they not
+    // end as they are meant to.
+    uint64_t budget;
+  } rows[] = {
+      {"the memory fault", "ee 0, ee\\x\\J x (ee (x+1))", "['[\"Evaluation ran out of memory.]", false, 2},
+      {"a stop", "Y(f\\n\\1+f(n+1))0", "Interrupted.", true, 8},
+      {"a value", "up " + depth + ", up\\x\\(x=0) 0 (1+up(x-1))", depth, false, 8},
+      // The text that road loads at the end does not read.
+      {"a fault", "up " + depth + ", up\\x\\(x=0) (road [(]) (1+up(x-1))", "['[\"Dangling", false, 8},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    evaltext(txt("1"));  // the tables of any evaluation made
+    recbudgetset(recstore.held + r.budget * grown);
+    uint64_t before = residentnow();
+    ASSERT_TRUE(peakreset());
+    std::atomic<bool> done{false};
+    std::thread stopper;
+    if (r.halted)
+      stopper = std::thread([&] {
+        while (!done.load() && residentnow() < before + grown) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        evalhalt.store(true);
+      });
+    std::string shown = eval(r.program);
+    done.store(true);
+    if (stopper.joinable()) stopper.join();
+    evalhalt.store(false);
+    EXPECT_EQ(shown.rfind(r.shown, 0), 0u) << shown;
+    if (memoryours) {
+      EXPECT_GE(residentpeak(), before + grown);
+      EXPECT_LE(residentnow(), before + 3 * heapspare + (uint64_t{8} << 20));
+    }
+  }
+  recbudgetset(0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,14 +193,46 @@ void ptysize(PtyTerm& term, int cols, int rows) {
   term.rows = rows;
 }
 
-bool ptymodes(PtyTerm& term, struct termios& modes) {
+namespace {
+
+// The pane's terminal, opened without becoming anyone's controlling
+// terminal; -1 when it cannot be.
+int panetty(PtyTerm& term, int mode = O_RDONLY) {
   std::string tty;
-  if (!tmux(term, {"display-message", "-p", "-t", "q", "#{pane_tty}"}, &tty)) return false;
-  int fd = open(chomp(tty).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (!tmux(term, {"display-message", "-p", "-t", "q", "#{pane_tty}"}, &tty)) return -1;
+  return open(chomp(tty).c_str(), mode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+}  // namespace
+
+bool ptymodes(PtyTerm& term, struct termios& modes) {
+  int fd = panetty(term);
   if (fd < 0) return false;
   bool ok = tcgetattr(fd, &modes) == 0;
   close(fd);
   return ok;
+}
+
+bool ptyprint(PtyTerm& term, const std::string& bytes) {
+  int fd = panetty(term, O_WRONLY);
+  if (fd < 0) return false;
+  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  close(fd);
+  return ok;
+}
+
+bool ptyaltscreen(PtyTerm& term) {
+  std::string on;
+  return tmux(term, {"display-message", "-p", "-t", "q", "#{alternate_on}"}, &on) && chomp(on) == "1";
+}
+
+int ptyqueued(PtyTerm& term) {
+  int fd = panetty(term);
+  if (fd < 0) return -1;
+  int n = -1;
+  if (ioctl(fd, FIONREAD, &n) != 0) n = -1;
+  close(fd);
+  return n;
 }
 
 int ptypid(PtyTerm& term) {

@@ -3,9 +3,11 @@
 // a shell in a pane of the given size. The test sends key bytes, waits for
 // rows to appear on the screen (polling, with a time limit that fails the
 // test rather than a fixed sleep), counts the bells it rings, resizes the
-// pane, reads the terminal's
-// modes while the program runs, and after the program ends reads its exit
-// status and the modes the shell found before and after it (stty -g).
+// pane, writes to the pane's terminal as another program would, reads the
+// terminal's modes, whether it shows the alternate screen and how many
+// typed bytes wait unread while the program runs, and after the program
+// ends reads its exit status and the modes the shell found before and after
+// it (stty -g).
 #pragma once
 
 #include <termios.h>
@@ -58,6 +60,17 @@ void ptysize(PtyTerm& term, int cols, int rows);
 
 // The modes of the pane's terminal now; false when they cannot be read.
 bool ptymodes(PtyTerm& term, struct termios& modes);
+
+// Writes bytes to the pane's terminal, as another program that shares it
+// would; false when it cannot.
+bool ptyprint(PtyTerm& term, const std::string& bytes);
+
+// Whether the pane shows its alternate screen now.
+bool ptyaltscreen(PtyTerm& term);
+
+// The bytes typed that no program has read yet from the pane's terminal;
+// -1 when they cannot be counted.
+int ptyqueued(PtyTerm& term);
 
 // The program's process id (0 when not yet known).
 int ptypid(PtyTerm& term);

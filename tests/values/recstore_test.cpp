@@ -1,9 +1,12 @@
 #include "values/recstore.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <new>
 #include <random>
@@ -27,8 +30,11 @@ uintptr_t pageof(const void* p) { return reinterpret_cast<uintptr_t>(p) >> recpa
 
 // Random sizes across both classes and beyond, released in random order:
 // no two live blocks overlap, and none is written by anyone but its owner.
-TEST(RecStore, LiveBlocksNeverOverlapOrChange) {
+// With shed, the empty pages go back to the system now and then (all of
+// them, or all but a reserve) while blocks live on other pages.
+void churn(bool shed) {
   std::mt19937_64 rng(7);
+  bool blanked = false;  // pages of both classes went back at some time
   std::vector<Block> live;
   std::map<uintptr_t, uintptr_t> spans;  // start -> end of every live block
   auto check = [&](const Block& b) {
@@ -36,6 +42,9 @@ TEST(RecStore, LiveBlocksNeverOverlapOrChange) {
   };
   for (int step = 0; step < 300000; ++step) {
     bool grow = live.size() < 2000 || (live.size() < 60000 && rng() % 5 < 3);
+    // Shedding, the store grows and shrinks in waves, so that whole pages
+    // empty out among pages that still hold blocks.
+    if (shed) grow = live.empty() || (live.size() < 60000 && rng() % 5 < ((step / 30000) % 2 ? 1 : 4));
     if (grow) {
       size_t sizes[] = {9, 16, 24, 25, 32, 33, 80};
       size_t size = sizes[rng() % 7];
@@ -58,12 +67,23 @@ TEST(RecStore, LiveBlocksNeverOverlapOrChange) {
       live[i] = live.back();
       live.pop_back();
     }
+    if (shed && step % 10000 == 9999) {
+      recshed(step % 20000 == 9999 ? 0 : uint64_t{1} << 17);
+      blanked |= recstore.cls[0].blanks > 0 && recstore.cls[1].blanks > 0;
+    }
   }
   for (const Block& b : live) {
     check(b);
     recfree(b.p);
   }
+  if (reservation()) {
+    EXPECT_EQ(blanked, shed);
+  }
 }
+
+TEST(RecStore, LiveBlocksNeverOverlapOrChange) { churn(false); }
+
+TEST(RecStore, LiveBlocksNeverOverlapOrChangeAcrossSheds) { churn(true); }
 
 TEST(RecStore, ZeroedEvenWhenReused) {
   for (size_t size : {size_t{9}, size_t{24}, size_t{32}, size_t{200}}) {
@@ -208,6 +228,76 @@ TEST(RecStore, ReleasesOnThePageInUseComeBackFirst) {
   EXPECT_EQ(pageof(after), first);
   kept.push_back(after);
   for (void* p : kept) recfree(p);
+}
+
+// The process's resident bytes.
+uint64_t resident() {
+  std::ifstream in("/proc/self/statm");
+  uint64_t size = 0, pages = 0;
+  in >> size >> pages;
+  return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Pages without a block in use go back to the system, but for the reserve
+// asked for; the blocks in use keep their place and bytes, and the pages
+// given back are used again, each block once, before the store grows.
+TEST(RecStore, EmptyPagesGoBackAndComeBackInUse) {
+  if (!reservation()) GTEST_SKIP() << "records come from malloc here";
+  constexpr size_t count = 2 << 20;  // 48 MiB of small blocks, 64 MiB of wide ones
+  constexpr uint64_t keep = uint64_t{4} << 20;
+  constexpr uint64_t slack = uint64_t{4} << 20;
+  for (size_t size : {recsmall, recwide}) {
+    SCOPED_TRACE(size);
+    // The test's own lists in memory before anything is measured, and the
+    // pages that earlier tests left empty gone.
+    std::vector<void*> blocks(count), again(count);
+    recshed(0);
+    uint64_t before = resident();
+    for (void*& p : blocks) {
+      p = recnew(size);
+      std::memset(p, 0x5A, size);
+    }
+    // One block in 4096 stays, on pages scattered over all of them.
+    std::vector<void*> kept;
+    std::shuffle(blocks.begin(), blocks.end(), std::mt19937(11));
+    for (size_t i = 0; i < count; ++i) {
+      if (i % 4096 == 0) {
+        kept.push_back(blocks[i]);
+        std::memset(blocks[i], static_cast<int>(i >> 12), size);
+      } else {
+        recfree(blocks[i]);
+      }
+    }
+    auto intact = [&] {
+      for (size_t k = 0; k < kept.size(); ++k)
+        for (size_t b = 0; b < size; ++b)
+          if (static_cast<unsigned char*>(kept[k])[b] != (k & 0xFF)) return false;
+      return true;
+    };
+    uint64_t full = resident();
+    ASSERT_GT(full, before + count * size / 2);
+    std::set<uintptr_t> keptpages;
+    for (void* p : kept) keptpages.insert(pageof(p));
+    recshed(keep);
+    // What stays: the pages with a block in use, and the reserve.
+    EXPECT_LT(resident(), before + (keptpages.size() << recpageshift) + keep + slack);
+    EXPECT_TRUE(intact());
+    // As many blocks again: none where a block lives, no two the same, and
+    // the store stays within the pages it had.
+    for (size_t i = 0; i + kept.size() < count; ++i) {
+      again[i] = recnew(size);
+      std::memset(again[i], 0xA5, size);
+    }
+    again.resize(count - kept.size());
+    EXPECT_LT(resident(), full + slack);
+    EXPECT_TRUE(intact());
+    std::vector<void*> all = again;
+    all.insert(all.end(), kept.begin(), kept.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    for (void* p : again) recfree(p);
+    for (void* p : kept) recfree(p);
+  }
 }
 
 }  // namespace
