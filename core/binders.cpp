@@ -39,7 +39,7 @@ BinderLists namesbinders(Node term) {
     NodeRec* x = rghtrec(e);
     if (atomtest(f) && atomtest(x) && (atombyts(f)[0] == '{' || atombyts(f)[0] == '\\')) {
       const unsigned char* p = atombyts(x);
-      bool letter = p[0] >= 'a' && p[0] <= 'z' && p[1] == 0;
+      bool letter = letterbyte(p[0]) && p[1] == 0;
       Node& list = letter ? lists.bound : lists.out;
       list = listadd(std::move(list), atomfrom(atomtext(nodehold(x))));
       continue;

@@ -76,7 +76,6 @@ struct CodeWait {
 constexpr int stackmost = 24;  // values on an activation's stack at once
 constexpr int deepmost = 40;   // nesting of the body's applications
 constexpr size_t opsmost = 2000;
-constexpr int argsmost = 10;
 
 }  // namespace
 
@@ -86,7 +85,7 @@ struct BodyCode {
   uint64_t gen = 0;
   int64_t uses = 1;
   int envn = 0;
-  uint8_t order[26] = {};  // the letter of each value slot, "a" = 0
+  uint8_t order[lettercount] = {};  // the letter of each value slot, "a" = 0
   std::vector<CodeOp> ops;
   std::vector<std::vector<CodeWait>> recipes;
   // The substitution plans of the subterms that term instructions hand
@@ -101,7 +100,7 @@ struct BodyCode {
   // instruction of slot 1) enters the code again.
   const NodeRec* defn = nullptr;
   int nparams = 0;
-  uint8_t params[argsmost] = {};
+  uint8_t params[aritymost] = {};
 };
 
 namespace {
@@ -110,7 +109,7 @@ namespace {
 inline bool letterof(const BodyCode& c, const NodeRec* t, int& slot) {
   if (!atomtest(t)) return false;
   const unsigned char* p = atombyts(t);
-  if (p[1] != 0 || p[0] < 'a' || p[0] > 'z' || !(c.letters >> (p[0] - 'a') & 1)) return false;
+  if (p[1] != 0 || !letterbyte(p[0]) || !(c.letters >> (p[0] - 'a') & 1)) return false;
   slot = std::popcount(c.letters & ((uint32_t{1} << (p[0] - 'a')) - 1));
   return true;
 }
@@ -321,7 +320,7 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
         push();
         return;
       }
-      if (args.size() > argsmost) {
+      if (args.size() > aritymost) {
         term(t);
         return;
       }
@@ -364,7 +363,7 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
     infonow(h);
     if (builtin) {
       int m = classarity(h);
-      if (loads || infodata(h) || m < 1 || m > argsmost || linearbyte(atombyts(h)[0])) break;
+      if (loads || infodata(h) || m < 1 || m > aritymost || linearbyte(atombyts(h)[0])) break;
       size_t n = static_cast<size_t>(m);
       if (args.size() == n) {
         callcode(h, &builtin->elem.value, args, n, made, deep);
@@ -399,7 +398,7 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
       }
       return;
     }
-    if (def && !args.empty() && args.size() <= argsmost && !linearbyte(atombyts(h)[0]) && !infodata(h) &&
+    if (def && !args.empty() && args.size() <= aritymost && !linearbyte(atombyts(h)[0]) && !infodata(h) &&
         classarity(h) == static_cast<int>(args.size())) {
       // A defined name taking exactly these arguments, not as they stand:
       // evaluated in order, then the machine expands the name, unless it
@@ -504,7 +503,7 @@ void CodeMaker::atomargs(NodeRec* h, const std::vector<NodeRec*>& args, size_t c
 struct Act {
   BodyCode* c;
   int sp = 0;
-  NodeRec* env[26];
+  NodeRec* env[lettercount];
   NodeRec* st[stackmost];
 };
 
@@ -514,7 +513,7 @@ void lettervals(const Act& a, NodeRec** vals) {
 }
 
 NodeRec* substfrom(const Act& a, NodeRec* t) {
-  NodeRec* vals[26];
+  NodeRec* vals[lettercount];
   lettervals(a, vals);
   return substmany(t, vals, a.c->letters);
 }
@@ -523,7 +522,7 @@ NodeRec* substfrom(const Act& a, NodeRec* t) {
 // plan where it has one.
 NodeRec* substop(const Act& a, const CodeOp& op) {
   if (!op.plan) return substfrom(a, op.a);
-  NodeRec* vals[26];
+  NodeRec* vals[lettercount];
   lettervals(a, vals);
   return substrun(a.c->plans[op.plan - 1], vals);
 }
@@ -597,7 +596,7 @@ bool selfcall(const BodyCode* c, const NodeRec* v, unsigned char& f, unsigned ch
   if (!c->fixhead || atomtest(v) || !atomis(leftrec(v), "Y")) return false;
   const NodeRec *b1, *b2;
   if (!lambdaof(rghtrec(v), f, b1) || !lambdaof(b1, x, b2) || b2 != c->body) return false;
-  if (f < 'a' || f > 'z' || x < 'a' || x > 'z') return false;
+  if (!letterbyte(f) || !letterbyte(x)) return false;
   return ((uint32_t{1} << (f - 'a')) | (uint32_t{1} << (x - 'a'))) == c->letters;
 }
 
@@ -631,7 +630,7 @@ void giveup(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* focus) {
     actend(a);
     return;
   }
-  NodeRec* vals[26];
+  NodeRec* vals[lettercount];
   lettervals(a, vals);
   int at0 = 0;
   for (const CodeWait& w : path) {
@@ -695,7 +694,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
       case OpKind::call: {
         int n = op.argc, held = n - op.fold;
         a.sp -= held;
-        NodeRec* args[argsmost];
+        NodeRec* args[aritymost];
         for (int j = 0; j < held; ++j) args[j] = a.st[a.sp + j];
         for (int f = 0; f < op.fold; ++f) args[held + f] = op.foldnode[f] ? op.foldnode[f] : a.env[op.foldslot[f]];
         if (op.truth && op.entry->truth) {
@@ -788,7 +787,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           NodeRec* arg = a.st[a.sp + 1];
           termlose(v);
           rulesmade(3);
-          NodeRec* vals[26];
+          NodeRec* vals[lettercount];
           vals[f - 'a'] = fixed;
           vals[y - 'a'] = arg;
           selfenter(k, a, at, vals);
@@ -808,9 +807,9 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
             --selfgap > 0) {
           // The name's expansion is this body again: one contraction.
           rulesmade(1);
-          NodeRec* vals[26];
+          NodeRec* vals[lettercount];
           for (int j = 0; j < n; ++j) vals[c->params[j]] = a.st[a.sp + j];  // the innermost binder last
-          NodeRec* taken[argsmost];
+          NodeRec* taken[aritymost];
           std::copy(a.st + a.sp, a.st + a.sp + n, taken);
           selfenter(k, a, at, vals);
           for (int j = 0; j < n; ++j) termlose(taken[j]);
@@ -850,12 +849,12 @@ BodyCode* codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const u
   c->body = body;
   c->letters = letters;
   c->gen = rulesgen();
-  if (defn && count <= argsmost) {
+  if (defn && count <= aritymost) {
     c->defn = defn;
     c->nparams = count;
     std::copy(params, params + count, c->params);
   }
-  for (int i = 0; i < 26; ++i)
+  for (int i = 0; i < lettercount; ++i)
     if (letters >> i & 1) c->order[c->envn++] = static_cast<uint8_t>(i);
   CodeMaker m{*c, {}};
   m.value(body, 0);

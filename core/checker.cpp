@@ -174,7 +174,7 @@ Fault placepass(NodeMap& defs) {
     Node out = std::move(lists.out);
     Node bound = std::move(lists.bound);
     const Text& name = d->elem.key;
-    if (listsize(out) + listsize(bound) > 26) {
+    if (listsize(out) + listsize(bound) > lettercount) {
       if (!textleng(name)) return failwith(textcstr("Place error."), "place", textempty(), textempty());
       return failwith(joined("Place error in function ", name, "."), "place", cliptext(name), textempty());
     }
@@ -182,7 +182,7 @@ Fault placepass(NodeMap& defs) {
     listeach(out, [&](const Text& longname) {
       unsigned char c = 'a';
       while (listhas(bound, atomfrom(textchar(c)))) ++c;
-      MUST(c <= 'z');
+      MUST(letterbyte(c));
       bound = listadd(bound, atomfrom(textchar(c)));
       body = placevar(std::move(body), namenorm(longname), c);
     });
@@ -195,7 +195,7 @@ Fault aritypass(const NodeMap& defs) {
   for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
     int count = 0;
     for (const NodeRec* t = d->elem.value.rec; formrec(t) == 'u'; t = rghtrec(t)) ++count;
-    if (count > 10) return failwith(joined("Arity of function ", d->elem.key, " may not exceed ten."), "arity", cliptext(d->elem.key), textempty());
+    if (count > aritymost) return failwith(joined("Arity of function ", d->elem.key, " may not exceed ten."), "arity", cliptext(d->elem.key), textempty());
   }
   return faultmake();
 }

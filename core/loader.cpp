@@ -7,6 +7,7 @@
 #include "core/reader.h"
 #include "core/registry.h"
 #include "core/tables.h"
+#include "core/terms.h"
 #include "foundation/celllist.h"
 #include "foundation/must.h"
 #include "foundation/names.h"
@@ -112,7 +113,7 @@ int64_t piecewhere(const Text& raw, const Text& folded, int64_t comma) {
   return rawindex(raw, folded, at);
 }
 
-bool piecelower(const Text& name) { return textleng(name) == 1 && textdata(name)[0] >= 'a' && textdata(name)[0] <= 'z'; }
+bool piecelower(const Text& name) { return textleng(name) == 1 && letterbyte(textdata(name)[0]); }
 
 Fault piecefault(const char* kind, const char* before, const Text& name, const char* after, int64_t where) {
   Fault fault = faultmake();

@@ -7,7 +7,7 @@
 #include "foundation/names.h"
 
 Node placevar(Node term, Text name, unsigned char letter) {
-  MUST(letter >= 'a' && letter <= 'z');
+  MUST(letterbyte(letter));
   namemust(name);
   const char one[2] = {static_cast<char>(letter), 0};
 

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "core/rebuild.h"
+#include "core/terms.h"
 #include "foundation/must.h"
 #include "foundation/workstack.h"
 
 namespace {
 
 bool unarybyte(unsigned char c) { return c == '~' || c == '!' || c == '"' || c == '$' || c == '`'; }
-bool wordchar(unsigned char c) { return c == '_' || (c >= 'a' && c <= 'z'); }
+bool wordchar(unsigned char c) { return c == '_' || letterbyte(c); }
 bool digitchar(unsigned char c) { return c >= '0' && c <= '9'; }
 // Every printable ASCII symbol but "_", the space and the newline.
 bool delimbyte(unsigned char c) {

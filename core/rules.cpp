@@ -18,10 +18,11 @@
 
 namespace {
 
-// The largest number of arguments a redex holds: a head takes at most ten
-// (a definition with eleven or more lambdas takes any number and is never
-// saturated).
-constexpr int argsmost = 16;
+// The most lambda applications one substitution joins (lambdarule): the
+// arguments taken from the frames wait in an array of this size. A longer
+// chain is joined in more than one walk, with the same result; the bound
+// only keeps the array on the native stack.
+constexpr int joinmost = 16;
 
 // shutrec, with the common case of a pair not of the data class answered
 // here: its length field holds its free-name mask.
@@ -195,7 +196,7 @@ struct NameSlot {
   bool loads = false;
   const NodeRec* planned = nullptr;  // the value the plan was made for
   int binders = -1;                  // its parameters; -1: none prepared
-  uint8_t order[argsmost];           // their letters - "a", outermost first
+  uint8_t order[aritymost];          // their letters - "a", outermost first
   SubstPlan plan;
   BodyCode* code = nullptr;  // with the plan, the body's code or null
   const NodeRec* kept = nullptr;  // a constant's value, found done
@@ -297,9 +298,9 @@ void planname(NameSlot& slot, NodeRec* value) {
   int binders = 0;
   while (formrec(body) == 'u') {
     const NodeRec* x = rghtrec(leftrec(body));
-    if (binders == argsmost || !atomtest(x) || atombyts(x)[1] != 0) return;
+    if (binders == aritymost || !atomtest(x) || atombyts(x)[1] != 0) return;
     unsigned char c = atombyts(x)[0];
-    if (c < 'a' || c > 'z') return;
+    if (!letterbyte(c)) return;
     slot.order[binders++] = static_cast<uint8_t>(c - 'a');
     letters |= uint32_t{1} << (c - 'a');
     body = rghtrec(body);
@@ -314,7 +315,7 @@ void planname(NameSlot& slot, NodeRec* value) {
 // slot, made for the definition the name has and for n parameters.
 // Where k allows, by the body's code instead.
 inline void planrun(Frames& k, const NameSlot& slot, NodeRec*& e, NodeRec* const* args, int n) {
-  NodeRec* vals[26];
+  NodeRec* vals[lettercount];
   for (int i = 0; i < n; ++i) vals[slot.order[i]] = args[i];  // the innermost binder last
   NodeRec* r;
   if (slot.code && k.joins)
@@ -348,14 +349,14 @@ void expandname(Frames& k, NodeRec*& e, NodeRec* h, NodeMapNode* def, NodeRec* c
   // Strip the leading lambda forms; the last argument goes to the innermost
   // binder.
   NodeRec* body = def->elem.value.rec;
-  NodeRec* vals[26];
+  NodeRec* vals[lettercount];
   uint32_t letters = 0;
   int binders = 0;
   while (formrec(body) == 'u') {
     const NodeRec* x = rghtrec(leftrec(body));
     MUST(atomtest(x));
     unsigned char c = atombyts(x)[0];
-    MUST(c >= 'a' && c <= 'z');
+    MUST(letterbyte(c));
     if (binders < n) {
       vals[c - 'a'] = args[binders];
       letters |= uint32_t{1} << (c - 'a');
@@ -467,9 +468,9 @@ inline bool lambdaready(const NodeRec* y) { return infodata(y) || (!nodeflag(y) 
 // without making the lambda forms in between. (A later binder of the same
 // letter hides the earlier one: its value is the one used.)
 NodeRec* lambdarule(Frames& k, NodeRec* const* args) {
-  NodeRec* vals[26];
+  NodeRec* vals[lettercount];
   uint32_t letters = 0;
-  NodeRec* taken[argsmost];
+  NodeRec* taken[joinmost];
   int count = 0;
   NodeRec* binder = args[0];
   NodeRec* body = args[1];
@@ -477,12 +478,12 @@ NodeRec* lambdarule(Frames& k, NodeRec* const* args) {
   for (;;) {
     MUST(atomtest(binder));
     unsigned char c = atombyts(binder)[0];
-    MUST(c >= 'a' && c <= 'z');
+    MUST(letterbyte(c));
     vals[c - 'a'] = value;
     letters |= uint32_t{1} << (c - 'a');
-    if (!k.joins || count == argsmost || k.top == k.low || !argstest(k.top[-1]) || formrec(body) != 'u') break;
+    if (!k.joins || count == joinmost || k.top == k.low || !argstest(k.top[-1]) || formrec(body) != 'u') break;
     NodeRec* next = rghtrec(leftrec(body));
-    if (!atomtest(next) || atombyts(next)[0] < 'a' || atombyts(next)[0] > 'z') break;
+    if (!atomtest(next) || !letterbyte(atombyts(next)[0])) break;
     NodeRec* y = framerec(k.top[-1]);
     infonow(y);
     if (!lambdaready(y)) break;
@@ -518,8 +519,8 @@ void namejoin(Frames& k, NodeRec*& e) {
     NodeRec* value = def->elem.value.rec;
     if (slot->planned != value) planname(*slot, value);
     if (slot->binders != n) return;
-    NodeRec* args[argsmost];
-    NodeRec* vals[26];
+    NodeRec* args[aritymost];
+    NodeRec* vals[lettercount];
     for (int i = 0; i < n; ++i) {
       args[i] = framerec(*--k.top);
       infonow(args[i]);
@@ -626,8 +627,8 @@ __attribute__((noinline)) void rulehead(Frames& k, NodeRec*& e, NodeRec* h, Node
         }
         MUST(atomtest(args[0]));
         unsigned char c = atombyts(args[0])[0];
-        MUST(c >= 'a' && c <= 'z');
-        NodeRec* vals[26];
+        MUST(letterbyte(c));
+        NodeRec* vals[lettercount];
         vals[c - 'a'] = args[1];
         r = substmany(args[2], vals, uint32_t{1} << (c - 'a'));
         break;
@@ -657,15 +658,15 @@ void ruleone(Frames& k, NodeRec*& e) {
   ++ruletally;
   // The arguments fill the spine from its end, the outermost first, so that
   // they end up in order from a1 (innermost), borrowed from e.
-  NodeRec* spine[argsmost];
+  NodeRec* spine[aritymost];
   int n = 0;
   NodeRec* h = e;
   while (!atomtest(h) && !infodata(h)) {
-    MUST(n < argsmost);
-    spine[argsmost - 1 - n++] = rghtrec(h);
+    MUST(n < aritymost);
+    spine[aritymost - 1 - n++] = rghtrec(h);
     h = leftrec(h);
   }
-  NodeRec* const* args = spine + (argsmost - n);
+  NodeRec* const* args = spine + (aritymost - n);
   if (atomtest(h)) {
     // The common contractions first: a name whose slot holds its built-in,
     // the plan of its definition for these arguments, or a constant's kept

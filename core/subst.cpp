@@ -9,7 +9,7 @@
 
 namespace {
 
-inline uint32_t letterbit(unsigned char c) { return c >= 'a' && c <= 'z' ? uint32_t{1} << (c - 'a') : 0; }
+inline uint32_t letterbit(unsigned char c) { return letterbyte(c) ? uint32_t{1} << (c - 'a') : 0; }
 
 inline uint32_t binderbit(const NodeRec* a) { return atomtest(a) ? letterbit(atombyts(a)[0]) : 0; }
 
@@ -222,8 +222,8 @@ NodeRec* substmany(NodeRec* e, NodeRec* const* vals, uint32_t letters) {
 }
 
 Node& substvar(Node& out, Node e, Node v, unsigned char c) {
-  MUST(c >= 'a' && c <= 'z');
-  NodeRec* vals[26] = {};
+  MUST(letterbyte(c));
+  NodeRec* vals[lettercount] = {};
   vals[c - 'a'] = v.rec;
   out = nodetake(substmany(e.rec, vals, letterbit(c)));
   return out;

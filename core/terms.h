@@ -33,6 +33,10 @@ inline bool linearbyte(unsigned char c) {
   return (d < 53 && ((linearmask >> d) & 1)) || c == '|';
 }
 
+// Whether c is a letter, "a" to "z": a name of one byte that a binder
+// takes, which substitution replaces.
+inline bool letterbyte(unsigned char c) { return static_cast<unsigned>(c - 'a') < lettercount; }
+
 // Whether the head of e's spine is linear, e's information computed: down
 // the left children through pairs not of the data class.
 inline bool linearrec(const NodeRec* e) {

@@ -18,8 +18,18 @@
 
 #include "values/node.h"
 
+// The language's limits, each written once.
+//
+// A head takes at most aritymost arguments. A definition of more parameters
+// is of the class arityfull, which takes any number of arguments and so is
+// never applied in full; the checker refuses one.
 inline constexpr int arityfull = 11;    // any number of arguments
+inline constexpr int aritymost = arityfull - 1;
 inline constexpr int aritylow = -51;    // the bottom, not counted further
+// The letters "a" to "z", the one-byte names a binder takes: the letter
+// "a" + i is bit i of a free-name mask and slot i of a table of the
+// letters' values.
+inline constexpr int lettercount = 26;
 
 // Computes the information of the node and of everything below it that is
 // not computed yet, children first, without native recursion.
