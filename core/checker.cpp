@@ -205,7 +205,7 @@ Fault quotepass(NodeMap& defs, int64_t* steps, const NodeMap* open) {
   bool marked = false;
   for (NodeMapNode* d = treefrst(defs); d; d = treesucc(d)) {
     if (!(formsheld(d->elem.value) & formquote)) continue;
-    d->elem.value = quotmark(d->elem.key, d->elem.value, mark, open);
+    d->elem.value = quotwrap(d->elem.key, d->elem.value, mark, open);
     marked = true;
   }
   Fault fault = faultmake();

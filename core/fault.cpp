@@ -30,7 +30,7 @@ Fault faultmemory() { return faultsaid("Evaluation ran out of memory.", "memory"
 
 Fault faulthalt() { return faultsaid("Interrupted.", "halt"); }
 
-bool faulthalts(const Fault& fault) { return textsame(fault.kind, textcstr("halt")); }
+bool halttest(const Fault& fault) { return textsame(fault.kind, textcstr("halt")); }
 
 Fault faultdupe(const Fault& source) { return source; }
 

@@ -38,8 +38,8 @@ Fault faultmemory();
 // The fault of an evaluation stopped from outside (the evaluation's stop
 // flag, core/machine.h): kind "halt", no position.
 Fault faulthalt();
-// True for faulthalt's kind.
-bool faulthalts(const Fault& fault);
+// Whether the fault is of faulthalt's kind: the evaluation was stopped.
+bool halttest(const Fault& fault);
 // A new Fault sharing the source's texts.
 Fault faultdupe(const Fault& source);
 // Assigns field by field, message first; onto itself it changes nothing.

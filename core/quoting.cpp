@@ -100,7 +100,7 @@ unsigned formsheld(const Node& term) {
 
 Node quotemark() { return appltwo(atomcstr("\\"), atomcstr("a"), atomcstr("a")); }
 
-Node quotmark(Text name, Node term, const Node& mark, const NodeMap* open) {
+Node quotwrap(Text name, Node term, const Node& mark, const NodeMap* open) {
   return rebuild(term, true, [&](const NodeRec* orig, Node pair) -> Node {
     const NodeRec* f = leftrec(pair.rec);
     if (!backquote(f)) return pair;
@@ -144,7 +144,7 @@ Node quoteval(Node term, const Node& mark, Fault& fault, int64_t* steps) {
 
 Node quotform(Text name, Node term, Fault& fault) {
   Node mark = quotemark();
-  return quoteval(quotmark(std::move(name), std::move(term), mark), mark, fault);
+  return quoteval(quotwrap(std::move(name), std::move(term), mark), mark, fault);
 }
 
 Fault valufault(const Node& v) {

@@ -13,7 +13,7 @@
 // the consumer c applied to it c (V line [name]) (V [printed] subterm).
 //
 // The closed ones are evaluated only after the backquote forms of every body
-// have been rewritten (quotmark, then quoteval over all bodies), so that no
+// have been rewritten (quotwrap, then quoteval over all bodies), so that no
 // evaluation meets a backquote form of another body that is not rewritten
 // yet. Until it is evaluated, a closed subterm y stands as (m y), m the
 // identity lambda form ((\ a) a) made for that one check: an evaluation that
@@ -41,11 +41,11 @@ unsigned formsheld(const Node& term);
 // A new identity lambda form ((\ a) a), the mark of the closed backquoted
 // subterms of one check.
 Node quotemark();
-// The backquote forms of the body of the definition named name rewritten:
-// the open ones into their record, the closed ones into (mark y). A
+// The backquote forms of the body of the definition named name wrapped:
+// the open ones in their record, the closed ones in the mark, (mark y). A
 // subterm that names a key of open (when not null) counts as open: the
 // definitions a run-time loader is about to write.
-Node quotmark(Text name, Node term, const Node& mark, const NodeMap* open = nullptr);
+Node quotwrap(Text name, Node term, const Node& mark, const NodeMap* open = nullptr);
 // Every (mark y) of term, innermost first, replaced by the value of y. An
 // evaluation that ends in a cycle or a fault value stops the walk: fault is
 // then set ("cycle", or the fault the value carries) and the term comes back

@@ -49,7 +49,7 @@ Fault progrun(int64_t offset, Text program, Text& shown) {
   Fault fault = faultmake();
   fault = progload(offset, std::move(program));
   if (faultgood(fault)) fault = progeval();
-  if (faulthalts(fault))
+  if (halttest(fault))
     shown = fault.message;
   else if (!faultgood(fault))
     shown = faulttext(fault);

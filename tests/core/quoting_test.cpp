@@ -86,13 +86,13 @@ TEST(Quotform, ANameAboutToBeDefinedIsNotClosed) {
   NodeMap open;
   mapnodeput(open, textcstr("hh")) = atomcstr("K");
   Node mark = quotemark();
-  Node got = quotmark(textcstr("g"), numbered(term("`(hh 1)"), 2), mark, &open);
+  Node got = quotwrap(textcstr("g"), numbered(term("`(hh 1)"), 2), mark, &open);
   EXPECT_EQ(shown(got), "(U2[g][hh1] hh1)");
   EXPECT_EQ(mapfind(deftable(), textcstr("hh")), nullptr);
   Fault fault = faultmake();
-  Node closed = quoteval(quotmark(textcstr("g"), term("`(K 1 hh)"), mark, &open), mark, fault);
+  Node closed = quoteval(quotwrap(textcstr("g"), term("`(K 1 hh)"), mark, &open), mark, fault);
   EXPECT_EQ(shown(closed), "(U0[g][K1hh] K1hh)");
-  closed = quoteval(quotmark(textcstr("g"), term("`(K 1 2)"), mark, &open), mark, fault);
+  closed = quoteval(quotwrap(textcstr("g"), term("`(K 1 2)"), mark, &open), mark, fault);
   EXPECT_EQ(shown(closed), "1");
   EXPECT_TRUE(faultgood(fault));
 }
@@ -116,13 +116,13 @@ TEST(Quotform, AnEvaluationOutOfItsBudgetIsAFault) {
   int64_t steps = 500;
   Node given = term("K(`(loop 1))");
   Node mark = quotemark();
-  Node got = quoteval(quotmark(textcstr("g"), given, mark), mark, fault, &steps);
+  Node got = quoteval(quotwrap(textcstr("g"), given, mark), mark, fault, &steps);
   EXPECT_EQ(str(fault.kind), "bound");
   EXPECT_LT(steps, 0);
   // A budget large enough: the value, and the steps it took are gone.
   fault = faultmake();
   steps = 500;
-  got = quoteval(quotmark(textcstr("g"), term("`(K 1 2)"), mark), mark, fault, &steps);
+  got = quoteval(quotwrap(textcstr("g"), term("`(K 1 2)"), mark), mark, fault, &steps);
   EXPECT_TRUE(faultgood(fault));
   EXPECT_EQ(shown(got), "1");
   EXPECT_LT(steps, 500);
