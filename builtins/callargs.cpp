@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "builtins/joins.h"
 #include "values/blobs.h"
 #include "values/declimbs.h"
 #include "values/encoders.h"

@@ -1,13 +1,9 @@
 #include "builtins/joins.h"
 
-#include <algorithm>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "builtins/callargs.h"
 #include "values/blobs.h"
-#include "values/bytenames.h"
 #include "values/integers.h"
 #include "values/kinds.h"
 #include "values/numerals.h"
@@ -42,58 +38,9 @@ int64_t partleng(const Node& v) {
   return 0;
 }
 
-// The longest name of a byte: a text element longer than this is no byte.
-int64_t namelimit() {
-  static const int64_t limit = [] {
-    int64_t most = 0;
-    for (int c = 0; c < 256; ++c)
-      if (c != '[' && c != ']') most = std::max(most, textleng(bytename(static_cast<unsigned char>(c))));
-    return most;
-  }();
-  return limit;
-}
-
 int64_t capadd(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
 
 }  // namespace
-
-int64_t zitsleng(const Node& t) {
-  if (atomtest(t.rec)) return atomsizerec(t.rec) - 2;
-  // The written size of every text node met, brackets included; a node
-  // shared within the text is measured once.
-  std::unordered_map<const NodeRec*, int64_t> size;
-  std::vector<const NodeRec*> todo{t.rec};
-  while (!todo.empty()) {
-    const NodeRec* r = todo.back();
-    if (size.count(r)) {
-      todo.pop_back();
-      continue;
-    }
-    if (atomtest(r)) {
-      size[r] = atomsizerec(r);
-      todo.pop_back();
-      continue;
-    }
-    const NodeRec* left = leftrec(r);
-    const NodeRec* right = rghtrec(r);
-    auto lt = size.find(left), rt = size.find(right);
-    if (lt == size.end() || rt == size.end()) {
-      if (lt == size.end()) todo.push_back(left);
-      if (rt == size.end()) todo.push_back(right);
-      continue;
-    }
-    int64_t elem = rt->second;
-    if (elem <= namelimit()) {
-      // A short element may be the name of a byte, which is written as the
-      // byte itself.
-      Node part = brakflat(nodehold(const_cast<NodeRec*>(right)));
-      if (namebyte(atomtext(part)) >= 0) elem = 1;
-    }
-    size[r] = capadd(lt->second, elem);
-    todo.pop_back();
-  }
-  return size[t.rec] - 2;
-}
 
 Node postplus(const Node& x, const Node& y) {
   if (capadd(partleng(x), partleng(y)) > sizecap) return wrong();

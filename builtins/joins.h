@@ -43,7 +43,3 @@ Node vectpart(const Node& v, int64_t from, int64_t n);
 // with x put in front.
 Node vectover(const Node& x, const Node& y);
 Node vectcent(const Node& x, const Node& y);
-
-// The body length of a text as its written-out form has it, without
-// writing it out.
-int64_t zitsleng(const Node& t);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builtins/callargs.h"
+#include "foundation/workstack.h"
 #include "values/blobs.h"
 #include "values/encoders.h"
 #include "values/kinds.h"
@@ -33,19 +34,19 @@ Leaks& leaks() {
 // Lists the slot values of every vector inside the value r.
 void slotsnote(const NodeRec* r, Leaks& k) {
   std::unordered_set<const NodeRec*> seen;
-  std::vector<const NodeRec*> todo{r};
+  WorkStack<const NodeRec*> todo;
+  todo.push(r);
   while (!todo.empty()) {
-    const NodeRec* x = todo.back();
-    todo.pop_back();
+    const NodeRec* x = todo.pop();
     if (!seen.insert(x).second) continue;
     if (!atomtest(x)) {
-      todo.push_back(leftrec(x));
-      todo.push_back(rghtrec(x));
+      todo.push(leftrec(x));
+      todo.push(rghtrec(x));
     } else if (atombyts(x)[0] == 10) {
       for (int64_t i = 0, n = craysize(x); i < n; ++i) {
         if (const NodeRec* s = crayraw(x, i)) {
           k.inslots.push_back(s);
-          todo.push_back(s);
+          todo.push(s);
         }
       }
     }

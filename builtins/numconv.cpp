@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "builtins/callargs.h"
-#include "builtins/joins.h"
 #include "values/bits.h"
 #include "values/blobs.h"
 #include "values/encoders.h"

@@ -1,12 +1,11 @@
 #include "builtins/relations.h"
 
 #include <unordered_set>
-#include <vector>
 
 #include "builtins/arithmetic.h"
 #include "builtins/callargs.h"
-#include "builtins/joins.h"
 #include "core/sharing.h"
+#include "foundation/workstack.h"
 #include "values/blobs.h"
 #include "values/encoders.h"
 #include "values/intarith.h"
@@ -14,6 +13,7 @@
 #include "values/nodeinfo.h"
 #include "values/numerals.h"
 #include "values/relations.h"
+#include "values/texts.h"
 #include "values/vectors.h"
 
 namespace {
@@ -44,15 +44,15 @@ bool numbsick(const Node& x) {
   // Vectors share their slot values, so one inner vector may stand in many
   // slots: each is looked through once.
   std::unordered_set<const NodeRec*> seen{x.rec};
-  std::vector<const NodeRec*> todo{x.rec};
+  WorkStack<const NodeRec*> todo;
+  todo.push(x.rec);
   while (!todo.empty()) {
-    const NodeRec* v = todo.back();
-    todo.pop_back();
+    const NodeRec* v = todo.pop();
     for (int64_t i = 0, n = craysize(v); i < n; ++i) {
       const NodeRec* s = crayraw(v, i);
       if (!s) continue;
       if (vectorrec(s)) {
-        if (seen.insert(s).second) todo.push_back(s);
+        if (seen.insert(s).second) todo.push(s);
       } else if (sicknumber(s)) {
         return true;
       }

@@ -4,11 +4,10 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "builtins/callargs.h"
-#include "builtins/joins.h"
 #include "builtins/shapes.h"
+#include "foundation/workstack.h"
 #include "values/blobs.h"
 #include "values/bytenames.h"
 #include "values/fracs.h"
@@ -94,7 +93,7 @@ int64_t showbound(const NodeRec* root) {
     int64_t next;  // parts begun
     int64_t sum;
   };
-  std::vector<Frame> frames;
+  WorkStack<Frame> frames;
   int64_t got = 0;  // the bound of the part just finished
   auto vector = [](const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == 10; };
   // Starts r: true with its bound in got when that is known at once.
@@ -116,28 +115,28 @@ int64_t showbound(const NodeRec* root) {
       got = c == ' ' ? 32 : c == '(' ? 3 * n + 8 : n < 2 ? 2 : n;
       return true;
     }
-    frames.push_back({r, 0, atomtest(r) ? 4 : 3});
+    frames.push({r, 0, atomtest(r) ? 4 : 3});
     return false;
   };
   if (start(root)) return got;
   for (;;) {
-    size_t top = frames.size() - 1;
-    const NodeRec* r = frames[top].r;
+    Frame& top = frames.top();
+    const NodeRec* r = top.r;
     bool pair = !atomtest(r);
-    if (frames[top].next > 0) {
-      frames[top].sum += got + (pair ? 0 : 6);
-      if (frames[top].sum > sizecap) return over;
+    if (top.next > 0) {
+      top.sum += got + (pair ? 0 : 6);
+      if (top.sum > sizecap) return over;
     }
     int64_t parts = pair ? 2 : craysize(r);
-    if (frames[top].next < parts) {
-      int64_t i = frames[top].next++;
+    if (top.next < parts) {
+      int64_t i = top.next++;
       const NodeRec* part = pair ? (i == 0 ? leftrec(r) : rghtrec(r)) : crayraw(r, i);
       start(part);
       continue;
     }
-    got = frames[top].sum;
+    got = top.sum;
     if (nodecount(r) > 1) seen[r] = got;
-    frames.pop_back();
+    frames.pop();
     if (frames.empty()) return got;
   }
 }
@@ -154,10 +153,10 @@ bool treewrite(const NodeRec* root, std::string& out) {
     size_t mark;
   };
   std::unordered_map<const NodeRec*, int> named;  // shared elements: their byte, or -1
-  std::vector<Task> tasks{{Task::body, root, 0}};
+  WorkStack<Task> tasks;
+  tasks.push({Task::body, root, 0});
   while (!tasks.empty()) {
-    Task k = tasks.back();
-    tasks.pop_back();
+    Task k = tasks.pop();
     switch (k.kind) {
       case Task::body: {
         if (atomtest(k.r)) {
@@ -166,8 +165,8 @@ bool treewrite(const NodeRec* root, std::string& out) {
         }
         const NodeRec *a = nullptr, *b = nullptr;
         if (!cellparts(k.r, a, b)) return false;
-        tasks.push_back({Task::elem, b, 0});
-        tasks.push_back({Task::body, a, 0});
+        tasks.push({Task::elem, b, 0});
+        tasks.push({Task::body, a, 0});
         break;
       }
       case Task::elem:
@@ -179,14 +178,14 @@ bool treewrite(const NodeRec* root, std::string& out) {
             break;
           }
         }
-        tasks.push_back({Task::close, k.r, out.size()});
+        tasks.push({Task::close, k.r, out.size()});
         out.push_back('[');
-        tasks.push_back({Task::body, k.r, 0});
+        tasks.push({Task::body, k.r, 0});
         break;
       case Task::close: {
         out.push_back(']');
         size_t n = out.size() - k.mark;
-        int c = n <= 24 ? namebyte(textmake(out.data() + k.mark, static_cast<int64_t>(n))) : -1;
+        int c = static_cast<int64_t>(n) <= namemost ? namebyte(textmake(out.data() + k.mark, static_cast<int64_t>(n))) : -1;
         if (nodecount(k.r) > 1) named[k.r] = c;
         if (c >= 0) {
           out.resize(k.mark);
@@ -210,7 +209,7 @@ int64_t listsize(const NodeRec* root, ListMemo& memo) {
     const NodeRec* b;  // the second part, still to do, or null
     int64_t sum;
   };
-  std::vector<Frame> frames;
+  WorkStack<Frame> frames;
   int64_t got = 0;
   // Starts r: true with its size in got when known at once; false when a
   // frame was pushed. Sets bad for a node that is no byte list.
@@ -237,17 +236,17 @@ int64_t listsize(const NodeRec* root, ListMemo& memo) {
       got = 1;
       return true;
     }
-    frames.push_back({r, b, 0});
-    frames.push_back({a, nullptr, -1});
+    frames.push({r, b, 0});
+    frames.push({a, nullptr, -1});
     return false;
   };
   if (start(root)) return bad ? -1 : got;
   // A frame with sum -1 is a part not yet started.
   for (;;) {
-    Frame& f = frames.back();
+    Frame& f = frames.top();
     if (f.sum < 0) {
       const NodeRec* r = f.r;
-      frames.pop_back();
+      frames.pop();
       if (!start(r)) continue;
       if (bad) return -1;
     } else {
@@ -257,12 +256,12 @@ int64_t listsize(const NodeRec* root, ListMemo& memo) {
       if (f.b) {
         const NodeRec* b = f.b;
         f.b = nullptr;
-        frames.push_back({b, nullptr, -1});
+        frames.push({b, nullptr, -1});
         continue;
       }
       got = f.sum;
       if (nodecount(f.r) > 1) memo[f.r] = got;
-      frames.pop_back();
+      frames.pop();
     }
     if (frames.empty()) return got;
   }
@@ -299,10 +298,10 @@ bool listtext(const NodeRec* root, Text& bytes) {
   if (n < 0) return false;
   bytes = textsize(n);
   unsigned char* w = textwrit(bytes);
-  std::vector<const NodeRec*> todo{root};
+  WorkStack<const NodeRec*> todo;
+  todo.push(root);
   while (!todo.empty()) {
-    const NodeRec* r = todo.back();
-    todo.pop_back();
+    const NodeRec* r = todo.pop();
     if (atomtest(r)) continue;
     if (nodecount(r) > 1) {
       auto it = memo.find(r);
@@ -315,8 +314,8 @@ bool listtext(const NodeRec* root, Text& bytes) {
     }
     const NodeRec *a = nullptr, *b = nullptr;
     cellparts(r, a, b);
-    todo.push_back(b);
-    todo.push_back(a);
+    todo.push(b);
+    todo.push(a);
   }
   MUST(w == textwrit(bytes) + n);
   return true;

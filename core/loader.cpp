@@ -1,7 +1,6 @@
 #include "core/loader.h"
 
 #include <utility>
-#include <vector>
 
 #include "core/brackets.h"
 #include "core/reader.h"
@@ -12,6 +11,7 @@
 #include "foundation/must.h"
 #include "foundation/names.h"
 #include "foundation/progtext.h"
+#include "foundation/workstack.h"
 #include "values/encoders.h"
 
 namespace {
@@ -61,13 +61,13 @@ IntSet holelines(const Text& text) {
 void numbholes(Node term, IntSet& holes) {
   // Left part before right part, with a stack of its own: terms can be
   // deeper than the native stack.
-  std::vector<NodeRec*> stack{term.rec};
+  WorkStack<NodeRec*> stack;
+  stack.push(term.rec);
   while (!stack.empty()) {
-    NodeRec* r = stack.back();
-    stack.pop_back();
+    NodeRec* r = stack.pop();
     if (!atomtest(r)) {
-      stack.push_back(rghtrec(r));
-      stack.push_back(leftrec(r));
+      stack.push(rghtrec(r));
+      stack.push(leftrec(r));
       continue;
     }
     if (atombyts(r)[0] != '`') continue;

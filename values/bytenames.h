@@ -20,6 +20,12 @@
 #include "foundation/text.h"
 #include "foundation/textmaps.h"
 
+// A byte's name is nameleast to namemost bytes long: a longer or shorter
+// text is no byte's name, which the walks over texts tell without looking
+// the text up.
+inline constexpr int64_t nameleast = 12;
+inline constexpr int64_t namemost = 24;
+
 // The map, filled on first use.
 TextMap& bytenames();
 // The name of byte c (not "[" or "]").

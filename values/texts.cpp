@@ -3,19 +3,18 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "foundation/workstack.h"
 #include "values/bytenames.h"
 #include "values/nodeinfo.h"
 
 namespace {
 
-// Byte names are 12 to 24 bytes long.
-inline constexpr int64_t namemost = 24;
-
 int bytesnamed(const unsigned char* p, int64_t n) {
-  if (n < 12 || n > namemost) return -1;
+  if (n < nameleast || n > namemost) return -1;
   return namebyte(textmake(p, n));
 }
 
@@ -25,17 +24,17 @@ void flatwrite(const NodeRec* root, std::string& out);
 // that size), or -1 as soon as the sum passes most.
 int64_t atomsum(const NodeRec* r, int64_t most) {
   int64_t sum = 0;
-  std::vector<const NodeRec*> stack{r};
+  WorkStack<const NodeRec*> stack;
+  stack.push(r);
   while (!stack.empty()) {
-    const NodeRec* x = stack.back();
-    stack.pop_back();
+    const NodeRec* x = stack.pop();
     if (nodeleng(x) >= 2) {
       sum += nodeleng(x);
     } else if (atomtest(x)) {
       sum += atomsizerec(x);
     } else {
-      stack.push_back(rghtrec(x));
-      stack.push_back(leftrec(x));
+      stack.push(rghtrec(x));
+      stack.push(leftrec(x));
     }
     if (sum > most) return -1;
   }
@@ -63,10 +62,10 @@ void flatwrite(const NodeRec* root, std::string& out) {
     unsigned char c;
     const NodeRec* r;
   };
-  std::vector<Work> stack{{Work::node, 0, root}};
+  WorkStack<Work> stack;
+  stack.push({Work::node, 0, root});
   while (!stack.empty()) {
-    Work w = stack.back();
-    stack.pop_back();
+    Work w = stack.pop();
     if (w.kind == Work::byte) {
       out.push_back(static_cast<char>(w.c));
     } else if (w.kind == Work::back) {
@@ -76,11 +75,10 @@ void flatwrite(const NodeRec* root, std::string& out) {
     } else {
       const NodeRec* right = rghtrec(w.r);
       int named = braknamed(right);
-      stack.push_back({Work::byte, ']', nullptr});
-      stack.push_back(named >= 0 ? Work{Work::byte, static_cast<unsigned char>(named), nullptr}
-                                 : Work{Work::node, 0, right});
-      stack.push_back({Work::back, 0, nullptr});
-      stack.push_back({Work::node, 0, leftrec(w.r)});
+      stack.push({Work::byte, ']', nullptr});
+      stack.push(named >= 0 ? Work{Work::byte, static_cast<unsigned char>(named), nullptr} : Work{Work::node, 0, right});
+      stack.push({Work::back, 0, nullptr});
+      stack.push({Work::node, 0, leftrec(w.r)});
     }
   }
 }
@@ -111,13 +109,12 @@ struct Source {
 
 Source sourcemake(const unsigned char* p, int64_t n, Text keep) {
   Source s{std::move(keep), p, n, std::vector<int64_t>(static_cast<size_t>(n > 0 ? n : 0), -1)};
-  std::vector<int64_t> open;
+  WorkStack<int64_t> open;
   for (int64_t i = n - 2; i >= 1; --i) {
     if (p[i] == ']') {
-      open.push_back(i);
+      open.push(i);
     } else if (p[i] == '[' && !open.empty()) {
-      s.mate[static_cast<size_t>(open.back())] = i;
-      open.pop_back();
+      s.mate[static_cast<size_t>(open.pop())] = i;
     }
   }
   return s;
@@ -209,6 +206,47 @@ int64_t braksize(Node t) {
   return atomsum(t.rec, INT64_MAX);
 }
 
+int64_t zitsleng(const Node& t) {
+  if (atomtest(t.rec)) return atomsizerec(t.rec) - 2;
+  // The written size of every text node met, brackets included; a node
+  // shared within the text is measured once. A size too large for a word
+  // stays at the largest.
+  auto capadd = [](int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; };
+  std::unordered_map<const NodeRec*, int64_t> size;
+  WorkStack<const NodeRec*> todo;
+  todo.push(t.rec);
+  while (!todo.empty()) {
+    const NodeRec* r = todo.top();
+    if (size.count(r)) {
+      todo.pop();
+      continue;
+    }
+    if (atomtest(r)) {
+      size[r] = atomsizerec(r);
+      todo.pop();
+      continue;
+    }
+    const NodeRec* left = leftrec(r);
+    const NodeRec* right = rghtrec(r);
+    auto lt = size.find(left), rt = size.find(right);
+    if (lt == size.end() || rt == size.end()) {
+      if (lt == size.end()) todo.push(left);
+      if (rt == size.end()) todo.push(right);
+      continue;
+    }
+    int64_t elem = rt->second;
+    if (elem <= namemost) {
+      // A short element may be the name of a byte, which is written as the
+      // byte itself.
+      Node part = brakflat(nodehold(const_cast<NodeRec*>(right)));
+      if (namebyte(atomtext(part)) >= 0) elem = 1;
+    }
+    size[r] = capadd(lt->second, elem);
+    todo.pop();
+  }
+  return size[t.rec] - 2;
+}
+
 Node braklist(Node t) {
   brakcheck(t);
   struct Task {
@@ -224,7 +262,8 @@ Node braklist(Node t) {
   namesrc.fill(SIZE_MAX);
   std::vector<Node> named(256, nodenone());  // the tree of each byte's name, once built
   std::vector<Node> vals;
-  std::vector<Task> tasks{{Task::node, 0, t.rec, 0, 0, 0}};
+  WorkStack<Task> tasks;
+  tasks.push({Task::node, 0, t.rec, 0, 0, 0});
   auto elemtask = [&](const Source& s, const Piece& e) -> Task {
     if (e.kind == Elem::group) return {Task::range, 0, nullptr, static_cast<size_t>(&s - sources.data()), e.lo + 1, e.hi - 1};
     unsigned char c = s.p[e.lo];
@@ -232,17 +271,16 @@ Node braklist(Node t) {
     return {e.kind == Elem::stray ? Task::keep : Task::name, c, nullptr, 0, 0, 0};
   };
   while (!tasks.empty()) {
-    Task k = tasks.back();
-    tasks.pop_back();
+    Task k = tasks.pop();
     switch (k.kind) {
       case Task::node:
         if (!atomtest(k.r)) {
-          tasks.push_back({Task::cell, 0, nullptr, 0, 0, 0});
-          tasks.push_back({Task::node, 0, rghtrec(k.r), 0, 0, 0});
-          tasks.push_back({Task::node, 0, leftrec(k.r), 0, 0, 0});
+          tasks.push({Task::cell, 0, nullptr, 0, 0, 0});
+          tasks.push({Task::node, 0, rghtrec(k.r), 0, 0, 0});
+          tasks.push({Task::node, 0, leftrec(k.r), 0, 0, 0});
         } else {
           sources.push_back(sourcemake(atombyts(k.r), atomsizerec(k.r), Text()));
-          tasks.push_back({Task::range, 0, nullptr, sources.size() - 1, 1, atomsizerec(k.r) - 2});
+          tasks.push({Task::range, 0, nullptr, sources.size() - 1, 1, atomsizerec(k.r) - 2});
         }
         break;
       case Task::range: {
@@ -251,8 +289,8 @@ Node braklist(Node t) {
         const Source& s = sources[k.src];
         for (int64_t hi = k.hi; hi >= k.lo;) {
           Piece e = lastpiece(s, k.lo, hi);
-          tasks.push_back({Task::cell, 0, nullptr, 0, 0, 0});
-          tasks.push_back(elemtask(s, e));
+          tasks.push({Task::cell, 0, nullptr, 0, 0, 0});
+          tasks.push(elemtask(s, e));
           hi = e.lo - 1;
         }
         vals.push_back(katom);
@@ -261,8 +299,8 @@ Node braklist(Node t) {
       case Task::keep:
         // A stray bracket: the list of "[q]" or "[r]", a cell of K and the
         // tree of the byte's name.
-        tasks.push_back({Task::cell, 0, nullptr, 0, 0, 0});
-        tasks.push_back({Task::name, k.c, nullptr, 0, 0, 0});
+        tasks.push({Task::cell, 0, nullptr, 0, 0, 0});
+        tasks.push({Task::name, k.c, nullptr, 0, 0, 0});
         vals.push_back(katom);
         break;
       case Task::name:
@@ -274,8 +312,8 @@ Node braklist(Node t) {
             namesrc[k.c] = sources.size() - 1;
           }
           const Source& s = sources[namesrc[k.c]];
-          tasks.push_back({Task::end, k.c, nullptr, 0, 0, 0});
-          tasks.push_back({Task::range, 0, nullptr, namesrc[k.c], 1, s.n - 2});
+          tasks.push({Task::end, k.c, nullptr, 0, 0, 0});
+          tasks.push({Task::range, 0, nullptr, namesrc[k.c], 1, s.n - 2});
         }
         break;
       case Task::end:
@@ -305,10 +343,10 @@ Node braklots(Node t) {
   std::vector<Source> sources;
   std::vector<Node> keep;  // written-out right parts that nothing else holds
   std::vector<Node> vals;
-  std::vector<Task> tasks{{Task::node, t.rec, 0, 0, 0}};
+  WorkStack<Task> tasks;
+  tasks.push({Task::node, t.rec, 0, 0, 0});
   while (!tasks.empty()) {
-    Task k = tasks.back();
-    tasks.pop_back();
+    Task k = tasks.pop();
     switch (k.kind) {
       case Task::node:
         if (atomtest(k.r)) {
@@ -317,7 +355,7 @@ Node braklots(Node t) {
             vals.push_back(atomcstr("[]"));
           } else {
             sources.push_back(sourcemake(atombyts(k.r), n, Text()));
-            tasks.push_back({Task::range, k.r, sources.size() - 1, 1, n - 2});
+            tasks.push({Task::range, k.r, sources.size() - 1, 1, n - 2});
           }
         } else {
           Text right = brakbytes(rghtrec(k.r));
@@ -325,9 +363,9 @@ Node braklots(Node t) {
             vals.push_back(atomfrom(brakbytes(k.r)));
           } else {
             keep.push_back(atomfrom(std::move(right)));
-            tasks.push_back({Task::pair, nullptr, 0, 0, 0});
-            tasks.push_back({Task::node, keep.back().rec, 0, 0, 0});
-            tasks.push_back({Task::node, leftrec(k.r), 0, 0, 0});
+            tasks.push({Task::pair, nullptr, 0, 0, 0});
+            tasks.push({Task::node, keep.back().rec, 0, 0, 0});
+            tasks.push({Task::node, leftrec(k.r), 0, 0, 0});
           }
         }
         break;
@@ -352,12 +390,12 @@ Node braklots(Node t) {
         }
         vals.push_back(wrapped(p, k.lo, hi));
         for (const Piece& g : groups) {
-          tasks.push_back({Task::pair, nullptr, 0, 0, 0});
+          tasks.push({Task::pair, nullptr, 0, 0, 0});
           if (g.kind == Elem::stray) {
             keep.push_back(atomcstr(straytext(p[g.lo])));
-            tasks.push_back({Task::node, keep.back().rec, 0, 0, 0});
+            tasks.push({Task::node, keep.back().rec, 0, 0, 0});
           } else {
-            tasks.push_back({Task::range, nullptr, src, g.lo + 1, g.hi - 1});
+            tasks.push({Task::range, nullptr, src, g.lo + 1, g.hi - 1});
           }
         }
         break;

@@ -37,6 +37,9 @@ Node braklist(Node t);
 Node braklots(Node t);
 // The total size of the atoms the text is made of.
 int64_t braksize(Node t);
+// The body length of a text (borrowed) as its written-out form has it,
+// without writing it out.
+int64_t zitsleng(const Node& t);
 // True when the node is of the data class (borrowed).
 bool datatest(const Node& n);
 // Checks that the node is of the data class.

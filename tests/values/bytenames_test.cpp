@@ -45,8 +45,8 @@ TEST(ByteNames, EveryByteAndItsNameRoundTrip) {
     std::string name = str(bytename(static_cast<unsigned char>(table[i])));
     EXPECT_EQ(name, str(numbtree(i + 145))) << "index " << i;
     EXPECT_EQ(namebyte(txt(name)), table[i]);
-    EXPECT_GE(name.size(), 12u);
-    EXPECT_LE(name.size(), 24u);
+    EXPECT_GE(static_cast<int64_t>(name.size()), nameleast);
+    EXPECT_LE(static_cast<int64_t>(name.size()), namemost);
     EXPECT_EQ(name.find_first_not_of("[]"), std::string::npos);
     names.insert(name);
   }
