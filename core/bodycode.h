@@ -20,6 +20,10 @@
 //
 // Only the machine without a budget runs code (Frames::joins): a budget
 // counts every step.
+//
+// This is the face the rules and the machine use. The operations a code is
+// made of, and what each field of one holds, are in core/bodyops.h; the
+// code is made by core/bodymake.cpp and run by core/bodyrun.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,435 @@
+// The making of a body's code: a walk over the body as the machine would
+// walk the substituted term, which emits the operations of core/bodyops.h
+// and, at every point where the activation may hand a focus over, the
+// frames the machine would have there.
+#include <algorithm>
+#include <bit>
+#include <utility>
+#include <vector>
+
+#include "core/bodyops.h"
+#include "core/rules.h"
+#include "core/subst.h"
+#include "core/terms.h"
+#include "foundation/must.h"
+#include "values/nodeinfo.h"
+
+namespace {
+
+// A letter substituted by the code, as an atom of the body.
+inline bool letterof(const BodyCode& c, const NodeRec* t, int& slot) {
+  if (!atomtest(t)) return false;
+  const unsigned char* p = atombyts(t);
+  if (p[1] != 0 || !letterbyte(p[0]) || !(c.letters >> (p[0] - 'a') & 1)) return false;
+  slot = std::popcount(c.letters & ((uint32_t{1} << (p[0] - 'a')) - 1));
+  return true;
+}
+
+// Whether t, not a letter, is a value the substitution leaves as it is: an
+// atom, a pair of the data class, or a pair without the letters, done.
+inline bool bodyvalue(const BodyCode& c, NodeRec* t) {
+  infonow(t);
+  return (atomtest(t) || infodata(t) || (nodeleng(t) & c.letters) == 0) && machdone(t);
+}
+
+// The definition of a name, when it is one and no built-in's.
+const NodeRec* defof(const NodeRec* h) {
+  NodeMapNode* def;
+  BuiltinNode* builtin;
+  bool loads;
+  rulename(h, def, builtin, loads);
+  return def && !builtin ? def->elem.value.rec : nullptr;
+}
+
+// Whether the name h, linear, is defined as the identity (\ x) x.
+bool identity(const NodeRec* h) {
+  if (!atomtest(h) || !linearbyte(atombyts(h)[0])) return false;
+  const NodeRec* v = defof(h);
+  unsigned char x;
+  const NodeRec* b;
+  return v && lambdaof(v, x, b) && atomtest(b) && atombyts(b)[0] == x && atombyts(b)[1] == 0;
+}
+
+// Whether "K" keeps its first argument and "H" answers the identity, as
+// the relations' answers are read.
+bool truths() {
+  NodeRec* k = atommake("K");
+  NodeRec* h = atommake("H");
+  noderaise(k);
+  noderaise(h);
+  const NodeRec* kv = defof(k);
+  const NodeRec* hv = defof(h);
+  bool fine = false;
+  unsigned char x, y;
+  const NodeRec *b, *c;
+  if (kv && hv && lambdaof(kv, x, b) && lambdaof(b, y, c) && x != y && atomtest(c) && atombyts(c)[0] == x &&
+      atombyts(c)[1] == 0 && lambdaof(hv, x, b) && identity(b))
+    fine = true;
+  nodefree(k);
+  nodefree(h);
+  return fine;
+}
+
+// The atom "Y" inside the definition of "Y", when that is the fixed point
+// (\ a) (\ b) a (Y a) b; else null.
+NodeRec* fixpoint() {
+  NodeRec* y = atommake("Y");
+  noderaise(y);
+  const NodeRec* v = defof(y);
+  nodefree(y);
+  unsigned char a, b;
+  const NodeRec *v1, *v2;
+  if (!v || !lambdaof(v, a, v1) || !lambdaof(v1, b, v2) || a == b || atomtest(v2)) return nullptr;
+  const NodeRec* f = leftrec(v2);  // (a (Y a))
+  const NodeRec* r = rghtrec(v2);
+  if (atomtest(f) || !atomtest(r) || atombyts(r)[0] != b || atombyts(r)[1] != 0) return nullptr;
+  const NodeRec* g = leftrec(f);
+  const NodeRec* ya = rghtrec(f);  // (Y a)
+  if (!atomtest(g) || atombyts(g)[0] != a || atombyts(g)[1] != 0 || atomtest(ya)) return nullptr;
+  NodeRec* head = leftrec(ya);
+  const NodeRec* x = rghtrec(ya);
+  if (!atomis(head, "Y") || !atomtest(x) || atombyts(x)[0] != a || atombyts(x)[1] != 0) return nullptr;
+  return head;
+}
+
+// Goes down the spine of the application h to its head, putting its
+// arguments in front of args: not into a lambda form, a brace form or a pair
+// of the data class, which are heads of their own.
+void spineof(NodeRec*& h, std::vector<NodeRec*>& args) {
+  for (;;) {
+    if (atomtest(h) || formrec(h) != 'o') return;
+    infonow(h);
+    if (infodata(h)) return;
+    args.insert(args.begin(), rghtrec(h));
+    h = leftrec(h);
+  }
+}
+
+// Makes the code of a body, walking it as the machine would walk the
+// substituted term.
+struct CodeMaker {
+  BodyCode& c;
+  std::vector<CodeWait> path;
+  int sp = 0;
+  bool fine = true;
+  int truthy = -1;  // whether truths() holds, asked once
+
+  uint16_t here() const { return static_cast<uint16_t>(c.ops.size()); }
+  CodeOp& emit(OpKind kind) {
+    if (c.ops.size() >= opsmost) fine = false;
+    c.ops.push_back(CodeOp{kind});
+    return c.ops.back();
+  }
+  void push() {
+    if (++sp > stackmost) fine = false;
+  }
+  // A hand-over at this point: what waits, and the frames of the path.
+  void handover(CodeOp& op) {
+    op.base = static_cast<uint8_t>(sp);
+    op.back = static_cast<uint16_t>(here());
+    op.recipe = static_cast<uint16_t>(c.recipes.size());
+    c.recipes.push_back(path);
+  }
+  void term(NodeRec* t) {
+    CodeOp& op = emit(OpKind::term);
+    op.a = t;
+    handover(op);
+    plan(op);
+    push();
+  }
+  // The plan of the subterm the last instruction, op, may hand over: made
+  // like a definition body's, as it may be substituted at every run.
+  void plan(CodeOp& op) {
+    SubstPlan made;
+    if (c.plans.size() < 255 && substplan(made, op.a, c.letters)) {
+      c.plans.push_back(std::move(made));
+      op.plan = static_cast<uint8_t>(c.plans.size());
+    }
+  }
+
+  void value(NodeRec* t, int deep);
+  void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep);
+  void namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep);
+  void atomargs(NodeRec* h, const std::vector<NodeRec*>& args, size_t count, size_t n, int deep);
+  void callcode(NodeRec* h, const BuiltinEntry* entry, const std::vector<NodeRec*>& args, size_t n, uint16_t made,
+                int deep);
+};
+
+// Code that pushes the value of t.
+void CodeMaker::value(NodeRec* t, int deep) {
+  if (!fine) return;
+  if (deep > deepmost) {
+    fine = false;
+    return;
+  }
+  int slot;
+  if (letterof(c, t, slot)) {
+    CodeOp& op = emit(OpKind::letter);
+    op.slot = static_cast<uint8_t>(slot);
+    push();
+    return;
+  }
+  if (bodyvalue(c, t)) {
+    // The term shares it as it is.
+    emit(OpKind::value).a = t;
+    push();
+    return;
+  }
+  if (atomtest(t) || infodata(t)) {
+    term(t);  // a constant's name, say
+    return;
+  }
+  if (formrec(t) == 'u') {
+    CodeOp& op = emit(OpKind::lambda);
+    op.a = t;
+    // Pushed when done, which a lambda form is; handed over otherwise.
+    handover(op);
+    plan(op);
+    push();
+    return;
+  }
+  std::vector<NodeRec*> args;
+  NodeRec* h = t;
+  spineof(h, args);
+  apply(t, h, args, 0, deep);
+}
+
+// Code that pushes the value of t = (h args...), its head followed through
+// the constants and identities the machine would contract first (made
+// contractions so far).
+void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep) {
+  for (int turns = 0;; ++turns) {
+    int slot;
+    if (turns > 16 || !atomtest(h)) {
+      term(t);
+      return;
+    }
+    if (letterof(c, h, slot)) {
+      if (args.empty()) {
+        CodeOp& op = emit(OpKind::letter);
+        op.slot = static_cast<uint8_t>(slot);
+        op.made = made;
+        push();
+        return;
+      }
+      if (args.size() > aritymost) {
+        term(t);
+        return;
+      }
+      // A call through a letter: taken as the machine would take it where
+      // the value takes exactly these arguments, none of them as they
+      // stand; handed over whole otherwise.
+      size_t n = args.size();
+      uint16_t check = here();
+      {
+        CodeOp& op = emit(OpKind::check);
+        op.slot = static_cast<uint8_t>(slot);
+        op.argc = static_cast<uint8_t>(n);
+        op.pass = made;
+        op.a = t;
+        handover(op);
+        plan(op);
+      }
+      CodeOp& head = emit(OpKind::letter);
+      head.slot = static_cast<uint8_t>(slot);
+      push();
+      for (size_t j = 0; j < n; ++j) {
+        path.push_back(CodeWait{WaitKind::call, static_cast<uint8_t>(j), nullptr,
+                                std::vector<NodeRec*>(args.begin() + j + 1, args.end())});
+        value(args[j], deep + 1);
+        path.pop_back();
+      }
+      sp -= static_cast<int>(n) + 1;
+      CodeOp& op = emit(OpKind::apply);
+      op.argc = static_cast<uint8_t>(n);
+      handover(op);
+      op.back = here();
+      push();
+      if (fine) c.ops[check].back = here();
+      return;
+    }
+    NodeMapNode* def;
+    BuiltinNode* builtin;
+    bool loads;
+    rulename(h, def, builtin, loads);
+    infonow(h);
+    if (builtin) {
+      int m = classarity(h);
+      if (loads || infodata(h) || m < 1 || m > aritymost || linearbyte(atombyts(h)[0])) break;
+      size_t n = static_cast<size_t>(m);
+      if (args.size() == n) {
+        callcode(h, &builtin->elem.value, args, n, made, deep);
+        return;
+      }
+      if (args.size() != n + 2) break;
+      if (truthy < 0) truthy = truths();
+      if (!truthy) break;
+      // A relation applied to two more: its answer chooses one, and the
+      // value of the chosen is the value of the whole.
+      path.push_back(CodeWait{WaitKind::branch, 0, nullptr, {args[n], args[n + 1]}});
+      callcode(h, &builtin->elem.value, args, n, made, deep);
+      path.pop_back();
+      --sp;
+      if (fine) c.ops.back().truth = true;
+      uint16_t at = here();
+      {
+        CodeOp& op = emit(OpKind::branch);
+        op.a = args[n];
+        op.b = args[n + 1];
+        handover(op);
+      }
+      value(args[n], deep + 1);
+      uint16_t skip = here();
+      emit(OpKind::jump);
+      --sp;
+      if (fine) c.ops[at].next = here();
+      value(args[n + 1], deep + 1);
+      if (fine) {
+        c.ops[skip].next = here();
+        c.ops[at].back = here();
+      }
+      return;
+    }
+    if (def && !args.empty() && args.size() <= aritymost && !linearbyte(atombyts(h)[0]) && !infodata(h) &&
+        classarity(h) == static_cast<int>(args.size())) {
+      // A defined name taking exactly these arguments, not as they stand:
+      // evaluated in order, then the machine expands the name, unless it
+      // is this very body.
+      namecall(h, def->elem.value.rec, args, made, deep);
+      return;
+    }
+    if (!args.empty() && identity(h)) {
+      // (I x y...) is (x y...): the first argument's spine goes first.
+      ++made;
+      NodeRec* x = args.front();
+      args.erase(args.begin());
+      spineof(x, args);
+      h = x;
+      continue;
+    }
+    if (def && classarity(h) == 0 && !infodata(h) && formrec(def->elem.value.rec) != 'u') {
+      // A constant whose kept value is done: the machine takes that value.
+      NodeRec* v = def->elem.value.rec;
+      if (atomis(v, ")")) break;
+      infonow(v);
+      if (!machdone(v)) break;
+      ++made;
+      h = v;
+      continue;
+    }
+    break;
+  }
+  term(t);
+}
+
+// Code that pushes the built-in's answer on the first n of args, its head
+// h.
+void CodeMaker::callcode(NodeRec* h, const BuiltinEntry* entry, const std::vector<NodeRec*>& args, size_t n,
+                         uint16_t made,
+                        int deep) {
+  uint16_t first = here();
+  // The last arguments that are letters or values of the body need no
+  // evaluation, and nothing is handed over after them: the call takes them
+  // where they lie.
+  uint8_t fold = 0, foldslot[2] = {};
+  NodeRec* foldnode[2] = {};
+  while (fold < 2 && fold < n) {
+    NodeRec* t = args[n - 1 - fold];
+    int slot = 0;
+    bool letter = letterof(c, t, slot);
+    if (!letter && !bodyvalue(c, t)) break;
+    // Kept last first; turned around below.
+    foldslot[fold] = static_cast<uint8_t>(slot);
+    foldnode[fold] = letter ? nullptr : t;
+    ++fold;
+  }
+  atomargs(h, args, n - fold, n, deep);
+  sp -= static_cast<int>(n - fold);
+  CodeOp& op = emit(OpKind::call);
+  op.fold = fold;
+  for (int f = 0; f < fold; ++f) {
+    op.foldslot[f] = foldslot[fold - 1 - f];
+    op.foldnode[f] = foldnode[fold - 1 - f];
+  }
+  op.argc = static_cast<uint8_t>(n);
+  op.a = h;
+  op.entry = entry;
+  op.made = 1;
+  handover(op);
+  op.back = here();
+  push();
+  // The head's own contractions come before its arguments'.
+  if (fine) c.ops[first].made = static_cast<uint16_t>(c.ops[first].made + made);
+}
+
+// Code that pushes the value of the defined name h applied to args, defn
+// its definition.
+void CodeMaker::namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep) {
+  size_t n = args.size();
+  uint16_t first = here();
+  atomargs(h, args, n, n, deep);
+  sp -= static_cast<int>(n);
+  CodeOp& op = emit(OpKind::name);
+  op.argc = static_cast<uint8_t>(n);
+  op.a = h;
+  // Its own definition: the machine's expansion of the name would run this
+  // code.
+  if (defn == c.defn && static_cast<int>(n) == c.nparams) op.slot = 1;
+  handover(op);
+  push();
+  if (fine) c.ops[first].made = static_cast<uint16_t>(c.ops[first].made + made);
+}
+
+// Code that pushes the values of args[0..count), the arguments of an
+// application of the atom h taking n.
+void CodeMaker::atomargs(NodeRec* h, const std::vector<NodeRec*>& args, size_t count, size_t n, int deep) {
+  for (size_t j = 0; j < count; ++j) {
+    path.push_back(CodeWait{WaitKind::atom, static_cast<uint8_t>(j), h,
+                            std::vector<NodeRec*>(args.begin() + j + 1, args.begin() + n)});
+    value(args[j], deep + 1);
+    path.pop_back();
+  }
+}
+
+}  // namespace
+
+BodyCode* codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const uint8_t* params, int count) {
+  auto* c = new BodyCode;
+  c->body = body;
+  c->letters = letters;
+  c->gen = rulesgen();
+  if (defn && count <= aritymost) {
+    c->defn = defn;
+    c->nparams = count;
+    std::copy(params, params + count, c->params);
+  }
+  for (int i = 0; i < lettercount; ++i)
+    if (letters >> i & 1) c->order[c->envn++] = static_cast<uint8_t>(i);
+  CodeMaker m{*c, {}};
+  m.value(body, 0);
+  m.emit(OpKind::end);
+  if (m.fine) {
+    // A hand-over whose value goes straight to the end is a tail call: the
+    // machine's frames do not grow there, so the activation's do not.
+    for (CodeOp& op : c->ops) {
+      if (op.kind == OpKind::value || op.kind == OpKind::letter || op.kind == OpKind::jump ||
+          op.kind == OpKind::end)
+        continue;
+      uint16_t to = op.back;
+      while (c->ops[to].kind == OpKind::jump) to = c->ops[to].next;
+      op.tail = c->ops[to].kind == OpKind::end;
+      MUST(!op.tail || op.base == 0);
+    }
+    c->fixhead = fixpoint();
+  }
+  // A body with no built-in to call, no branch to choose and no name to
+  // call gains nothing over its substituted term.
+  bool gains = false;
+  for (const CodeOp& op : c->ops)
+    gains = gains || op.kind == OpKind::call || op.kind == OpKind::branch || op.kind == OpKind::name;
+  if (!m.fine || m.sp != 1 || !gains) {
+    delete c;
+    return nullptr;
+  }
+  return c;
+}

@@ -1,0 +1,386 @@
+// The running of a body's code: an activation holds the letters' values
+// and a stack of values, follows the operations of core/bodyops.h, and
+// waits on the machine's frames as a code frame while the machine brings a
+// focus it handed over to its end.
+#include <algorithm>
+
+#include "core/bodyops.h"
+#include "core/pairpool.h"
+#include "core/rules.h"
+#include "core/subst.h"
+#include "foundation/must.h"
+
+namespace {
+
+// An activation: the values of the letters and the stack, all owned.
+struct Act {
+  BodyCode* c;
+  int sp = 0;
+  NodeRec* env[lettercount];
+  NodeRec* st[stackmost];
+};
+
+// The values of the letters by letter, for substitution.
+void lettervals(const Act& a, NodeRec** vals) {
+  for (int i = 0; i < a.c->envn; ++i) vals[a.c->order[i]] = a.env[i];
+}
+
+NodeRec* substfrom(const Act& a, NodeRec* t) {
+  NodeRec* vals[lettercount];
+  lettervals(a, vals);
+  return substmany(t, vals, a.c->letters);
+}
+
+// The subterm of the instruction op with the letters substituted, by its
+// plan where it has one.
+NodeRec* substop(const Act& a, const CodeOp& op) {
+  if (!op.plan) return substfrom(a, op.a);
+  NodeRec* vals[lettercount];
+  lettervals(a, vals);
+  return substrun(a.c->plans[op.plan - 1], vals);
+}
+
+// The application (h x[0] ... x[n-1]), every reference taken over, its
+// information computed as the machine's pairs have it.
+NodeRec* appl(NodeRec* h, NodeRec* const* x, int n) {
+  for (int j = 0; j < n; ++j) {
+    h = pairnew(h, x[j]);
+    infoknown(h);
+  }
+  return h;
+}
+
+// An activation's holds on the code and its body.
+void acthold(BodyCode* c) {
+  ++c->uses;
+  noderaise(c->body);
+}
+
+// The activation of c, its holds taken, gets the letters' values vals
+// (borrowed).
+void actenv(Act& a, BodyCode* c, NodeRec* const* vals) {
+  a.c = c;
+  a.sp = 0;
+  for (int i = 0; i < c->envn; ++i) {
+    a.env[i] = vals[c->order[i]];
+    noderaise(a.env[i]);
+  }
+}
+
+// The end of an activation: its values, its hold on the body and the code.
+void actend(Act& a) {
+  while (a.sp > 0) termlose(a.st[--a.sp]);
+  for (int i = 0; i < a.c->envn; ++i) termlose(a.env[i]);
+  termlose(a.c->body);
+  codelose(a.c);
+}
+
+void actwait(Frames& k, Act& a, uint16_t at);
+
+// The activation waits for the machine to bring focus to its end, going on
+// at the instruction op's back.
+void handover(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* focus) {
+  e = focus;
+  actwait(k, a, at);
+}
+
+// The activation waits at the instruction at on the frames, as a code frame;
+// or, at a tail call, ends.
+void actwait(Frames& k, Act& a, uint16_t at) {
+  const CodeOp& op = a.c->ops[at];
+  MUST(a.sp == op.base);
+  if (op.tail || !framesroom(k, static_cast<size_t>(a.c->envn + a.sp + 2))) {
+    // A tail call; or the store is spent, and the machine ends the
+    // evaluation at its next step.
+    actend(a);
+    return;
+  }
+  for (int i = 0; i < a.c->envn; ++i) *k.top++ = reinterpret_cast<uintptr_t>(a.env[i]);
+  for (int i = 0; i < a.sp; ++i) *k.top++ = reinterpret_cast<uintptr_t>(a.st[i]);
+  *k.top++ = at;
+  *k.top++ = reinterpret_cast<uintptr_t>(a.c) | framecode;
+}
+
+// Whether v, applied to one argument, is the fixed point of a lambda form
+// whose two binders take v and the argument into this very body: what the
+// machine would make of (v x) by the definition of "Y" and the lambda rule
+// joining both binders is an activation of the same code.
+bool selfcall(const BodyCode* c, const NodeRec* v, unsigned char& f, unsigned char& x) {
+  if (!c->fixhead || atomtest(v) || !atomis(leftrec(v), "Y")) return false;
+  const NodeRec *b1, *b2;
+  if (!lambdaof(rghtrec(v), f, b1) || !lambdaof(b1, x, b2) || b2 != c->body) return false;
+  if (!letterbyte(f) || !letterbyte(x)) return false;
+  return ((uint32_t{1} << (f - 'a')) | (uint32_t{1} << (x - 'a'))) == c->letters;
+}
+
+// The activation, at the hand-over at, calls its own code with vals
+// (borrowed) for the letters: it waits, unless this is its tail, and a
+// new one takes its place.
+void selfenter(Frames& k, Act& a, uint16_t at, NodeRec* const* vals) {
+  BodyCode* c = a.c;
+  // The callee's holds first: the caller's end, in a tail call, may let the
+  // code and the body go.
+  acthold(c);
+  actwait(k, a, at);
+  actenv(a, c, vals);
+}
+
+// Self-calls entered directly between two the machine sees, which keeps
+// polling for a halt and for the store's budget.
+constexpr int32_t selfpoll = 256;
+int32_t selfgap = selfpoll;
+
+// The activation gives up at the hand-over at: the machine gets the frames
+// it would have there, and focus.
+void giveup(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* focus) {
+  const CodeOp& op = a.c->ops[at];
+  const std::vector<CodeWait>& path = a.c->recipes[op.recipe];
+  MUST(a.sp == op.base);
+  e = focus;
+  size_t need = 0;
+  for (const CodeWait& w : path) need += w.rest.size() + (w.kind != WaitKind::branch);
+  if (!framesroom(k, need)) {
+    actend(a);
+    return;
+  }
+  NodeRec* vals[lettercount];
+  lettervals(a, vals);
+  int at0 = 0;
+  for (const CodeWait& w : path) {
+    for (size_t j = w.rest.size(); j-- > 0;) argspush(k, substmany(w.rest[j], vals, a.c->letters));
+    if (w.kind == WaitKind::branch) continue;
+    NodeRec* h;
+    if (w.kind == WaitKind::atom) {
+      h = w.head;
+      noderaise(h);
+    } else {
+      h = a.st[at0++];
+    }
+    framepush(k, appl(h, a.st + at0, w.done));
+    at0 += w.done;
+  }
+  MUST(at0 == a.sp);
+  a.sp = 0;
+  actend(a);
+}
+
+
+// Pushes r, the value of the instruction at, where it is done; else hands
+// it over, and answers false.
+inline bool pushdone(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* r) {
+  infonow(r);
+  if (!machdone(r)) {
+    handover(k, e, a, at, r);
+    return false;
+  }
+  a.st[a.sp++] = r;
+  return true;
+}
+
+// Runs the activation from the instruction at.
+void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
+  BodyCode* c = a.c;
+  const CodeOp* ops = c->ops.data();
+  for (;;) {
+    const CodeOp& op = ops[at];
+    if (op.made) rulesmade(op.made);
+    switch (op.kind) {
+      case OpKind::value:
+        noderaise(op.a);
+        a.st[a.sp++] = op.a;
+        ++at;
+        break;
+      case OpKind::letter: {
+        NodeRec* v = a.env[op.slot];
+        noderaise(v);
+        a.st[a.sp++] = v;
+        ++at;
+        break;
+      }
+      case OpKind::lambda:
+        if (!pushdone(k, e, a, at, substop(a, op))) return;
+        ++at;
+        break;
+      case OpKind::term:
+        handover(k, e, a, at, substop(a, op));
+        return;
+      case OpKind::call: {
+        int n = op.argc, held = n - op.fold;
+        a.sp -= held;
+        NodeRec* args[aritymost];
+        for (int j = 0; j < held; ++j) args[j] = a.st[a.sp + j];
+        for (int f = 0; f < op.fold; ++f) args[held + f] = op.foldnode[f] ? op.foldnode[f] : a.env[op.foldslot[f]];
+        if (op.truth && op.entry->truth) {
+          int truth = op.entry->truth(args);
+          if (truth >= 0) {
+            // The branch next chooses by the answer, which needs no atom:
+            // (K x y) is x; (H x) is the identity, which then takes y.
+            for (int j = 0; j < held; ++j) termlose(args[j]);
+            rulesmade(truth ? 1 : 2);
+            at = truth ? at + 2 : ops[at + 1].next;
+            break;
+          }
+        }
+        NodeRec* r = callfast(*op.entry, args);
+        if (r) {
+          for (int j = 0; j < held; ++j) termlose(args[j]);
+        } else {
+          for (int j = held; j < n; ++j) noderaise(args[j]);
+          noderaise(op.a);
+          r = appl(op.a, args, n);
+          if (callbuiltin(op.entry->fn, false, k, r, args, n)) {
+            actend(a);
+            e = r;
+            return;
+          }
+        }
+        if (rulesgen() != c->gen) {
+          infonow(r);
+          giveup(k, e, a, at, r);
+          return;
+        }
+        if ((op.truth && (atomis(r, "K") || atomis(r, "H"))) ||
+            (atomtest(r) && atombyts(r)[0] >= '0' && atombyts(r)[0] <= '9')) {
+          // A relation's answer, which the branch next takes and lets go,
+          // or a number: done, without asking what the atom means.
+          a.st[a.sp++] = r;
+          ++at;
+          break;
+        }
+        if (!pushdone(k, e, a, at, r)) return;
+        ++at;
+        break;
+      }
+      case OpKind::branch: {
+        NodeRec* r = a.st[--a.sp];
+        if (atomis(r, "K")) {
+          // (K x y) is x.
+          termlose(r);
+          rulesmade(1);
+          ++at;
+        } else if (atomis(r, "H")) {
+          // (H x) is the identity, which then takes y.
+          termlose(r);
+          rulesmade(2);
+          at = op.next;
+        } else {
+          NodeRec* both[2] = {substfrom(a, op.a), substfrom(a, op.b)};
+          handover(k, e, a, at, appl(r, both, 2));
+          return;
+        }
+        break;
+      }
+      case OpKind::jump:
+        at = op.next;
+        break;
+      case OpKind::check: {
+        const NodeRec* v = a.env[op.slot];
+        if (classarity(v) == op.argc && !infodata(v) && !linearrec(v)) {
+          if (op.pass) rulesmade(op.pass);
+          ++at;
+          break;
+        }
+        handover(k, e, a, at, substop(a, op));
+        return;
+      }
+      case OpKind::apply: {
+        int n = op.argc;
+        a.sp -= n + 1;
+        NodeRec* v = a.st[a.sp];
+        unsigned char f, y;
+        if (n == 1 && selfcall(c, v, f, y) &&
+            (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) && --selfgap > 0) {
+          // (v x) is ((g (Y g)) x) by the fixed point, then the body with
+          // (Y g) and x for the binders: three contractions.
+          NodeRec* fixed = c->fixhead;
+          noderaise(fixed);
+          noderaise(rghtrec(v));
+          fixed = pairnew(fixed, rghtrec(v));
+          infoknown(fixed);
+          NodeRec* arg = a.st[a.sp + 1];
+          termlose(v);
+          rulesmade(3);
+          NodeRec* vals[lettercount];
+          vals[f - 'a'] = fixed;
+          vals[y - 'a'] = arg;
+          selfenter(k, a, at, vals);
+          termlose(fixed);
+          termlose(arg);
+          at = 0;
+          break;
+        }
+        if (selfgap <= 0) selfgap = selfpoll;
+        handover(k, e, a, at, appl(v, a.st + a.sp + 1, n));
+        return;
+      }
+      case OpKind::name: {
+        int n = op.argc;
+        a.sp -= n;
+        if (op.slot == 1 && (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) &&
+            --selfgap > 0) {
+          // The name's expansion is this body again: one contraction.
+          rulesmade(1);
+          NodeRec* vals[lettercount];
+          for (int j = 0; j < n; ++j) vals[c->params[j]] = a.st[a.sp + j];  // the innermost binder last
+          NodeRec* taken[aritymost];
+          std::copy(a.st + a.sp, a.st + a.sp + n, taken);
+          selfenter(k, a, at, vals);
+          for (int j = 0; j < n; ++j) termlose(taken[j]);
+          at = 0;
+          break;
+        }
+        if (selfgap <= 0) selfgap = selfpoll;
+        noderaise(op.a);
+        handover(k, e, a, at, appl(op.a, a.st + a.sp, n));
+        return;
+      }
+      case OpKind::end:
+        MUST(a.sp == 1);
+        e = a.st[0];
+        a.sp = 0;
+        actend(a);
+        return;
+    }
+  }
+}
+
+// Takes the code frame f, just popped, off k into an activation: the
+// instruction it waits at.
+uint16_t actfrom(Frames& k, uintptr_t f, Act& a) {
+  a.c = reinterpret_cast<BodyCode*>(f & ~framecode);
+  uint16_t at = static_cast<uint16_t>(*--k.top);
+  a.sp = a.c->ops[at].base;
+  for (int i = a.sp; i-- > 0;) a.st[i] = reinterpret_cast<NodeRec*>(*--k.top);
+  for (int i = a.c->envn; i-- > 0;) a.env[i] = reinterpret_cast<NodeRec*>(*--k.top);
+  return at;
+}
+
+}  // namespace
+
+void codelose(BodyCode* c) {
+  if (--c->uses == 0) delete c;
+}
+
+void coderun(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals) {
+  Act a;
+  acthold(c);
+  actenv(a, c, vals);
+  actrun(k, e, a, 0);
+}
+
+void coderesume(Frames& k, NodeRec*& e, uintptr_t f) {
+  Act a;
+  uint16_t at = actfrom(k, f, a);
+  if (rulesgen() != a.c->gen) {
+    giveup(k, e, a, at, e);
+    return;
+  }
+  a.st[a.sp++] = e;
+  actrun(k, e, a, a.c->ops[at].back);
+}
+
+void codedrop(Frames& k, uintptr_t f) {
+  Act a;
+  actfrom(k, f, a);
+  actend(a);
+}
