@@ -33,28 +33,42 @@
 
 struct BodyCode;
 
-// The code of body for the letters (bit i: "a" + i), made now, or null
+// The owner of a code, or of none: it holds the maker's use of the code,
+// which its destructor gives up; the code goes with its last use (every
+// activation waiting on the frames holds one of its own). Moved, never
+// copied.
+class CodeOwner {
+ public:
+  constexpr CodeOwner() noexcept = default;
+  explicit CodeOwner(BodyCode* adopt) noexcept : code(adopt) {}
+  CodeOwner(CodeOwner&& other) noexcept : code(other.code) { other.code = nullptr; }
+  CodeOwner& operator=(CodeOwner&& other) noexcept;
+  CodeOwner(const CodeOwner&) = delete;
+  CodeOwner& operator=(const CodeOwner&) = delete;
+  ~CodeOwner();
+
+  // The code, borrowed for as long as the owner holds it; or null.
+  BodyCode* get() const noexcept { return code; }
+  explicit operator bool() const noexcept { return code != nullptr; }
+
+ private:
+  BodyCode* code = nullptr;
+};
+
+// The code of body for the letters (bit i: "a" + i), made now, or none
 // when the body has no code (nothing in it to gain by one, too large or too
 // deep). body is borrowed: the code is valid while body lives and the
-// generation lasts. The code has one user, its maker. For a definition's
-// body, defn is the definition and params[0..count) its parameters'
-// letters - "a", outermost first, so that the body's calls of its own name
-// enter the code again.
-BodyCode* codemake(NodeRec* body, uint32_t letters, const NodeRec* defn = nullptr, const uint8_t* params = nullptr,
+// generation lasts. For a definition's body, defn is the definition and
+// params[0..count) its parameters' letters - "a", outermost first, so that
+// the body's calls of its own name enter the code again.
+CodeOwner codemake(NodeRec* body, uint32_t letters, const NodeRec* defn = nullptr, const uint8_t* params = nullptr,
                    int count = 0);
-// Gives up the maker's use of the code (activations keep theirs).
-void codelose(BodyCode* c);
-// Holds code, or null, in held, giving up the use of the code held there
-// before.
-inline void codekeep(BodyCode*& held, BodyCode* code) {
-  if (held) codelose(held);
-  held = code;
-}
 
-// Runs the code with vals[letter - "a"] (borrowed) for its letters, as the
-// contraction that would substitute them in the body: e is set to the next
-// focus, an owned reference; an activation that must wait for the machine
-// pushes its code frame on k (one frame, on room made before).
+// Runs the code c (borrowed from its owner) with vals[letter - "a"]
+// (borrowed) for its letters, as the contraction that would substitute
+// them in the body: e is set to the next focus, an owned reference; an
+// activation that must wait for the machine pushes its code frame on k
+// (one frame, on room made before).
 void coderun(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals);
 // The done focus e goes to the code frame f, just popped from k.
 void coderesume(Frames& k, NodeRec*& e, uintptr_t f);

@@ -393,8 +393,10 @@ void CodeMaker::atomargs(NodeRec* h, const std::vector<NodeRec*>& args, size_t c
 
 }  // namespace
 
-BodyCode* codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const uint8_t* params, int count) {
-  auto* c = new BodyCode;
+CodeOwner codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const uint8_t* params, int count) {
+  // Owned from the start, so that a code given up on goes on any way out.
+  CodeOwner made(new BodyCode);
+  BodyCode* c = made.get();
   c->body = body;
   c->letters = letters;
   c->gen = rulesgen();
@@ -427,9 +429,6 @@ BodyCode* codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const u
   bool gains = false;
   for (const CodeOp& op : c->ops)
     gains = gains || op.kind == OpKind::call || op.kind == OpKind::branch || op.kind == OpKind::name;
-  if (!m.fine || m.sp != 1 || !gains) {
-    delete c;
-    return nullptr;
-  }
-  return c;
+  if (!m.fine || m.sp != 1 || !gains) return CodeOwner();
+  return made;
 }

@@ -109,6 +109,10 @@ struct BodyCode {
   uint8_t params[aritymost] = {};
 };
 
+// Gives up one use of the code: its owner's or an activation's. The last
+// one deletes it.
+void codelose(BodyCode* c);
+
 // The lambda form (\ x) b: its binder's letter and body.
 inline bool lambdaof(const NodeRec* v, unsigned char& x, const NodeRec*& b) {
   if (formrec(v) != 'u') return false;

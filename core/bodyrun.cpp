@@ -361,6 +361,18 @@ void codelose(BodyCode* c) {
   if (--c->uses == 0) delete c;
 }
 
+CodeOwner& CodeOwner::operator=(CodeOwner&& other) noexcept {
+  BodyCode* old = code;
+  code = other.code;
+  other.code = nullptr;
+  if (old) codelose(old);
+  return *this;
+}
+
+CodeOwner::~CodeOwner() {
+  if (code) codelose(code);
+}
+
 void coderun(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals) {
   Act a;
   acthold(c);

@@ -198,7 +198,7 @@ struct NameSlot {
   int binders = -1;                  // its parameters; -1: none prepared
   uint8_t order[aritymost];          // their letters - "a", outermost first
   SubstPlan plan;
-  BodyCode* code = nullptr;  // with the plan, the body's code or null
+  CodeOwner code;  // with the plan, the body's code or none
   const NodeRec* kept = nullptr;  // a constant's value, found done
 };
 constexpr size_t nameslots = 512;
@@ -307,7 +307,7 @@ void planname(NameSlot& slot, NodeRec* value) {
   }
   if (!substplan(slot.plan, body, letters)) return;
   // The code last: making it looks names up, which may fill other slots.
-  codekeep(slot.code, codemake(body, letters, value, slot.order, binders));
+  slot.code = codemake(body, letters, value, slot.order, binders);
   slot.binders = binders;
 }
 
@@ -319,7 +319,7 @@ inline void planrun(Frames& k, const NameSlot& slot, NodeRec*& e, NodeRec* const
   for (int i = 0; i < n; ++i) vals[slot.order[i]] = args[i];  // the innermost binder last
   NodeRec* r;
   if (slot.code && k.joins)
-    coderun(k, r, slot.code, vals);
+    coderun(k, r, slot.code.get(), vals);
   else
     r = substrun(slot.plan, vals);
   redexfree(e, n);
@@ -414,7 +414,7 @@ struct LambdaPlan {
   bool planned = false;  // plan holds the body's plan, if it still lives
   bool refused = false;  // the body is too large for a plan
   SubstPlan plan;
-  BodyCode* code = nullptr;  // with the plan, its code or null
+  CodeOwner code;  // with the plan, its code or none
 };
 LambdaPlan lambdaplan;
 
@@ -430,7 +430,7 @@ NodeRec* lambdasubst(Frames& k, NodeRec* body, NodeRec* const* vals, uint32_t le
     slot.gen = namegen;
     slot.planned = false;
     slot.refused = false;
-    codekeep(slot.code, nullptr);
+    slot.code = CodeOwner();
     return substmany(body, vals, letters);
   }
   if (!slot.planned && !slot.refused && !atomtest(body)) {
@@ -439,13 +439,13 @@ NodeRec* lambdasubst(Frames& k, NodeRec* body, NodeRec* const* vals, uint32_t le
     if (!slot.refused) {
       slot.planned = true;
       recwatch = body;
-      codekeep(slot.code, codemake(body, letters));
+      slot.code = codemake(body, letters);
     }
   }
   if (!slot.planned) return substmany(body, vals, letters);
   if (slot.code && k.joins) {
     NodeRec* r;
-    coderun(k, r, slot.code, vals);
+    coderun(k, r, slot.code.get(), vals);
     return r;
   }
   return substrun(slot.plan, vals);
