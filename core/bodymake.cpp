@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/bodyops.h"
+#include "core/headnames.h"
 #include "core/rules.h"
 #include "core/subst.h"
 #include "core/terms.h"
@@ -399,7 +400,7 @@ CodeOwner codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const u
   BodyCode* c = made.get();
   c->body = body;
   c->letters = letters;
-  c->gen = rulesgen();
+  c->gen = namegen();
   if (defn && count <= aritymost) {
     c->defn = defn;
     c->nparams = count;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/bodyops.h"
+#include "core/headnames.h"
 #include "core/pairpool.h"
 #include "core/rules.h"
 #include "core/subst.h"
@@ -183,7 +184,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
   const CodeOp* ops = c->ops.data();
   for (;;) {
     const CodeOp& op = ops[at];
-    if (op.made) rulesmade(op.made);
+    if (op.made) rulecountadd(op.made);
     switch (op.kind) {
       case OpKind::value:
         noderaise(op.a);
@@ -216,7 +217,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
             // The branch next chooses by the answer, which needs no atom:
             // (K x y) is x; (H x) is the identity, which then takes y.
             for (int j = 0; j < held; ++j) termlose(args[j]);
-            rulesmade(truth ? 1 : 2);
+            rulecountadd(truth ? 1 : 2);
             at = truth ? at + 2 : ops[at + 1].next;
             break;
           }
@@ -234,7 +235,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
             return;
           }
         }
-        if (rulesgen() != c->gen) {
+        if (namegen() != c->gen) {
           infonow(r);
           giveup(k, e, a, at, r);
           return;
@@ -256,12 +257,12 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         if (atomis(r, "K")) {
           // (K x y) is x.
           termlose(r);
-          rulesmade(1);
+          rulecountadd(1);
           ++at;
         } else if (atomis(r, "H")) {
           // (H x) is the identity, which then takes y.
           termlose(r);
-          rulesmade(2);
+          rulecountadd(2);
           at = op.next;
         } else {
           NodeRec* both[2] = {substfrom(a, op.a), substfrom(a, op.b)};
@@ -276,7 +277,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
       case OpKind::check: {
         const NodeRec* v = a.env[op.slot];
         if (classarity(v) == op.argc && !infodata(v) && !linearrec(v)) {
-          if (op.pass) rulesmade(op.pass);
+          if (op.pass) rulecountadd(op.pass);
           ++at;
           break;
         }
@@ -299,7 +300,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           infoknown(fixed);
           NodeRec* arg = a.st[a.sp + 1];
           termlose(v);
-          rulesmade(3);
+          rulecountadd(3);
           NodeRec* vals[lettercount];
           vals[f - 'a'] = fixed;
           vals[y - 'a'] = arg;
@@ -319,7 +320,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         if (op.slot == 1 && (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) &&
             --selfgap > 0) {
           // The name's expansion is this body again: one contraction.
-          rulesmade(1);
+          rulecountadd(1);
           NodeRec* vals[lettercount];
           for (int j = 0; j < n; ++j) vals[c->params[j]] = a.st[a.sp + j];  // the innermost binder last
           NodeRec* taken[aritymost];
@@ -383,7 +384,7 @@ void coderun(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals) {
 void coderesume(Frames& k, NodeRec*& e, uintptr_t f) {
   Act a;
   uint16_t at = actfrom(k, f, a);
-  if (rulesgen() != a.c->gen) {
+  if (namegen() != a.c->gen) {
     giveup(k, e, a, at, e);
     return;
   }

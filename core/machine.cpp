@@ -5,6 +5,7 @@
 #include "core/bodycode.h"
 #include "core/fault.h"
 #include "core/frames.h"
+#include "core/headnames.h"
 #include "core/pairpool.h"
 #include "core/rules.h"
 #include "core/terms.h"
@@ -193,7 +194,7 @@ void machstep(Frames& k, NodeRec*& e) {
 }  // namespace
 
 Node& evalloop(Node& out, Node t) {
-  rulesfresh();
+  namefresh();
   NodeRec *kt, *e;
   pairopen(nodegive(t), kt, e);
   Frames k;
@@ -211,7 +212,7 @@ Node& evalterm(Node& out, Node e) {
     if (!evalsome(out, std::move(e), *budget)) out = atomcstr("Z");
     return out;
   }
-  rulesfresh();
+  namefresh();
   Frames k;
   NodeRec* f = nodegive(e);
   int64_t unused = 0;
@@ -220,7 +221,7 @@ Node& evalterm(Node& out, Node e) {
 }
 
 bool evalsome(Node& out, Node e, int64_t& steps) {
-  rulesfresh();
+  namefresh();
   Frames k;
   NodeRec* f = nodegive(e);
   MachEnd end;

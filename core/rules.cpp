@@ -8,6 +8,7 @@
 #include "core/dataapply.h"
 #include "core/fault.h"
 #include "core/frames.h"
+#include "core/headnames.h"
 #include "core/pairpool.h"
 #include "core/registry.h"
 #include "core/subst.h"
@@ -105,7 +106,7 @@ __attribute__((noinline)) bool callbuiltin(BuiltinFn fn, bool loads, Frames& k, 
     }
   }
   for (int i = 0; i < n; ++i) termfree(args[i]);  // released after the call
-  if (loads) ++namegen;
+  if (loads) namefresh();
   MUST(r != nullptr);
   bool escape = false;
   if (!atomtest(r) && atomtest(leftrec(r))) {
@@ -151,139 +152,6 @@ void keepvalue(NodeRec*& e, NodeRec* head, NodeRec* v) {
   }
   termfree(e);
   e = v;
-}
-
-// Whether a definition is a built-in's wrapper: lambda forms around the
-// atom "Z".
-bool wrapper(const NodeRec* body) {
-  while (formrec(body) == 'u') body = rghtrec(body);
-  return atomtest(body) && atombyts(body)[0] == 'Z' && atombyts(body)[1] == 0;
-}
-
-// What a head name was found to be: its DefTable entry and its registry
-// entry, either possibly null. The tree nodes stay where they are until an
-// entry is erased, and entries are erased only outside an evaluation or by
-// the run-time loaders "load" and "road"; every evaluation's start and every
-// call of those two therefore begin a new generation, and a slot of an older
-// one is not used. A slot is keyed by the atom record; since a record can be
-// released and its memory made into another atom, a hit is confirmed by the
-// name itself: by the first namewords words of the atom's payload as the
-// slot found them, which every record's memory holds (values/recstore.h:
-// no block is smaller than recsmall), then, for a name that does not end
-// within them, by the rest of its bytes.
-//
-// A name of one byte, as the truth atoms "K" and "H" the relations answer
-// afresh and the operator constants, has a slot of its own, keyed by the
-// byte: the byte is the whole name, so a hit needs only the generation.
-//
-// A slot also keeps the definition's body prepared for substitution, made
-// at the first expansion for the value the entry then holds: that value
-// stays alive and unchanged while the entry holds it, and within one
-// generation the entry of a name with parameters is never given another.
-// The same holds for the value a constant keeps once it is done: no memo
-// frame is opened for it again within the generation, so a slot remembers
-// it and answers it at once.
-constexpr size_t namewords = 2;
-static_assert(sizeof(NodeRec) + namewords * 8 <= recsmall, "the words a slot confirms lie in every record");
-
-struct NameSlot {
-  const NodeRec* atom = nullptr;
-  uint64_t gen = 0;
-  uint64_t words[namewords] = {};  // the atom's first payload words
-  bool longname = false;           // its 0 byte lies beyond them
-  NodeMapNode* def = nullptr;
-  BuiltinNode* builtin = nullptr;
-  bool loads = false;
-  const NodeRec* planned = nullptr;  // the value the plan was made for
-  int binders = -1;                  // its parameters; -1: none prepared
-  uint8_t order[aritymost];          // their letters - "a", outermost first
-  SubstPlan plan;
-  CodeOwner code;  // with the plan, the body's code or none
-  const NodeRec* kept = nullptr;  // a constant's value, found done
-};
-constexpr size_t nameslots = 512;
-NameSlot namecache[nameslots];
-NameSlot byteslots[256];
-
-bool samename(const Text& key, const unsigned char* p) {
-  int64_t n = textleng(key);
-  const unsigned char* k = textdata(key);
-  for (int64_t i = 0; i < n; ++i)
-    if (p[i] != k[i]) return false;  // stops at p's final 0 at the latest: names hold no 0 byte
-  return p[n] == 0;
-}
-
-inline uint64_t nameword(const unsigned char* p, size_t i) {
-  uint64_t w;
-  std::memcpy(&w, p + 8 * i, sizeof w);
-  return w;
-}
-
-// Whether the slot's atom, found at the address h again, still holds the
-// name the slot was filled for.
-inline bool namesame(const NameSlot& slot, const unsigned char* p) {
-  for (size_t i = 0; i < namewords; ++i)
-    if (nameword(p, i) != slot.words[i]) return false;
-  return !slot.longname || samename(slot.def ? slot.def->elem.key : slot.builtin->elem.key, p);
-}
-
-// The slot of the atom h, whose payload is p.
-inline NameSlot& nameslot(const NodeRec* h, const unsigned char* p) {
-  if (p[1] == 0) return byteslots[p[0]];
-  return namecache[(reinterpret_cast<uintptr_t>(h) >> 4) % nameslots];
-}
-
-// The slot of the atom h when it holds h's entries, else null. A slot is
-// only ever filled for an atom the rules read as a name, and a hit means
-// the same bytes, so a hit also tells that h is a name.
-inline NameSlot* namehit(const NodeRec* h) {
-  const unsigned char* p = atombyts(h);
-  NameSlot& slot = nameslot(h, p);
-  if (slot.gen != namegen) return nullptr;
-  if (p[1] != 0 && (slot.atom != h || !namesame(slot, p))) return nullptr;
-  return &slot;
-}
-
-// The entries of the head name h, looked up and kept in its slot; answers
-// the slot, or null when h has none.
-__attribute__((noinline)) NameSlot* namefill(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin,
-                                             bool& loads) {
-  const unsigned char* p = atombyts(h);
-  NameSlot& slot = nameslot(h, p);
-  size_t n = std::strlen(reinterpret_cast<const char*>(p));
-  def = mapfindbytes(deftable(), p, n);
-  // Every registered name has its wrapper in DefTable (the loaders refuse
-  // to define one otherwise), so the registry needs asking only for a
-  // wrapper or a name not defined at all.
-  builtin = !def || wrapper(def->elem.value.rec) ? mapfindbytes(builtintable(), p, n) : nullptr;
-  loads = builtin && (samename(builtin->elem.key, reinterpret_cast<const unsigned char*>("load")) ||
-                      samename(builtin->elem.key, reinterpret_cast<const unsigned char*>("road")));
-  if (!def && !builtin) return nullptr;
-  // A slot refilled for the same entry within its generation keeps what
-  // it has prepared for it.
-  if (slot.gen != namegen || slot.def != def) {
-    slot.planned = nullptr;
-    slot.kept = nullptr;
-  }
-  slot.atom = h;
-  slot.gen = namegen;
-  for (size_t i = 0; i < namewords; ++i) slot.words[i] = nameword(p, i);
-  slot.longname = n >= 8 * namewords;
-  slot.def = def;
-  slot.builtin = builtin;
-  slot.loads = loads;
-  return &slot;
-}
-
-// The entries of the head name h; answers its slot, or null when it has
-// none. A hit is answered inline.
-inline NameSlot* namefind(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
-  NameSlot* slot = namehit(h);
-  if (!slot) return namefill(h, def, builtin, loads);
-  def = slot->def;
-  builtin = slot->builtin;
-  loads = slot->loads;
-  return slot;
 }
 
 // Prepares the slot's plan for the definition value: its parameters' letters
@@ -422,12 +290,12 @@ LambdaPlan lambdaplan;
 // k allows, else by substmany, through the plan where the body recurs.
 NodeRec* lambdasubst(Frames& k, NodeRec* body, NodeRec* const* vals, uint32_t letters) {
   LambdaPlan& slot = lambdaplan;
-  if (body != slot.body || letters != slot.letters || slot.gen != namegen || (slot.planned && body != recwatch)) {
+  if (body != slot.body || letters != slot.letters || slot.gen != namegen() || (slot.planned && body != recwatch)) {
     // Met for the first time in a row (a planned body that went counts as
     // another).
     slot.body = body;
     slot.letters = letters;
-    slot.gen = namegen;
+    slot.gen = namegen();
     slot.planned = false;
     slot.refused = false;
     slot.code = CodeOwner();
@@ -489,7 +357,7 @@ NodeRec* lambdarule(Frames& k, NodeRec* const* args) {
     if (!lambdaready(y)) break;
     --k.top;
     taken[count++] = y;
-    ++ruletally;
+    rulecountadd(1);
     binder = next;
     value = y;
     body = rghtrec(body);
@@ -526,7 +394,7 @@ void namejoin(Frames& k, NodeRec*& e) {
       infonow(args[i]);
       vals[slot->order[i]] = args[i];  // the innermost binder last
     }
-    ++ruletally;
+    rulecountadd(1);
     NodeRec* r = substrun(slot->plan, vals);
     for (int i = 0; i < n; ++i) termfree(args[i]);
     termfree(e);
@@ -539,13 +407,9 @@ void ruleone(Frames& k, NodeRec*& e);
 
 }  // namespace
 
-uint64_t rulecount() { return ruletally; }
-
 void rulename(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads) {
   namefind(h, def, builtin, loads);  // sets all three, a slot found or not
 }
-
-void rulesfresh() { ++namegen; }
 
 void bracepush(Frames& k, NodeRec*& e) {
   NodeRec *fb, *c, *fa, *b, *brace, *a;
@@ -655,7 +519,7 @@ __attribute__((noinline)) void rulehead(Frames& k, NodeRec*& e, NodeRec* h, Node
 
 
 void ruleone(Frames& k, NodeRec*& e) {
-  ++ruletally;
+  rulecountadd(1);
   // The arguments fill the spine from its end, the outermost first, so that
   // they end up in order from a1 (innermost), borrowed from e.
   NodeRec* spine[aritymost];
@@ -706,7 +570,7 @@ void rulecheck(Frames& k, NodeRec*& e) {
 }  // namespace
 
 Node& stepterm(Node& out, Node t, void (*step)(Frames& k, NodeRec*& e)) {
-  rulesfresh();
+  namefresh();
   NodeRec *kt, *e;
   pairopen(nodegive(t), kt, e);
   Frames k;

@@ -50,28 +50,28 @@ void bracepush(Frames& k, NodeRec*& e);
 void memoryend(Frames& k, NodeRec*& e);
 
 // The term t = (k e) after one call of step on its parts, stored in out:
-// what evalstep and evalrule share. Begins a new evaluation (see
-// rulesfresh).
+// what evalstep and evalrule share. Begins a new evaluation (namefresh,
+// core/headnames.h).
 Node& stepterm(Node& out, Node t, void (*step)(Frames& k, NodeRec*& e));
 
-// Begins a new evaluation as far as the rules' memory of names goes: called
-// wherever an evaluation starts, since DefTable may have changed in between.
-void rulesfresh();
-
 // The number of contractions made since the process started.
-uint64_t rulecount();
+inline uint64_t rulecount();
+// Counts n contractions more: the rules count each one they make, compiled
+// bodies (core/bodycode.h) the ones they stand for, as the rules would.
+inline void rulecountadd(uint64_t n);
 
-// What compiled bodies (core/bodycode.h) share with the rules.
+// The count itself, reached only through the two functions above; inline,
+// as the rules and compiled bodies count on their hot paths.
+class RuleCount {
+  static inline uint64_t made = 0;
+  friend uint64_t rulecount();
+  friend void rulecountadd(uint64_t n);
+};
+inline uint64_t rulecount() { return RuleCount::made; }
+inline void rulecountadd(uint64_t n) { RuleCount::made += n; }
+
+// What compiled bodies share with the rules.
 //
-// The generation of the rules' memory of names: every evaluation's start
-// and every run-time load begins a new one, so whatever was learnt of the
-// names in an older one may no longer hold.
-inline uint64_t namegen = 1;
-inline uint64_t rulesgen() { return namegen; }
-// The contractions made so far, which rulecount answers; compiled bodies
-// count the ones they stand for, as the rules would count them.
-inline uint64_t ruletally = 0;
-inline void rulesmade(uint64_t n) { ruletally += n; }
 // What the name h means as the head of a redex: its registered built-in
 // (with whether that is a run-time loader), or else its definition; both
 // null when it has neither.
