@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builtins/callargs.h"
+#include "foundation/halting.h"
 #include "values/blobs.h"
 #include "values/bytenames.h"
 #include "values/integers.h"
@@ -63,7 +64,9 @@ int64_t zitsleng(const Node& t) {
   // shared within the text is measured once.
   std::unordered_map<const NodeRec*, int64_t> size;
   std::vector<const NodeRec*> todo{t.rec};
+  HaltPace pace;
   while (!todo.empty()) {
+    pace.step();
     const NodeRec* r = todo.back();
     if (size.count(r)) {
       todo.pop_back();
@@ -186,6 +189,7 @@ Node vectmult(const Node& x, const Node& n) {
   int64_t total = slots * c.value;
   Node r = craynone(total);
   for (int64_t i = 0; i < total; ++i) {
+    haltstep(i);
     NodeRec* s = crayraw(x.rec, i % slots);
     if (s && !callroom(s)) return wrong();
     crayfill(r.rec, i, s);
@@ -196,6 +200,7 @@ Node vectmult(const Node& x, const Node& n) {
 Node vectpart(const Node& v, int64_t from, int64_t n) {
   Node r = craynone(n);
   for (int64_t i = 0; i < n; ++i) {
+    haltstep(i);
     NodeRec* s = crayraw(v.rec, from + i);
     if (s && !callroom(s)) return wrong();
     crayfill(r.rec, i, s);

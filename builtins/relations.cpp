@@ -7,6 +7,7 @@
 #include "builtins/callargs.h"
 #include "builtins/joins.h"
 #include "core/sharing.h"
+#include "foundation/halting.h"
 #include "values/blobs.h"
 #include "values/encoders.h"
 #include "values/intarith.h"
@@ -45,10 +46,12 @@ bool numbsick(const Node& x) {
   // slots: each is looked through once.
   std::unordered_set<const NodeRec*> seen{x.rec};
   std::vector<const NodeRec*> todo{x.rec};
+  HaltPace pace;
   while (!todo.empty()) {
     const NodeRec* v = todo.back();
     todo.pop_back();
     for (int64_t i = 0, n = craysize(v); i < n; ++i) {
+      pace.step();
       const NodeRec* s = crayraw(v, i);
       if (!s) continue;
       if (vectorrec(s)) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/halting.h"
 #include "values/bytenames.h"
 #include "values/nodeinfo.h"
 
@@ -26,7 +27,9 @@ void flatwrite(const NodeRec* root, std::string& out);
 int64_t atomsum(const NodeRec* r, int64_t most) {
   int64_t sum = 0;
   std::vector<const NodeRec*> stack{r};
+  HaltPace pace;
   while (!stack.empty()) {
+    pace.step();
     const NodeRec* x = stack.back();
     stack.pop_back();
     if (nodeleng(x) >= 2) {
@@ -64,7 +67,9 @@ void flatwrite(const NodeRec* root, std::string& out) {
     const NodeRec* r;
   };
   std::vector<Work> stack{{Work::node, 0, root}};
+  HaltPace pace;
   while (!stack.empty()) {
+    pace.step();
     Work w = stack.back();
     stack.pop_back();
     if (w.kind == Work::byte) {
@@ -113,6 +118,7 @@ Source sourcemake(const unsigned char* p, int64_t n, Text keep) {
   Source s{std::move(keep), p, n, std::vector<int64_t>(static_cast<size_t>(n > 0 ? n : 0), -1)};
   std::vector<int64_t> open;
   for (int64_t i = n - 2; i >= 1; --i) {
+    haltstep(i);
     if (p[i] == ']') {
       open.push_back(i);
     } else if (p[i] == '[' && !open.empty()) {
@@ -154,7 +160,7 @@ Node brakwrap(Text t) {
   Text out = textsize(n + 2);
   unsigned char* w = textwrit(out);
   w[0] = '[';
-  for (int64_t i = 0; i < n; ++i) w[i + 1] = textdata(t)[i];
+  haltcopy(w + 1, textdata(t), static_cast<size_t>(n));
   w[n + 1] = ']';
   return atomfrom(std::move(out));
 }
@@ -225,6 +231,7 @@ Node braklist(Node t) {
   std::vector<Node> named(256, nodenone());  // the tree of each byte's name, once built
   std::vector<Node> vals;
   std::vector<Task> tasks{{Task::node, 0, t.rec, 0, 0, 0}};
+  HaltPace pace;
   auto elemtask = [&](const Source& s, const Piece& e) -> Task {
     if (e.kind == Elem::group) return {Task::range, 0, nullptr, static_cast<size_t>(&s - sources.data()), e.lo + 1, e.hi - 1};
     unsigned char c = s.p[e.lo];
@@ -232,6 +239,7 @@ Node braklist(Node t) {
     return {e.kind == Elem::stray ? Task::keep : Task::name, c, nullptr, 0, 0, 0};
   };
   while (!tasks.empty()) {
+    pace.step();
     Task k = tasks.back();
     tasks.pop_back();
     switch (k.kind) {
@@ -250,6 +258,7 @@ Node braklist(Node t) {
         // element, front to back; the elements are found from the back.
         const Source& s = sources[k.src];
         for (int64_t hi = k.hi; hi >= k.lo;) {
+          pace.step();
           Piece e = lastpiece(s, k.lo, hi);
           tasks.push_back({Task::cell, 0, nullptr, 0, 0, 0});
           tasks.push_back(elemtask(s, e));
@@ -306,7 +315,9 @@ Node braklots(Node t) {
   std::vector<Node> keep;  // written-out right parts that nothing else holds
   std::vector<Node> vals;
   std::vector<Task> tasks{{Task::node, t.rec, 0, 0, 0}};
+  HaltPace pace;
   while (!tasks.empty()) {
+    pace.step();
     Task k = tasks.back();
     tasks.pop_back();
     switch (k.kind) {
@@ -339,6 +350,7 @@ Node braklots(Node t) {
         int64_t hi = k.hi;
         std::vector<Piece> groups;
         while (hi >= k.lo) {
+          pace.step();
           Piece e = lastpiece(sources[src], k.lo, hi);
           if (e.kind == Elem::byte) break;
           if (e.kind == Elem::group && bytesnamed(sources[src].p + e.lo, e.hi - e.lo + 1) >= 0) break;
