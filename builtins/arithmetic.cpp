@@ -7,6 +7,7 @@
 
 #include "builtins/callargs.h"
 #include "builtins/joins.h"
+#include "foundation/halting.h"
 #include "values/bits.h"
 #include "values/declimbs.h"
 #include "values/encoders.h"
@@ -185,6 +186,7 @@ Node& operate(Node& out, Node& app, Node (*oper)(const Node&, const Node&)) {
 int64_t fraclowest(const Frac& f) {
   int64_t top = bitslen(f), evenmost = 0, oddleast = -1;
   for (int64_t i = 1; i < top; ++i) {
+    haltstep(i);
     if (!bitsget(i, f)) continue;
     if (i % 2 == 0) {
       evenmost = i;
@@ -228,6 +230,7 @@ Node fracpowa(const Node& x, const Node& y) {
   while (!((n >> top) & 1)) --top;
   Frac r = fx;
   for (int i = top - 1; i >= 0; --i) {
+    haltpoll();
     r = fracmultop(r, r);
     if ((n >> i) & 1) r = fracmultop(r, fx);
   }

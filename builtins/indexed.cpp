@@ -6,6 +6,7 @@
 
 #include "builtins/callargs.h"
 #include "builtins/joins.h"
+#include "foundation/halting.h"
 #include "values/bits.h"
 #include "values/blobs.h"
 #include "values/encoders.h"
@@ -162,6 +163,7 @@ Node trimmed(const Node& c, int64_t i, int64_t j) {
   if (kind == 'a') return blobmake(textmake(b.p + i, j - i));
   int64_t depth = 0;
   for (int64_t k = i; k < j; ++k) {
+    haltstep(k - i);
     depth += b.p[k] == '[' ? 1 : b.p[k] == ']' ? -1 : 0;
     if (depth < 0) return wrong();
   }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "builtins/callargs.h"
+#include "foundation/halting.h"
 #include "values/blobs.h"
 #include "values/integers.h"
 #include "values/kinds.h"
@@ -133,6 +134,7 @@ Node vectmult(const Node& x, const Node& n) {
   int64_t total = slots * c.value;
   Node r = craynone(total);
   for (int64_t i = 0; i < total; ++i) {
+    haltstep(i);
     NodeRec* s = crayraw(x.rec, i % slots);
     if (s && !callroom(s)) return wrong();
     crayfill(r.rec, i, s);
@@ -143,6 +145,7 @@ Node vectmult(const Node& x, const Node& n) {
 Node vectpart(const Node& v, int64_t from, int64_t n) {
   Node r = craynone(n);
   for (int64_t i = 0; i < n; ++i) {
+    haltstep(i);
     NodeRec* s = crayraw(v.rec, from + i);
     if (s && !callroom(s)) return wrong();
     crayfill(r.rec, i, s);

@@ -12,6 +12,7 @@
 #include "core/reader.h"
 #include "core/sharing.h"
 #include "core/tables.h"
+#include "foundation/halting.h"
 #include "foundation/progtext.h"
 #include "values/blobs.h"
 #include "values/integers.h"
@@ -84,6 +85,15 @@ Fault roadsfault(const Text& name) {
 // in, which it passes on as it is.
 enum class LoadEnd { value, failed, passed };
 
+// A text a program made can be long to read and check, and the pipeline
+// is not unwound (loadcall): between its steps it looks at the stop flag
+// itself and passes the halt fault on, before it writes anything.
+bool halted(Fault& fault) {
+  if (!evalhalt.load(std::memory_order_relaxed)) return false;
+  fault = faulthalt();
+  return true;
+}
+
 // The pipeline of both loaders on one program text: the value of the main
 // piece in out, or the first failure in fault. road: the reachability check
 // runs, and a failure there is the only way the main piece can use an
@@ -102,6 +112,7 @@ LoadEnd loadrun(Text text, bool road, Node& out, Fault& fault) {
   mapnodeput(local, textempty()) = main;
   numbholes(main, holes);
   for (ProgPiece piece; piecenext(tops, folded, holes, piece);) {
+    if (halted(fault)) return LoadEnd::passed;
     const Text& name = piece.name;
     if (piecelower(name)) {
       fault = piecefault("lower", "Single lowercase letters (", name, ") cannot be defined as global variables.",
@@ -130,9 +141,11 @@ LoadEnd loadrun(Text text, bool road, Node& out, Fault& fault) {
     }
   }
 
+  if (halted(fault)) return LoadEnd::passed;
   braceall(local);
   fault = funkypass(local);
   if (!faultgood(fault)) return LoadEnd::failed;
+  if (halted(fault)) return LoadEnd::passed;
   NodeMap frees = freetable(local);
   if (road) {
     fault = alivepass(frees, " references undefined function ");
@@ -148,10 +161,13 @@ LoadEnd loadrun(Text text, bool road, Node& out, Fault& fault) {
     return LoadEnd::failed;
   }
   for (TextSetNode* g = treefrst(dead); g; g = treesucc(g)) mapnodeerase(local, mapfind(local, g->elem));
+  if (halted(fault)) return LoadEnd::passed;
   fault = placepass(local);
   if (!faultgood(fault)) return LoadEnd::failed;
+  if (halted(fault)) return LoadEnd::passed;
   fault = aritypass(local);
   if (!faultgood(fault)) return LoadEnd::failed;
+  if (halted(fault)) return LoadEnd::passed;
   // The text's own names are not in DefTable yet: a backquoted subterm that
   // names one waits for its consumer like an open one.
   fault = quotepass(local, nullptr, &local);
@@ -197,9 +213,17 @@ Node& loadcall(Node& out, Node& app, bool road) {
   LoadDepth depth;
   Fault fault = faultmake();
   Node value = nodenone();
-  LoadEnd end = loadrun(text, road, value, fault);
+  LoadEnd end;
+  {
+    // The loader's and the checker's tables are not unwound: the pipeline
+    // runs to its end, and its evaluation sees the stop flag by itself.
+    HaltArms calm(false);
+    end = loadrun(text, road, value, fault);
+  }
   if (end == LoadEnd::value) return callgive(out, std::move(value));
-  if (!road) return callatom(out, "Z");
+  // A stop ends the evaluation around the load too, whichever loader it
+  // met: the halt fault goes on, where load answers "Z" for a failure.
+  if (!road && !halttest(fault)) return callatom(out, "Z");
   if (end == LoadEnd::failed) {
     // A failure of the bracket check has "yes" or the text; every later one
     // the text, shown folded and clipped.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builtins/callargs.h"
+#include "foundation/halting.h"
 #include "values/bits.h"
 #include "values/blobs.h"
 #include "values/encoders.h"
@@ -35,7 +36,8 @@ unsigned char celldigit(const NodeRec* r) {
 // "Z".
 Node litsnumb(const Node& x) {
   const NodeRec* r = x.rec;
-  while (!atomtest(r)) {
+  for (int64_t i = 0; !atomtest(r); ++i) {
+    haltstep(i);
     if (!celldigit(r)) return atomcstr("K");
     r = rghtrec(r);
   }
@@ -89,7 +91,10 @@ Node lotstext(const Node& x) {
   if (n > sizecap / pairatom) {
     Text body = brakbody(x);
     int64_t groups = 0;
-    for (int64_t i = 0; i < n; ++i) groups += textdata(body)[i] == ']';
+    for (int64_t i = 0; i < n; ++i) {
+      haltstep(i);
+      groups += textdata(body)[i] == ']';
+    }
     if (groups > (sizecap - n) / pairatom) return wrong();
   }
   return braklots(x);
@@ -105,7 +110,10 @@ Node numblots(const Node& x) {
   if (!numbwell(x)) return wrong();
   std::vector<const NodeRec*> heads;
   const NodeRec* r = x.rec;
-  for (; !atomtest(r); r = rghtrec(r)) heads.push_back(leftrec(r));
+  for (; !atomtest(r); r = rghtrec(r)) {
+    haltstep(static_cast<int64_t>(heads.size()));
+    heads.push_back(leftrec(r));
+  }
   Node list = nodenone();
   if (atombegins(r, 'K')) {
     if (!callroom(r)) return wrong();
@@ -117,6 +125,7 @@ Node numblots(const Node& x) {
   }
   if (!pairsfit(static_cast<int64_t>(heads.size()) + 2)) return wrong();
   for (size_t i = heads.size(); i-- > 0;) {
+    haltstep(static_cast<int64_t>(i));
     if (!callroom(heads[i])) return wrong();
     list = applmake(nodehold(const_cast<NodeRec*>(heads[i])), std::move(list));
   }

@@ -5,6 +5,7 @@
 #include "builtins/arithmetic.h"
 #include "builtins/callargs.h"
 #include "core/sharing.h"
+#include "foundation/halting.h"
 #include "foundation/workstack.h"
 #include "values/blobs.h"
 #include "values/encoders.h"
@@ -46,9 +47,11 @@ bool numbsick(const Node& x) {
   std::unordered_set<const NodeRec*> seen{x.rec};
   WorkStack<const NodeRec*> todo;
   todo.push(x.rec);
+  HaltPace pace;
   while (!todo.empty()) {
     const NodeRec* v = todo.pop();
     for (int64_t i = 0, n = craysize(v); i < n; ++i) {
+      pace.step();
       const NodeRec* s = crayraw(v, i);
       if (!s) continue;
       if (vectorrec(s)) {

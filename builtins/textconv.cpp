@@ -7,6 +7,7 @@
 
 #include "builtins/callargs.h"
 #include "builtins/shapes.h"
+#include "foundation/halting.h"
 #include "foundation/workstack.h"
 #include "values/blobs.h"
 #include "values/bytenames.h"
@@ -43,11 +44,15 @@ bool fracunit(const Node& x) { return bitsget(1, numbfrac(x)) != 0; }
 Node capeblob(const Node& x) {
   const unsigned char* p = atombyts(x.rec) + blobbody(x);
   int64_t n = blobsize(x), escapes = 0;
-  for (int64_t i = 0; i < n; ++i) escapes += p[i] == '[' || p[i] == ']';
+  for (int64_t i = 0; i < n; ++i) {
+    haltstep(i);
+    escapes += p[i] == '[' || p[i] == ']';
+  }
   if (n + 2 * escapes > sizecap) return wrong();
   Text out = textsize(n + 2 * escapes);
   unsigned char* w = textwrit(out);
   for (int64_t i = 0; i < n; ++i) {
+    haltstep(i);
     if (p[i] == '[' || p[i] == ']') {
       *w++ = '[';
       *w++ = p[i] == '[' ? 'q' : 'r';
@@ -69,6 +74,7 @@ Node capezits(const Node& x) {
   Text out = textsize(n);
   unsigned char* w = textwrit(out);
   for (int64_t i = 0; i < n;) {
+    haltstep(used);
     if (t[i] == ']') return wrong();
     if (t[i] != '[') {
       w[used++] = t[i++];
@@ -119,7 +125,9 @@ int64_t showbound(const NodeRec* root) {
     return false;
   };
   if (start(root)) return got;
+  HaltPace pace;
   for (;;) {
+    pace.step();
     Frame& top = frames.top();
     const NodeRec* r = top.r;
     bool pair = !atomtest(r);
@@ -155,7 +163,9 @@ bool treewrite(const NodeRec* root, std::string& out) {
   std::unordered_map<const NodeRec*, int> named;  // shared elements: their byte, or -1
   WorkStack<Task> tasks;
   tasks.push({Task::body, root, 0});
+  HaltPace pace;
   while (!tasks.empty()) {
+    pace.step();
     Task k = tasks.pop();
     switch (k.kind) {
       case Task::body: {
@@ -242,7 +252,9 @@ int64_t listsize(const NodeRec* root, ListMemo& memo) {
   };
   if (start(root)) return bad ? -1 : got;
   // A frame with sum -1 is a part not yet started.
+  HaltPace pace;
   for (;;) {
+    pace.step();
     Frame& f = frames.top();
     if (f.sum < 0) {
       const NodeRec* r = f.r;
@@ -300,7 +312,9 @@ bool listtext(const NodeRec* root, Text& bytes) {
   unsigned char* w = textwrit(bytes);
   WorkStack<const NodeRec*> todo;
   todo.push(root);
+  HaltPace pace;
   while (!todo.empty()) {
+    pace.step();
     const NodeRec* r = todo.pop();
     if (atomtest(r)) continue;
     if (nodecount(r) > 1) {

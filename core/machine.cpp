@@ -12,8 +12,6 @@
 #include "values/nodeinfo.h"
 #include "values/recstore.h"
 
-std::atomic<bool> evalhalt{false};
-
 namespace {
 
 // The done focus e goes to the innermost frame of k.
@@ -130,9 +128,11 @@ enum class MachEnd : uint8_t { done, bound, halt };
 
 // The machine loop. Bounded, it counts the steps it takes down from steps
 // and stops, before a step, once none is left. It looks at evalhalt once
-// every haltgap steps.
+// every haltgap steps. Its raw state is never unwound: a built-in that runs
+// a nested evaluation has armed the catcher for its own code, not for this.
 template <bool bounded>
 MachEnd machloop(Frames& k, NodeRec*& e, int64_t& steps) {
+  HaltArms calm(false);
   int32_t poll = haltgap;
   k.joins = !bounded;
   for (;;) {

@@ -21,23 +21,25 @@
 // fault once the node store has grown past its budget (values/recstore.h),
 // everything the evaluation built released first.
 //
-// An evaluation can be stopped from outside: a signal handler sets evalhalt,
-// and the machine, which polls it every haltgap steps, ends the evaluation
-// at once, releases the term and answers the value of faulthalt
-// (core/fault.h), as a built-in ending the evaluation with that fault
-// would. Nested evaluations poll the same flag, and the flag stays set until
-// its setter clears it, so every evaluation around them stops as well.
+// An evaluation can be stopped from outside: a signal handler sets evalhalt
+// (foundation/halting.h), and the machine, which polls it every haltgap
+// steps, ends the evaluation at once, releases the term and answers the
+// value of faulthalt (core/fault.h), as a built-in ending the evaluation
+// with that fault would. A built-in in the middle of long work gives up at
+// the flag as well and answers that fault (core/rules.h, callbuiltin); the
+// machine's own work is never unwound, so it disarms the built-ins' catcher
+// while it runs. Nested evaluations poll the same flag, and the flag stays
+// set until its setter clears it, so every evaluation around them stops as
+// well.
 //
 // Every handle passed in is taken over; every result is a new reference.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "foundation/halting.h"
 #include "values/node.h"
 
-extern std::atomic<bool> evalhalt;
-static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
 inline constexpr int32_t haltgap = 4096;
 
 // Evaluates the closed expression e to the end (or until evalhalt stops

@@ -14,6 +14,7 @@
 #include "core/subst.h"
 #include "core/tables.h"
 #include "core/terms.h"
+#include "foundation/halting.h"
 #include "values/nodeinfo.h"
 #include "values/recstore.h"
 
@@ -94,6 +95,7 @@ __attribute__((noinline)) bool callbuiltin(BuiltinFn fn, bool loads, Frames& k, 
     e = nullptr;
     Node out = nodenone();
     try {
+      HaltArms armed(true);
       Node& result = fn(out, app);
       r = nodegive(result);
     } catch (const std::bad_alloc&) {
@@ -103,6 +105,11 @@ __attribute__((noinline)) bool callbuiltin(BuiltinFn fn, bool loads, Frames& k, 
       Node fault = faultnode(faultmemory());
       r = nodegive(fault);
       refused = true;
+    } catch (const HaltStop&) {
+      // The built-in gave up at the stop flag, released the same way: the
+      // halt fault, as the machine answers at its own look at the flag.
+      Node fault = faultnode(faulthalt());
+      r = nodegive(fault);
     }
   }
   for (int i = 0; i < n; ++i) termfree(args[i]);  // released after the call

@@ -78,5 +78,7 @@ inline void rulecountadd(uint64_t n) { RuleCount::made += n; }
 void rulename(const NodeRec* h, NodeMapNode*& def, BuiltinNode*& builtin, bool& loads);
 // A registered built-in called with the whole application e (taken over,
 // set to the result), args[0..n) its arguments borrowed from e. A result
-// that escapes drops every frame of k: true then.
+// that escapes drops every frame of k: true then. A built-in that runs out
+// of memory answers the memory fault, one that gives up at the stop flag
+// (foundation/halting.h) the halt fault, both escapes.
 bool callbuiltin(BuiltinFn fn, bool loads, Frames& k, NodeRec*& e, NodeRec* const* args, int n);

@@ -8,6 +8,7 @@
 #include "core/prelude.h"
 #include "core/quoting.h"
 #include "core/tables.h"
+#include "foundation/halting.h"
 #include "platform/heapkeep.h"
 #include "values/printer.h"
 #include "values/recstore.h"
@@ -49,12 +50,17 @@ Fault progrun(int64_t offset, Text program, Text& shown) {
   Fault fault = faultmake();
   fault = progload(offset, std::move(program));
   if (faultgood(fault)) fault = progeval();
-  if (halttest(fault))
-    shown = fault.message;
-  else if (!faultgood(fault))
-    shown = faulttext(fault);
-  else
-    shown = nodeshow(blankdef());
+  if (faultgood(fault)) {
+    // Printing a long result is long work too (a numeral's decimal digits,
+    // a deep structure): the stop flag ends it the same way.
+    try {
+      HaltArms armed(true);
+      shown = nodeshow(blankdef());
+    } catch (const HaltStop&) {
+      fault = faulthalt();
+    }
+  }
+  if (!faultgood(fault)) shown = halttest(fault) ? fault.message : faulttext(fault);
   // However the evaluation ended, what it grew goes back to the system but
   // for a reserve: the editor around it may wait for the user for hours.
   recshed(heapspare);

@@ -4,7 +4,6 @@
 
 #include "core/brackets.h"
 #include "core/fault.h"
-#include "core/machine.h"
 #include "core/running.h"
 #include "editor/cells.h"
 #include "editor/edits.h"
@@ -15,6 +14,7 @@
 #include "editor/repaint.h"
 #include "editor/textbuf.h"
 #include "editor/view.h"
+#include "foundation/halting.h"
 #include "platform/console.h"
 
 namespace {

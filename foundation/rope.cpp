@@ -1,6 +1,6 @@
 #include "foundation/rope.h"
 
-#include <cstring>
+#include "foundation/halting.h"
 
 RopeNode* ropeleaf(Text t) { return new RopeNode{static_cast<Text&&>(t), nullptr, nullptr}; }
 
@@ -43,7 +43,7 @@ int64_t nodecopy(Text& dest, const RopeNode* r, int64_t offset) {
   while (r) {
     if (!r->left) {
       int64_t n = textleng(r->piece);
-      if (n) std::memcpy(textwrit(dest) + offset, textdata(r->piece), static_cast<size_t>(n));
+      haltcopy(textwrit(dest) + offset, textdata(r->piece), static_cast<size_t>(n));
       return offset + n;
     }
     offset = nodecopy(dest, r->left, offset);

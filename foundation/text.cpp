@@ -3,6 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include "foundation/halting.h"
+
+// Long copies go a block at a time with a look at the stop flag between
+// blocks (foundation/halting.h): a record is owned by its handle before it
+// is filled, so a copy that gives up releases it.
 
 namespace {
 
@@ -21,10 +28,10 @@ TextRec* recmake(int64_t n) {
   return rec;
 }
 
-TextRec* recfrom(const void* p, int64_t n) {
-  TextRec* rec = recmake(n);
-  if (n) std::memcpy(rec->bytes, p, static_cast<size_t>(n));
-  return rec;
+Text textfrom(const void* p, int64_t n) {
+  Text out(recmake(n));
+  haltcopy(out.rec->bytes, p, static_cast<size_t>(n));
+  return out;
 }
 
 // One empty record serves every empty Text; it is never freed.
@@ -43,15 +50,15 @@ Text::Text() noexcept : rec(emptyrec()) { ++rec->count; }
 
 Text textempty() { return Text(); }
 
-Text textmake(const void* p, int64_t n) { return Text(recfrom(p, n)); }
+Text textmake(const void* p, int64_t n) { return textfrom(p, n); }
 
-Text textcstr(const char* s) { return Text(recfrom(s, static_cast<int64_t>(std::strlen(s)))); }
+Text textcstr(const char* s) { return textfrom(s, static_cast<int64_t>(std::strlen(s))); }
 
 Text& textfromc(Text& slot, const char* s) { return slot = textcstr(s); }
 
 Text textsize(int64_t n) { return n == 0 ? Text() : Text(recmake(n)); }
 
-Text textchar(unsigned char c) { return Text(recfrom(&c, 1)); }
+Text textchar(unsigned char c) { return textfrom(&c, 1); }
 
 Text textreps(Text t, int64_t n) {
   MUST(n >= 0);
@@ -62,23 +69,24 @@ Text textreps(Text t, int64_t n) {
   int64_t unit = t.rec->length, total = 0;
   if (__builtin_mul_overflow(unit, n, &total)) throw std::bad_alloc();
   if (total == 0) return Text();
-  TextRec* rec = recmake(total);
-  std::memcpy(rec->bytes, t.rec->bytes, static_cast<size_t>(unit));
+  Text out(recmake(total));
+  unsigned char* bytes = out.rec->bytes;
+  haltcopy(bytes, t.rec->bytes, static_cast<size_t>(unit));
   int64_t filled = unit;
   while (filled < total) {
     int64_t more = filled < total - filled ? filled : total - filled;
-    std::memcpy(rec->bytes + filled, rec->bytes, static_cast<size_t>(more));
+    haltcopy(bytes + filled, bytes, static_cast<size_t>(more));
     filled += more;
   }
-  return Text(rec);
+  return out;
 }
 
 Text zerotext(int64_t n) {
   MUST(n >= 0);
   if (n == 0) return Text();
-  TextRec* rec = recmake(n);
-  std::memset(rec->bytes, 0, static_cast<size_t>(n));
-  return Text(rec);
+  Text out(recmake(n));
+  haltfill(out.rec->bytes, 0, static_cast<size_t>(n));
+  return out;
 }
 
 unsigned char textpeek(const Text& t, int64_t i) {
@@ -114,11 +122,7 @@ bool textless(const Text& a, const Text& b) { return textcmpr(a, b) < 0; }
 bool textgteq(const Text& a, const Text& b) { return textcmpr(a, b) >= 0; }
 
 unsigned char* textwrit(Text& t) {
-  if (t.rec->count != 1) {
-    TextRec* own = recfrom(t.rec->bytes, t.rec->length);
-    --t.rec->count;  // it was shared, so this cannot free it
-    t.rec = own;
-  }
+  if (t.rec->count != 1) t = textfrom(t.rec->bytes, t.rec->length);  // the old one stays with its other holders
   return t.rec->bytes;
 }
 
@@ -130,18 +134,18 @@ unsigned char& textpoke(Text& t, int64_t i) {
 
 void textpush(Text& t, unsigned char c) {
   int64_t n = t.rec->length;
-  TextRec* rec = recmake(n + 1);
-  std::memcpy(rec->bytes, t.rec->bytes, static_cast<size_t>(n));
-  rec->bytes[n] = c;
-  t = Text(rec);
+  Text grown(recmake(n + 1));
+  haltcopy(grown.rec->bytes, t.rec->bytes, static_cast<size_t>(n));
+  grown.rec->bytes[n] = c;
+  t = std::move(grown);
 }
 
 void textgrow(Text& t, Text tail) {
   int64_t n = t.rec->length, m = tail.rec->length;
-  TextRec* rec = recmake(n + m);
-  std::memcpy(rec->bytes, t.rec->bytes, static_cast<size_t>(n));
-  std::memcpy(rec->bytes + n, tail.rec->bytes, static_cast<size_t>(m));
-  t = Text(rec);
+  Text grown(recmake(n + m));
+  haltcopy(grown.rec->bytes, t.rec->bytes, static_cast<size_t>(n));
+  haltcopy(grown.rec->bytes + n, tail.rec->bytes, static_cast<size_t>(m));
+  t = std::move(grown);
 }
 
 Text texttail(const Text& a, int64_t i) {
@@ -159,18 +163,18 @@ Text textpart(const Text& a, int64_t i, int64_t n) {
 
 Text textjoin(const Text& a, Text b) {
   int64_t n = a.rec->length, m = b.rec->length;
-  TextRec* rec = recmake(n + m);
-  std::memcpy(rec->bytes, a.rec->bytes, static_cast<size_t>(n));
-  std::memcpy(rec->bytes + n, b.rec->bytes, static_cast<size_t>(m));
-  return Text(rec);
+  Text out(recmake(n + m));
+  haltcopy(out.rec->bytes, a.rec->bytes, static_cast<size_t>(n));
+  haltcopy(out.rec->bytes + n, b.rec->bytes, static_cast<size_t>(m));
+  return out;
 }
 
 Text cstrjoin(const char* s, const Text& t) {
   int64_t n = static_cast<int64_t>(std::strlen(s)), m = t.rec->length;
-  TextRec* rec = recmake(n + m);
-  std::memcpy(rec->bytes, s, static_cast<size_t>(n));
-  std::memcpy(rec->bytes + n, t.rec->bytes, static_cast<size_t>(m));
-  return Text(rec);
+  Text out(recmake(n + m));
+  haltcopy(out.rec->bytes, s, static_cast<size_t>(n));
+  haltcopy(out.rec->bytes + n, t.rec->bytes, static_cast<size_t>(m));
+  return out;
 }
 
 bool textstarts(Text a, Text b) {

@@ -3,7 +3,9 @@
 //
 // Ownership: a Text taken by value is taken over (moved in, or a new
 // reference copied in by the caller); a const Text& is only read; a returned
-// Text is a new reference. The handle's destructor releases it.
+// Text is a new reference. The handle's destructor releases it. Long copies
+// look at the stop flag (foundation/halting.h) and give up where a catcher
+// is armed.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/halting.h"
 #include "foundation/must.h"
 #include "values/limbs.h"
 
@@ -43,8 +44,8 @@ Bits& bitsset(int64_t i, int v, Bits& b) {
   if (have < need) {
     Text grown = textsize(need);
     unsigned char* p = textwrit(grown);
-    if (have) std::memcpy(p, textdata(b), static_cast<size_t>(have));
-    std::memset(p + have, 0, static_cast<size_t>(need - have));
+    haltcopy(p, textdata(b), static_cast<size_t>(have));
+    haltfill(p + have, 0, static_cast<size_t>(need - have));
     b = grown;
   }
   unsigned char& byte = textwrit(b)[i / 8];
@@ -57,7 +58,7 @@ Bits bitszero(int64_t n) {
   if (n <= 0) return Text();
   int64_t bytes = n / 8 + (n % 8 != 0);
   Text out = textsize(bytes);
-  std::memset(textwrit(out), 0, static_cast<size_t>(bytes));
+  haltfill(textwrit(out), 0, static_cast<size_t>(bytes));
   return out;
 }
 
@@ -136,7 +137,10 @@ int bitsmodten(const Bits& b) {
   // 2^8 = 256 is 6 modulo 10; Horner's rule over the bytes, top first.
   const unsigned char* p = textdata(b);
   unsigned r = 0;
-  for (int64_t i = textleng(b); i-- > 0;) r = (r * 256 + p[i]) % 10;
+  for (int64_t i = textleng(b); i-- > 0;) {
+    haltstep(i);
+    r = (r * 256 + p[i]) % 10;
+  }
   return static_cast<int>(r);
 }
 

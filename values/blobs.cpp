@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/digits.h"
+#include "foundation/halting.h"
 
 namespace {
 
@@ -35,13 +36,14 @@ Node blobmake(Text t) {
   int used = 0;
   for (uint64_t n = static_cast<uint64_t>(textleng(t)); n; n /= 64) digits[used++] = digitset[n % 64];
   int64_t size = 2 + used + textleng(t);
-  NodeRec* r = atomraw(static_cast<size_t>(size));
-  unsigned char* p = atombyts(r);
+  // Held before it is filled: a long copy may give up at the stop flag.
+  Node out = nodehold(atomraw(static_cast<size_t>(size)));
+  unsigned char* p = atombyts(out.rec);
   *p++ = '(';
   while (used) *p++ = static_cast<unsigned char>(digits[--used]);
   *p++ = ')';
-  for (int64_t i = 0; i < textleng(t); ++i) p[i] = textdata(t)[i];
-  return nodehold(r);
+  haltcopy(p, textdata(t), static_cast<size_t>(textleng(t)));
+  return out;
 }
 
 void blobcheck(Node b) { spanof(b); }
@@ -86,6 +88,7 @@ Node blobsplit(Node b) {
   const unsigned char* p = atombyts(b.rec) + s.open + 1;
   int64_t depth = 0;
   for (int64_t i = 0; i < s.size; ++i) {
+    haltstep(i);
     if (depth < 0 || p[i] == 10) return atomcstr("Z");
     depth += p[i] == '[' ? 1 : p[i] == ']' ? -1 : 0;
   }
@@ -93,7 +96,7 @@ Node blobsplit(Node b) {
   Text t = textsize(s.size + 2);
   unsigned char* w = textwrit(t);
   w[0] = '[';
-  for (int64_t i = 0; i < s.size; ++i) w[i + 1] = p[i];
+  haltcopy(w + 1, p, static_cast<size_t>(s.size));
   w[s.size + 1] = ']';
   return atomfrom(std::move(t));
 }

@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+#include "foundation/halting.h"
+
+// The long kernels look at the stop flag (foundation/halting.h) once per
+// block of their work: a Karatsuba step above its cut, a few hundred
+// columns of a product, a limb of a long division's quotient, a block of
+// limbs of the linear passes that divide or convert. The sums and
+// differences, which run at the speed of memory, need none; fresh memory,
+// which does not (a page fault per page), is zeroed or copied a block at a
+// time with a look between blocks.
+
 namespace {
 
 using u128 = unsigned __int128;
@@ -99,21 +109,25 @@ void sumhalves(uint64_t* r, const uint64_t* a, size_t n, const uint64_t* c, size
 void mulbase(uint64_t* r, const uint64_t* a, size_t na, const uint64_t* b, size_t nb) {
   size_t nr = na + nb;
   uint64_t c0 = 0, c1 = 0;
-  for (size_t k = 0; k + 1 < nr; ++k) {
-    u128 lo = (u128{c1} << 64) | c0;
-    uint64_t hi = 0;
-    size_t ib = k >= nb ? k - nb + 1 : 0;
-    size_t ie = k < na ? k : na - 1;
-    for (size_t i = ib; i <= ie; ++i) {
-      u128 p = u128{a[i]} * b[k - i];
-      lo += p;
-      hi += lo < p;
+  // A short operand times a long one makes many columns, at most
+  // karamulcut products each.
+  haltblocks(static_cast<int64_t>(nr - 1), [&](int64_t from, int64_t to) {
+    for (size_t k = static_cast<size_t>(from); k < static_cast<size_t>(to); ++k) {
+      u128 lo = (u128{c1} << 64) | c0;
+      uint64_t hi = 0;
+      size_t ib = k >= nb ? k - nb + 1 : 0;
+      size_t ie = k < na ? k : na - 1;
+      for (size_t i = ib; i <= ie; ++i) {
+        u128 p = u128{a[i]} * b[k - i];
+        lo += p;
+        hi += lo < p;
+      }
+      uint64_t r1, r0;
+      c1 = divbase(hi, static_cast<uint64_t>(lo >> 64), r1);
+      c0 = divbase(r1, static_cast<uint64_t>(lo), r0);
+      r[k] = r0;
     }
-    uint64_t r1, r0;
-    c1 = divbase(hi, static_cast<uint64_t>(lo >> 64), r1);
-    c0 = divbase(r1, static_cast<uint64_t>(lo), r0);
-    r[k] = r0;
-  }
+  });
   r[nr - 1] = c0;
 }
 
@@ -156,6 +170,7 @@ void karamul(uint64_t* r, const uint64_t* a, const uint64_t* b, size_t n, uint64
     mulbase(r, a, n, b, n);
     return;
   }
+  haltpoll();
   size_t h = (n + 1) / 2, m = n - h;
   karamul(r, a, b, h, w);
   karamul(r + 2 * h, a + h, b + h, m, w);
@@ -175,6 +190,7 @@ void karasqr(uint64_t* r, const uint64_t* a, size_t n, uint64_t* w) {
     sqrbase(r, a, n);
     return;
   }
+  haltpoll();
   size_t h = (n + 1) / 2, m = n - h;
   karasqr(r, a, h, w);
   karasqr(r + 2 * h, a + h, m, w);
@@ -194,13 +210,13 @@ void mulany(uint64_t* r, const uint64_t* a, size_t na, const uint64_t* b, size_t
     mulbase(r, a, na, b, nb);
     return;
   }
-  std::vector<uint64_t> work(karawork(nb));
+  DecLimbs work = haltzeros<DecLimbs>(karawork(nb));
   if (na == nb) {
     karamul(r, a, b, nb, work.data());
     return;
   }
-  std::fill(r, r + na + nb, 0);
-  std::vector<uint64_t> part(2 * nb);
+  haltfill(r, 0, (na + nb) * sizeof *r);
+  DecLimbs part = haltzeros<DecLimbs>(2 * nb);
   for (size_t off = 0; off < na; off += nb) {
     size_t len = std::min(nb, na - off);
     if (len == nb)
@@ -211,9 +227,10 @@ void mulany(uint64_t* r, const uint64_t* a, size_t na, const uint64_t* b, size_t
   }
 }
 
-// Divides a[0, n) in place by one limb d and returns the remainder.
-uint64_t divsmall(uint64_t* a, size_t n, uint64_t d) {
-  uint64_t r = 0;
+// One block of divsmall: a[0, n) divided in place, the remainder r of the
+// limbs above in and out. The blocks keep the look at the stop flag out of
+// the loop, whose registers it would crowd.
+[[gnu::noinline]] uint64_t divrun(uint64_t* a, size_t n, uint64_t d, uint64_t r) {
   for (size_t i = n; i-- > 0;) {
     u128 cur = u128{r} * base + a[i];
     a[i] = static_cast<uint64_t>(cur / d);
@@ -222,11 +239,19 @@ uint64_t divsmall(uint64_t* a, size_t n, uint64_t d) {
   return r;
 }
 
-// a[0, n) times one limb d into r[0, n + 1). Each limb's product is split
-// into limb and carry on its own, so the splits do not wait on each other;
-// only the one-word additions of the carries run in sequence.
-void mulsmall(uint64_t* r, const uint64_t* a, size_t n, uint64_t d) {
-  uint64_t c = 0;
+// Divides a[0, n) in place by one limb d and returns the remainder.
+uint64_t divsmall(uint64_t* a, size_t n, uint64_t d) {
+  uint64_t r = 0;
+  haltblocksdown(static_cast<int64_t>(n),
+                 [&](int64_t from, int64_t to) { r = divrun(a + from, static_cast<size_t>(to - from), d, r); });
+  return r;
+}
+
+// One block of mulsmall: a[0, n) times d into r[0, n), the carry c in and
+// out. Each limb's product is split into limb and carry on its own, so the
+// splits do not wait on each other; only the one-word additions of the
+// carries run in sequence.
+[[gnu::noinline]] uint64_t mulrun(uint64_t* r, const uint64_t* a, size_t n, uint64_t d, uint64_t c) {
   for (size_t i = 0; i < n; ++i) {
     u128 p = u128{a[i]} * d;
     uint64_t lo;
@@ -237,6 +262,14 @@ void mulsmall(uint64_t* r, const uint64_t* a, size_t n, uint64_t d) {
     r[i] = over ? t - base : t;
     c = hi + over;
   }
+  return c;
+}
+
+// a[0, n) times one limb d into r[0, n + 1).
+void mulsmall(uint64_t* r, const uint64_t* a, size_t n, uint64_t d) {
+  uint64_t c = 0;
+  haltblocks(static_cast<int64_t>(n),
+             [&](int64_t from, int64_t to) { c = mulrun(r + from, a + from, static_cast<size_t>(to - from), d, c); });
   r[n] = c;
 }
 
@@ -247,6 +280,7 @@ void mulsmall(uint64_t* r, const uint64_t* a, size_t n, uint64_t d) {
 void divlong(uint64_t* u, size_t m, const uint64_t* v, size_t n, uint64_t* q) {
   uint64_t v1 = v[n - 1], v2 = v[n - 2];
   for (size_t j = m + 1; j-- > 0;) {
+    haltpoll();  // n limbs of work a quotient limb, n at least 2
     u128 num = u128{u[j + n]} * base + u[j + n - 1];
     u128 qhat = num / v1, rhat = num % v1;
     while (qhat >= base || qhat * v2 > rhat * base + u[j + n - 2]) {
@@ -256,19 +290,22 @@ void divlong(uint64_t* u, size_t m, const uint64_t* v, size_t n, uint64_t* q) {
     }
     uint64_t qd = static_cast<uint64_t>(qhat);
     uint64_t carry = 0;
-    for (size_t i = 0; i < n; ++i) {
-      u128 p = u128{qd} * v[i] + carry;
-      uint64_t lo;
-      uint64_t hi = divbase(static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p), lo);
-      uint64_t t = u[i + j];
-      if (t >= lo) {
-        u[i + j] = t - lo;
-        carry = hi;
-      } else {
-        u[i + j] = t + (base - lo);
-        carry = hi + 1;
+    // A divisor of millions of limbs: blocks of it.
+    haltblocks(static_cast<int64_t>(n), [&](int64_t from, int64_t to) {
+      for (size_t i = static_cast<size_t>(from); i < static_cast<size_t>(to); ++i) {
+        u128 p = u128{qd} * v[i] + carry;
+        uint64_t lo;
+        uint64_t hi = divbase(static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p), lo);
+        uint64_t t = u[i + j];
+        if (t >= lo) {
+          u[i + j] = t - lo;
+          carry = hi;
+        } else {
+          u[i + j] = t + (base - lo);
+          carry = hi + 1;
+        }
       }
-    }
+    });
     uint64_t top = u[j + n];
     if (top >= carry) {
       u[j + n] = top - carry;
@@ -292,12 +329,14 @@ void divlong(uint64_t* u, size_t m, const uint64_t* v, size_t n, uint64_t* q) {
 void knuthdiv(const DecLimbs& a, const DecLimbs& b, DecLimbs& quot, DecLimbs& rem) {
   if (tenscmpr(a, b) < 0) {
     quot.clear();
-    rem = a;
+    rem.clear();
+    haltappend(rem, a.data(), a.size());
     return;
   }
   size_t n = b.size();
   if (n == 1) {
-    quot = a;
+    quot.clear();
+    haltappend(quot, a.data(), a.size());
     uint64_t r = divsmall(quot.data(), quot.size(), b[0]);
     trim(quot);
     rem = tenssmall(r);
@@ -305,11 +344,11 @@ void knuthdiv(const DecLimbs& a, const DecLimbs& b, DecLimbs& quot, DecLimbs& re
   }
   size_t m = a.size() - n;
   uint64_t f = base / (b[n - 1] + 1);
-  DecLimbs v(n + 1), u(a.size() + 1);
+  DecLimbs v = haltzeros<DecLimbs>(n + 1), u = haltzeros<DecLimbs>(a.size() + 1);
   mulsmall(v.data(), b.data(), n, f);
   mulsmall(u.data(), a.data(), a.size(), f);
   MUST(v[n] == 0);
-  quot.assign(m + 1, 0);
+  quot = haltzeros<DecLimbs>(m + 1);
   divlong(u.data(), m, v.data(), n, quot.data());
   trim(quot);
   u.resize(n);
@@ -329,7 +368,8 @@ constexpr size_t recudivcut = 40;
 DecLimbs tensslice(const DecLimbs& a, size_t from, size_t count) {
   if (from >= a.size()) return DecLimbs();
   size_t end = std::min(a.size(), from + count);
-  DecLimbs s(a.begin() + static_cast<std::ptrdiff_t>(from), a.begin() + static_cast<std::ptrdiff_t>(end));
+  DecLimbs s;
+  haltappend(s, a.data() + from, end - from);
   trim(s);
   return s;
 }
@@ -338,9 +378,9 @@ DecLimbs tensslice(const DecLimbs& a, size_t from, size_t count) {
 DecLimbs tensjoin(const DecLimbs& hi, size_t k, const DecLimbs& lo) {
   MUST(lo.size() <= k);
   if (hi.empty()) return lo;
-  DecLimbs r(k + hi.size(), 0);
-  std::copy(lo.begin(), lo.end(), r.begin());
-  std::copy(hi.begin(), hi.end(), r.begin() + static_cast<std::ptrdiff_t>(k));
+  DecLimbs r = haltzeros<DecLimbs>(k + hi.size());
+  haltcopy(r.data(), lo.data(), lo.size() * sizeof r[0]);
+  haltcopy(r.data() + k, hi.data(), hi.size() * sizeof r[0]);
   return r;
 }
 
@@ -363,6 +403,7 @@ void divtwo(const DecLimbs& a, const DecLimbs& b, size_t n, DecLimbs& q, DecLimb
 // a / b for b of exactly 2h limbs, its top limb at least half the base, and
 // a below b * base^h; the quotient is below base^h.
 void divthree(const DecLimbs& a, const DecLimbs& b, size_t h, DecLimbs& q, DecLimbs& r) {
+  haltpoll();
   DecLimbs b1 = tensslice(b, h, h), b2 = tensslice(b, 0, h);
   DecLimbs a12 = tensslice(a, h, 2 * h), a1 = tensslice(a, 2 * h, h);
   DecLimbs r1;
@@ -370,7 +411,8 @@ void divthree(const DecLimbs& a, const DecLimbs& b, size_t h, DecLimbs& q, DecLi
     divtwo(a12, b1, h, q, r1);
   } else {
     // The quotient's estimate is capped at base^h - 1.
-    q.assign(h, base - 1);
+    q = haltzeros<DecLimbs>(h);
+    std::fill(q.begin(), q.end(), base - 1);
     r1 = tenssubs(tensadds(a12, b1), tensjoin(b1, h, DecLimbs()));
   }
   DecLimbs rest = tensjoin(r1, h, tensslice(a, 0, h));
@@ -393,13 +435,13 @@ void recudivs(const DecLimbs& a, const DecLimbs& b, DecLimbs& quot, DecLimbs& re
   while ((v.size() >> k) >= recudivcut) ++k;
   size_t n = ((v.size() + (size_t{1} << k) - 1) >> k) << k;
   size_t s = n - v.size();
-  v.insert(v.begin(), s, 0);
-  u.insert(u.begin(), s, 0);
+  v = tensjoin(v, s, DecLimbs());
+  u = tensjoin(u, s, DecLimbs());
   // Blocks of n limbs from the top; the top block has a zero top limb, so
   // it lies below v, and every two-block step divides below v * base^n.
   size_t t = std::max<size_t>(2, (u.size() + n) / n);
   DecLimbs r = tensslice(u, (t - 1) * n, n);
-  DecLimbs q((t - 1) * n, 0);
+  DecLimbs q = haltzeros<DecLimbs>((t - 1) * n);
   for (size_t i = t - 1; i-- > 0;) {
     DecLimbs qi;
     divtwo(tensjoin(r, n, tensslice(u, i * n, n)), v, n, qi, r);
@@ -437,7 +479,7 @@ int tenscmpr(const DecLimbs& a, const DecLimbs& b) {
 DecLimbs tensadds(const DecLimbs& a, const DecLimbs& b) {
   const DecLimbs& l = a.size() >= b.size() ? a : b;
   const DecLimbs& s = a.size() >= b.size() ? b : a;
-  DecLimbs r(l.size() + 1);
+  DecLimbs r = haltzeros<DecLimbs>(l.size() + 1);
   sumhalves(r.data(), l.data(), l.size(), s.data(), s.size());
   trim(r);
   return r;
@@ -445,7 +487,8 @@ DecLimbs tensadds(const DecLimbs& a, const DecLimbs& b) {
 
 DecLimbs tenssubs(const DecLimbs& a, const DecLimbs& b) {
   MUST(tenscmpr(a, b) >= 0);
-  DecLimbs r = a;
+  DecLimbs r;
+  haltappend(r, a.data(), a.size());
   subfrom(r.data(), r.size(), b.data(), b.size());
   trim(r);
   return r;
@@ -456,7 +499,7 @@ DecLimbs tensmult(const DecLimbs& a, const DecLimbs& b) {
   // One limb: one split into limb and carry per limb, not per column pass.
   if (b.size() == 1) return tensmuls(a, b[0]);
   if (a.size() == 1) return tensmuls(b, a[0]);
-  DecLimbs r(a.size() + b.size());
+  DecLimbs r = haltzeros<DecLimbs>(a.size() + b.size());
   if (a.size() >= b.size())
     mulany(r.data(), a.data(), a.size(), b.data(), b.size());
   else
@@ -468,11 +511,11 @@ DecLimbs tensmult(const DecLimbs& a, const DecLimbs& b) {
 DecLimbs tenssqua(const DecLimbs& a) {
   if (a.empty()) return DecLimbs();
   size_t n = a.size();
-  DecLimbs r(2 * n);
+  DecLimbs r = haltzeros<DecLimbs>(2 * n);
   if (n < karasqrcut) {
     sqrbase(r.data(), a.data(), n);
   } else {
-    std::vector<uint64_t> work(karawork(n));
+    DecLimbs work = haltzeros<DecLimbs>(karawork(n));
     karasqr(r.data(), a.data(), n, work.data());
   }
   trim(r);
@@ -482,7 +525,7 @@ DecLimbs tenssqua(const DecLimbs& a) {
 DecLimbs tensmuls(const DecLimbs& a, uint64_t d) {
   MUST(d < base);
   if (a.empty() || d == 0) return DecLimbs();
-  DecLimbs r(a.size() + 1);
+  DecLimbs r = haltzeros<DecLimbs>(a.size() + 1);
   mulsmall(r.data(), a.data(), a.size(), d);
   trim(r);
   return r;
@@ -500,9 +543,16 @@ void tensdivs(const DecLimbs& a, const DecLimbs& b, DecLimbs* quot, DecLimbs* re
 }
 
 std::vector<uint64_t> tensbins(const DecLimbs& a) {
+  // No more binary words than limbs (10^19 < 2^64): reserved, out never
+  // moves.
   std::vector<uint64_t> out;
-  DecLimbs cur = a;
+  out.reserve(a.size() + 1);
+  DecLimbs cur;
+  haltappend(cur, a.data(), a.size());
   while (!cur.empty()) {
+    // A pass over the whole number per binary word: the square of the
+    // length in all.
+    haltpoll();
     uint64_t r = 0;
     for (size_t i = cur.size(); i-- > 0;) {
       u128 x = u128{r} * base + cur[i];
@@ -567,6 +617,7 @@ DecLimbs tenspowr(const DecLimbs& a, uint64_t e) {
   int top = 63 - __builtin_clzll(e);
   DecLimbs r = a;
   for (int i = top - 1; i >= 0; --i) {
+    haltpoll();
     r = tenssqua(r);
     if ((e >> i) & 1) r = tensmult(r, a);
   }

@@ -7,7 +7,8 @@
 // division (Burnikel and Ziegler) on top of it for long divisors.
 //
 // Every DecLimbs value produced here is trimmed: no high zero limb, and zero is
-// the empty vector. Inputs must be trimmed as well.
+// the empty vector. Inputs must be trimmed as well. The long kernels give up
+// at the stop flag (foundation/halting.h) where a catcher is armed.
 #pragma once
 
 #include <cstdint>

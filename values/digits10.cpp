@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/halting.h"
 #include "values/declimbs.h"
 
 namespace {
@@ -27,7 +28,7 @@ bool digsless(const Text& x, const Text& y) {
 
 Text repeat(unsigned char c, int64_t n) {
   Text t = textsize(n);
-  if (n > 0) std::memset(textwrit(t), c, static_cast<size_t>(n));
+  if (n > 0) haltfill(textwrit(t), c, static_cast<size_t>(n));
   return t;
 }
 

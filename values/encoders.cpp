@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/digits.h"
+#include "foundation/halting.h"
 #include "foundation/must.h"
 #include "values/decwords.h"
 
@@ -161,7 +162,8 @@ bool bitslist(const Node& v) {
     unsigned char c = atombyts(r)[0];
     return c != 'K' && isdigitbyte(c);
   }
-  for (;;) {
+  for (int64_t i = 0;; ++i) {
+    haltstep(i);
     const NodeRec* cell = leftrec(r);
     MUST(cell != nullptr);
     if (atomtest(cell)) return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/failstop.h"
+#include "foundation/halting.h"
 #include "foundation/must.h"
 #include "values/limbs.h"
 #include "values/numerals.h"
@@ -38,7 +39,11 @@ Scaled scaledread(const Frac& f) {
   int64_t n = textleng(f);
   Scaled s;
   s.lo = -4 * n;  // below every exponent a Frac of n bytes holds
+  // Room for every digit from the start: growing as they come would copy
+  // the words so far again and again.
+  haltgrow(s.m, static_cast<size_t>(n / 8 + 2));
   for (int64_t i = 0; i < n; ++i) {
+    haltstep(i);
     unsigned c = p[i];
     if (i == 0) c &= ~1u;
     while (c) {
@@ -67,9 +72,10 @@ Frac scaledfrac(const Scaled& s, bool sign) {
   int64_t n = top / 8 + 1;
   Text out = textsize(n);
   unsigned char* p = textwrit(out);
-  std::memset(p, 0, static_cast<size_t>(n));
+  haltfill(p, 0, static_cast<size_t>(n));
   if (sign) p[0] = 1;
   for (size_t w = 0; w < s.m.size(); ++w) {
+    haltstep(static_cast<int64_t>(w));
     uint64_t word = s.m[w];
     while (word) {
       int k = __builtin_ctzll(word);
@@ -136,8 +142,10 @@ bool fraczero(const Frac& f) {
   if (!signbit0(f)) return false;
   const unsigned char* p = textdata(f);
   if (p[0] != 1) return false;
-  for (int64_t i = 1; i < textleng(f); ++i)
+  for (int64_t i = 1; i < textleng(f); ++i) {
+    haltstep(i);
     if (p[i]) return false;
+  }
   return true;
 }
 

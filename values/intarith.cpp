@@ -110,11 +110,13 @@ DecLimbs quotient(bool down, const DecLimbs& a, const DecLimbs& b) {
 // A new decimal atom of a signed magnitude, written in place.
 Node tensnode(DecLimbs a, bool nega) {
   int64_t n = tenssize(a, nega);
-  NodeRec* r = atomraw(static_cast<size_t>(n));
+  // Held before it is written: the writing may give up at the stop flag.
+  Node out = nodehold(atomraw(static_cast<size_t>(n)));
+  NodeRec* r = out.rec;
   tensfill(atombyts(r), a, nega);
   if (n < nodelenglimit) nodesetleng(r, static_cast<uint64_t>(n));
   keepnew(r, n, static_cast<DecLimbs&&>(a));
-  return nodehold(r);
+  return out;
 }
 
 // a + b for signed magnitudes; a zero sum is "0".

@@ -1,8 +1,12 @@
 #include "values/integers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "foundation/halting.h"
 #include "values/numerals.h"
 #include "values/reals.h"
 
@@ -45,8 +49,12 @@ bool magnless(const Text& a, const Text& b) {
   while (i < na && p[i] == '0') ++i;
   while (j < nb && q[j] == '0') ++j;
   if (na - i != nb - j) return na - i < nb - j;
-  for (; i < na; ++i, ++j)
-    if (p[i] != q[j]) return p[i] < q[j];
+  // The digits from the first that differs, found a block at a time.
+  for (; i < na; i += haltspan, j += haltspan) {
+    int64_t n = std::min(haltspan, na - i);
+    if (int c = std::memcmp(p + i, q + j, static_cast<size_t>(n))) return c < 0;
+    haltpoll();
+  }
   return false;
 }
 
@@ -142,7 +150,9 @@ uint64_t numbuint(Node x) {
     const unsigned char* p = payload(x);
     int64_t n = atomsizerec(x.rec);
     uint64_t v = 0;
-    for (int64_t i = p[0] == '0' ? 1 : 0; i < n; ++i) v = v * 10 + static_cast<uint64_t>(p[i] - '0');
+    haltblocks(n, [&](int64_t from, int64_t to) {
+      for (int64_t i = from == 0 && p[0] == '0' ? 1 : from; i < to; ++i) v = v * 10 + static_cast<uint64_t>(p[i] - '0');
+    });
     return v;
   }
   Bits b = listbits(x);
@@ -171,6 +181,10 @@ Node numbfloat(Node x) {
   Node m = numbmagn(x);
   Text digits = atomtext(m);
   if (!digitbyte(textdata(digits)[0])) return m;  // "Z": a list that is no numeral
+  // 310 digits or more pass the largest double, whatever they are: the C
+  // library would read every one of them, a long time for a long number
+  // that nothing could stop.
+  if (textleng(digits) > 309) return realatom(plus ? HUGE_VAL : -HUGE_VAL);
   std::string s = plus ? "" : "-";
   s.append(textchrs(digits), static_cast<size_t>(textleng(digits)));
   return realatom(std::strtod(s.c_str(), nullptr));
@@ -194,8 +208,10 @@ Node hintnumb(Node x) {
   unsigned char* q = textwrit(f);
   const unsigned char* p = textdata(h);
   if (p[0] & 1) q[0] |= 2;
-  for (int64_t i = 1; i < 8 * n; ++i)
+  for (int64_t i = 1; i < 8 * n; ++i) {
+    haltstep(i);
     if ((p[i / 8] >> (i % 8)) & 1) q[(2 * i) / 8] |= static_cast<unsigned char>(1u << ((2 * i) % 8));
+  }
   return atomfrom(bitstext(f));
 }
 

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/halting.h"
 #include "foundation/must.h"
 #include "values/declimbs.h"
+
+// The long kernels look at the stop flag (foundation/halting.h) once per
+// block of their work, as those of the decimal engine do.
 
 namespace {
 
@@ -30,16 +34,20 @@ inline uint64_t divword(uint64_t high, uint64_t low, uint64_t d, uint64_t& rem) 
 // out[0..na+nb) = a * b, schoolbook; out must not overlap a or b.
 void mulschool(const uint64_t* a, size_t na, const uint64_t* b, size_t nb, uint64_t* out) {
   std::fill(out, out + na + nb, 0);
-  for (size_t i = 0; i < na; ++i) {
-    uint64_t carry = 0, ai = a[i];
-    if (ai == 0) continue;
-    for (size_t j = 0; j < nb; ++j) {
-      Wide t = static_cast<Wide>(ai) * b[j] + out[i + j] + carry;
-      out[i + j] = static_cast<uint64_t>(t);
-      carry = static_cast<uint64_t>(t >> 64);
+  // A long operand times one below the cut makes many rows, nb products
+  // each.
+  haltblocks(static_cast<int64_t>(na), [&](int64_t from, int64_t to) {
+    for (size_t i = static_cast<size_t>(from); i < static_cast<size_t>(to); ++i) {
+      uint64_t carry = 0, ai = a[i];
+      if (ai == 0) continue;
+      for (size_t j = 0; j < nb; ++j) {
+        Wide t = static_cast<Wide>(ai) * b[j] + out[i + j] + carry;
+        out[i + j] = static_cast<uint64_t>(t);
+        carry = static_cast<uint64_t>(t >> 64);
+      }
+      out[i + nb] = carry;
     }
-    out[i + nb] = carry;
-  }
+  });
 }
 
 // acc[at..] += b, growing acc as needed.
@@ -63,7 +71,8 @@ void addinto(Limbs& acc, const Limbs& b, size_t at) {
 Limbs slice(const Limbs& a, size_t from, size_t to) {
   from = std::min(from, a.size());
   to = std::min(to, a.size());
-  Limbs out(a.begin() + static_cast<std::ptrdiff_t>(from), a.begin() + static_cast<std::ptrdiff_t>(to));
+  Limbs out;
+  if (to > from) haltappend(out, a.data() + from, to - from);
   limbtrim(out);
   return out;
 }
@@ -75,14 +84,15 @@ Limbs mulfast(const Limbs& x, const Limbs& y) {
   const Limbs& b = x.size() >= y.size() ? y : x;
   if (b.empty()) return Limbs();
   if (b.size() < karatsubacut) {
-    Limbs out(a.size() + b.size());
+    Limbs out = haltzeros<Limbs>(a.size() + b.size());
     mulschool(a.data(), a.size(), b.data(), b.size(), out.data());
     limbtrim(out);
     return out;
   }
+  haltpoll();
   if (b.size() * 2 <= a.size()) {
     // Lopsided: cut the longer operand into pieces as long as the shorter.
-    Limbs out;
+    Limbs out = haltzeros<Limbs>(a.size() + b.size());
     for (size_t at = 0; at < a.size(); at += b.size()) {
       Limbs part = mulfast(slice(a, at, at + b.size()), b);
       addinto(out, part, at);
@@ -97,7 +107,8 @@ Limbs mulfast(const Limbs& x, const Limbs& y) {
   Limbs z2 = mulfast(a1, b1);
   Limbs z1 = mulfast(limbadds(a0, a1), limbadds(b0, b1));
   z1 = limbsubs(limbsubs(z1, z0), z2);
-  Limbs out = z0;
+  Limbs out = haltzeros<Limbs>(a.size() + b.size());
+  haltcopy(out.data(), z0.data(), z0.size() * sizeof out[0]);
   addinto(out, z1, m);
   addinto(out, z2, 2 * m);
   limbtrim(out);
@@ -112,8 +123,8 @@ void limbtrim(Limbs& a) {
 
 Limbs limbread(const unsigned char* p, int64_t n) {
   MUST(n >= 0);
-  Limbs out(static_cast<size_t>((n + 7) / 8), 0);
-  if (n) std::memcpy(out.data(), p, static_cast<size_t>(n));  // little-endian words
+  Limbs out = haltzeros<Limbs>(static_cast<size_t>((n + 7) / 8));
+  haltcopy(out.data(), p, static_cast<size_t>(n));  // little-endian words
   limbtrim(out);
   return out;
 }
@@ -124,9 +135,9 @@ Text limbbyts(const Limbs& a, int64_t n) {
   Text out = textsize(n);
   if (n == 0) return out;
   unsigned char* p = textwrit(out);
-  std::memset(p, 0, static_cast<size_t>(n));
   size_t have = std::min(static_cast<size_t>(n), a.size() * 8);
-  if (have) std::memcpy(p, a.data(), have);
+  haltcopy(p, a.data(), have);
+  haltfill(p + have, 0, static_cast<size_t>(n) - have);
   return out;
 }
 
@@ -160,7 +171,9 @@ int limbcmpr(const Limbs& a, const Limbs& b) {
 }
 
 Limbs limbadds(const Limbs& a, const Limbs& b) {
-  Limbs out = a;
+  Limbs out;
+  out.reserve(std::max(a.size(), b.size()) + 1);
+  haltappend(out, a.data(), a.size());
   addinto(out, b, 0);
   limbtrim(out);
   return out;
@@ -168,7 +181,8 @@ Limbs limbadds(const Limbs& a, const Limbs& b) {
 
 Limbs limbsubs(const Limbs& a, const Limbs& b) {
   MUST(limbcmpr(a, b) >= 0);
-  Limbs out = a;
+  Limbs out;
+  haltappend(out, a.data(), a.size());
   uint64_t borrow = 0;
   for (size_t i = 0; i < out.size(); ++i) {
     uint64_t y = i < b.size() ? b[i] : 0;
@@ -186,7 +200,7 @@ Limbs limbshl(const Limbs& a, int64_t k) {
   if (limbzero(a)) return Limbs();
   size_t ws = static_cast<size_t>(k >> 6);
   int bs = static_cast<int>(k & 63);
-  Limbs out(a.size() + ws + 1, 0);
+  Limbs out = haltzeros<Limbs>(a.size() + ws + 1);
   for (size_t i = 0; i < a.size(); ++i) {
     out[i + ws] |= a[i] << bs;
     if (bs) out[i + ws + 1] |= a[i] >> (64 - bs);
@@ -200,7 +214,7 @@ Limbs limbshr(const Limbs& a, int64_t k) {
   size_t ws = static_cast<size_t>(k >> 6);
   if (ws >= a.size()) return Limbs();
   int bs = static_cast<int>(k & 63);
-  Limbs out(a.size() - ws, 0);
+  Limbs out = haltzeros<Limbs>(a.size() - ws);
   for (size_t i = 0; i < out.size(); ++i) {
     out[i] = a[i + ws] >> bs;
     if (bs && i + ws + 1 < a.size()) out[i] |= a[i + ws + 1] << (64 - bs);
@@ -210,20 +224,22 @@ Limbs limbshr(const Limbs& a, int64_t k) {
 }
 
 Limbs limbmult(const Limbs& a, const Limbs& b) {
-  Limbs x = a, y = b;
-  limbtrim(x);
-  limbtrim(y);
+  // Trimmed operands, the usual ones, are used as they are.
+  if ((a.empty() || a.back()) && (b.empty() || b.back())) return mulfast(a, b);
+  Limbs x = slice(a, 0, a.size()), y = slice(b, 0, b.size());
   return mulfast(x, y);
 }
 
 Limbs limbmuladd(const Limbs& a, uint64_t m, uint64_t c) {
-  Limbs out(a.size() + 1, 0);
+  Limbs out = haltzeros<Limbs>(a.size() + 1);
   uint64_t carry = c;
-  for (size_t i = 0; i < a.size(); ++i) {
-    Wide t = static_cast<Wide>(a[i]) * m + carry;
-    out[i] = static_cast<uint64_t>(t);
-    carry = static_cast<uint64_t>(t >> 64);
-  }
+  haltblocks(static_cast<int64_t>(a.size()), [&](int64_t from, int64_t to) {
+    for (size_t i = static_cast<size_t>(from); i < static_cast<size_t>(to); ++i) {
+      Wide t = static_cast<Wide>(a[i]) * m + carry;
+      out[i] = static_cast<uint64_t>(t);
+      carry = static_cast<uint64_t>(t >> 64);
+    }
+  });
   out[a.size()] = carry;
   limbtrim(out);
   return out;
@@ -231,9 +247,11 @@ Limbs limbmuladd(const Limbs& a, uint64_t m, uint64_t c) {
 
 Limbs limbdivsmall(const Limbs& a, uint64_t d, uint64_t& rem) {
   MUST(d >= 1);
-  Limbs out(a.size(), 0);
+  Limbs out = haltzeros<Limbs>(a.size());
   uint64_t r = 0;
-  for (size_t i = a.size(); i-- > 0;) out[i] = divword(r, a[i], d, r);
+  haltblocksdown(static_cast<int64_t>(a.size()), [&](int64_t from, int64_t to) {
+    for (size_t i = static_cast<size_t>(to); i-- > static_cast<size_t>(from);) out[i] = divword(r, a[i], d, r);
+  });
   rem = r;
   limbtrim(out);
   return out;
@@ -242,9 +260,7 @@ Limbs limbdivsmall(const Limbs& a, uint64_t d, uint64_t& rem) {
 Limbs limbmods(const Limbs& a, const Limbs& b) { return limbdivs(a, b, nullptr); }
 
 Limbs limbdivs(const Limbs& a, const Limbs& b, Limbs* quot) {
-  Limbs v = b, r = a;
-  limbtrim(v);
-  limbtrim(r);
+  Limbs v = slice(b, 0, b.size()), r = slice(a, 0, a.size());
   MUST(!v.empty());
   if (limbcmpr(r, v) < 0) {
     if (quot) quot->clear();
@@ -253,7 +269,7 @@ Limbs limbdivs(const Limbs& a, const Limbs& b, Limbs* quot) {
   if (v.size() == 1) {
     uint64_t rem;
     Limbs q = limbdivsmall(r, v[0], rem);
-    if (quot) *quot = q;
+    if (quot) *quot = static_cast<Limbs&&>(q);
     return rem ? Limbs{rem} : Limbs();
   }
   // Long division a word at a time: shift so that the divisor's top word
@@ -266,8 +282,9 @@ Limbs limbdivs(const Limbs& a, const Limbs& b, Limbs* quot) {
   if (u.size() < r.size() + 1) u.resize(r.size() + 1, 0);
   size_t m = u.size() - n;
   uint64_t vtop = v[n - 1], vnext = v[n - 2];
-  if (quot) quot->assign(m, 0);
+  if (quot) *quot = haltzeros<Limbs>(m);
   for (size_t j = m; j-- > 0;) {
+    haltpoll();  // n words of work a quotient word, n at least 2
     uint64_t qhat, rhat;
     bool refine = true;
     if (u[j + n] >= vtop) {
@@ -288,15 +305,18 @@ Limbs limbdivs(const Limbs& a, const Limbs& b, Limbs* quot) {
     }
     // u[j .. j+n] -= qhat * v
     uint64_t borrow = 0, carry = 0;
-    for (size_t i = 0; i < n; ++i) {
-      Wide p = static_cast<Wide>(qhat) * v[i] + carry;
-      carry = static_cast<uint64_t>(p >> 64);
-      uint64_t low = static_cast<uint64_t>(p);
-      uint64_t x = u[j + i];
-      uint64_t d = x - low - borrow;
-      borrow = (x < low) || (x - low < borrow);
-      u[j + i] = d;
-    }
+    // A divisor of millions of words: blocks of it.
+    haltblocks(static_cast<int64_t>(n), [&](int64_t from, int64_t to) {
+      for (size_t i = static_cast<size_t>(from); i < static_cast<size_t>(to); ++i) {
+        Wide p = static_cast<Wide>(qhat) * v[i] + carry;
+        carry = static_cast<uint64_t>(p >> 64);
+        uint64_t low = static_cast<uint64_t>(p);
+        uint64_t x = u[j + i];
+        uint64_t d = x - low - borrow;
+        borrow = (x < low) || (x - low < borrow);
+        u[j + i] = d;
+      }
+    });
     uint64_t x = u[j + n];
     uint64_t d = x - carry - borrow;
     bool negative = (x < carry) || (x - carry < borrow);
@@ -333,7 +353,8 @@ std::string limbdeci(const Limbs& a) {
   // what a product does, where halving by divisions costs a square.
   DecLimbs d = tensfrom(a);
   if (d.empty()) return std::string();
-  std::string out(static_cast<size_t>(tenssize(d, false)), '0');
+  std::string out;
+  haltgrow(out, static_cast<size_t>(tenssize(d, false)));
   tensfill(reinterpret_cast<unsigned char*>(out.data()), d, false);
   return out;
 }

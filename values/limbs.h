@@ -4,6 +4,8 @@
 // bytes the bit-by-bit rules give.
 //
 // A Limbs value may carry high zero words unless a routine says it trims.
+// The long kernels give up at the stop flag (foundation/halting.h) where a
+// catcher is armed.
 #pragma once
 
 #include <cstdint>

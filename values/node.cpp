@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "foundation/digits.h"
+#include "foundation/halting.h"
 #include "foundation/workstack.h"
 #include "values/recstore.h"
 
@@ -182,13 +183,17 @@ Node atombyte(unsigned char c) {
   return nodehold(r);
 }
 
-Node atomfrom(Text t) { return nodehold(atomtake(static_cast<Text&&>(t))); }
-
-Node atommust(Text t) {
-  NodeRec* r = atomtake(static_cast<Text&&>(t));
-  MUST(r != nullptr);
-  return nodehold(r);
+Node atomfrom(Text t) {
+  // Held before it is filled: a long copy looks at the stop flag
+  // (foundation/halting.h) and may give up.
+  size_t n = static_cast<size_t>(textleng(t));
+  Node out = nodehold(atomraw(n));
+  haltcopy(atombyts(out.rec), textdata(t), n);
+  atomsetleng(out.rec, n);
+  return out;
 }
+
+Node atommust(Text t) { return atomfrom(static_cast<Text&&>(t)); }
 
 Node applmake(Node f, Node x) {
   PairRec* p = static_cast<PairRec*>(recnew(sizeof(PairRec)));
@@ -284,10 +289,20 @@ BlobSpan blobspan(const NodeRec* r) {
   return {i, count};
 }
 
-int nodeorder(const NodeRec* a, const NodeRec* b) {
-  // Pairs compare left children first; the right children wait on a stack.
+namespace {
+
+// Pairs compare left children first; the right children wait on a stack.
+// Two values shared within unfold into as many steps as their paths, which
+// a program can make exponential: its built-in gives up at the stop flag
+// (foundation/halting.h). The look-ups of the shared-node set never do:
+// their callers keep tables of their own that a throw would leave half
+// made (core/sharing.h).
+template <bool polls>
+int orderwalk(const NodeRec* a, const NodeRec* b) {
   WorkStack<const NodeRec*> later;
+  [[maybe_unused]] HaltPace pace;
   for (;;) {
+    if constexpr (polls) pace.step();
     int order = 0;
     if (a != b) {
       bool aatom = atomtest(a), batom = atomtest(b);
@@ -310,4 +325,8 @@ int nodeorder(const NodeRec* a, const NodeRec* b) {
   }
 }
 
-int nodecmpr(Node a, Node b) { return nodeorder(a.rec, b.rec); }
+}  // namespace
+
+int nodeorder(const NodeRec* a, const NodeRec* b) { return orderwalk<false>(a, b); }
+
+int nodecmpr(Node a, Node b) { return orderwalk<true>(a.rec, b.rec); }

@@ -197,8 +197,9 @@ BlobSpan blobspan(const NodeRec* r);
 // Structural order: 1 when a sorts first, -1 when after, 0 when equal. This
 // is the opposite sign of textcmpr (foundation/text.h) and of the container
 // orders; the built-in "cmpr" shows this sign to programs, so it stays.
+// It gives up at the stop flag (foundation/halting.h).
 int nodecmpr(Node a, Node b);
 
-// The same, on borrowed records, for callers on a hot path.
+// The same, on borrowed records, for callers on a hot path; never gives up.
 int64_t atomsizerec(const NodeRec* r);
 int nodeorder(const NodeRec* a, const NodeRec* b);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/halting.h"
 #include "foundation/must.h"
 #include "values/limbs.h"
 
@@ -48,15 +49,15 @@ Text bitstext(const Bits& b) {
   } else {
     int64_t e = limbbits(v) - 1;
     int64_t p = 1;
-    while (p < e && !limbgetbit(v, p)) ++p;
+    for (; p < e && !limbgetbit(v, p); ++p) haltstep(p);
     zeros = p + 1;  // "00" and p - 1 zeros
     if (p != e) digits = limbdeci(limbshr(v, p + 1));
   }
   int64_t n = static_cast<int64_t>(digits.size());
   Text out = textsize(zeros + n);
   unsigned char* w = textwrit(out);
-  std::memset(w, '0', static_cast<size_t>(zeros));
-  if (n) std::memcpy(w + zeros, digits.data(), static_cast<size_t>(n));
+  haltfill(w, '0', static_cast<size_t>(zeros));
+  haltcopy(w + zeros, digits.data(), static_cast<size_t>(n));
   return out;
 }
 
@@ -67,7 +68,7 @@ Bits bitsdecimal(const Text& t) {
   if (p[0] == '0' && n == 1) return textchar(3);
   if (p[0] == '0' && p[1] == '0') {
     int64_t z = 0;
-    while (2 + z < n && p[2 + z] == '0') ++z;
+    for (; 2 + z < n && p[2 + z] == '0'; ++z) haltstep(z);
     Limbs v;
     limbsetbit(v, z + 1);
     if (2 + z < n) v = limbadds(v, limbshl(decilimb(p + 2 + z, n - 2 - z), z + 2));
@@ -96,7 +97,9 @@ Node bitsterm(const Bits& b) {
   // Every cell's head is one of two shared pairs (J K) and (J H).
   Node one = applmake(jay, list), zero = applmake(jay, atomcstr("H"));
   const unsigned char* p = textdata(b);
-  for (int64_t i = size; i-- > 0;) list = applmake((p[i / 8] >> (i % 8)) & 1 ? one : zero, list);
+  haltblocksdown(size, [&](int64_t from, int64_t to) {
+    for (int64_t i = to; i-- > from;) list = applmake((p[i / 8] >> (i % 8)) & 1 ? one : zero, list);
+  });
   return list;
 }
 
@@ -117,6 +120,7 @@ Bits listbits(const Node& x) {
   int64_t count = 0;
   const NodeRec* r = x.rec;
   while (!atomtest(r)) {
+    haltstep(count);
     unsigned char d = celldigit(r);
     if (!d) return Text();
     if (d == 'K') limbsetbit(digits, count);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/halting.h"
 #include "foundation/rope.h"
 #include "foundation/workstack.h"
 #include "values/reals.h"
@@ -246,7 +247,9 @@ Shape shapewalk(const NodeRec* root, std::vector<unsigned char>& rules) {
     }
   };
   visit(root);
+  HaltPace pace;
   while (!frames.empty()) {
+    pace.step();
     uintptr_t& f = frames.top();
     const NodeRec* r = reinterpret_cast<const NodeRec*>(f & ~partbits);
     uintptr_t part = f & partbits;
@@ -310,7 +313,7 @@ class Writer {
     if (n <= 16) {
       for (int64_t i = 0; i < n; ++i) w[pos + i] = p[i];
     } else {
-      std::memcpy(w + pos, p, static_cast<size_t>(n));
+      haltcopy(w + pos, p, static_cast<size_t>(n));
     }
     pos += n;
   }
@@ -323,7 +326,7 @@ class Writer {
   }
   void putmany(unsigned char c, int64_t n) {
     MUST(n <= end - pos);
-    std::memset(w + pos, c, static_cast<size_t>(n));
+    haltfill(w + pos, c, static_cast<size_t>(n));
     pos += n;
   }
   // Takes back the last byte written: the last byte of the left part of
@@ -370,7 +373,9 @@ Text printwalk(const NodeRec* root, const std::vector<unsigned char>& rules, int
     }
   };
   stack.push({root, whole, 0});
+  HaltPace pace;
   while (!stack.empty()) {
+    pace.step();
     Work k = stack.pop();
     const NodeRec* r = k.r;
     switch (k.step) {
@@ -409,9 +414,13 @@ Text printwalk(const NodeRec* root, const std::vector<unsigned char>& rules, int
       if (isvector(r)) {
         // "(/ " once per slot, "cray", then " " slot ")" for each slot.
         int64_t n = craysize(r);
-        for (int64_t i = 0; i < n; ++i) out.put("(/ ");
+        for (int64_t i = 0; i < n; ++i) {
+          haltstep(i);
+          out.put("(/ ");
+        }
         out.put("cray");
         for (int64_t i = n; i-- > 0;) {
+          haltstep(i);
           closelater();
           stack.push({crayraw(r, i), blankthen, 0});
         }
@@ -452,7 +461,9 @@ Text craytext(Node v) {
   Rope rope = nullptr;
   ropeadd(rope, "[");
   std::vector<Frame> frames{{v.rec, 0}};
+  HaltPace pace;
   while (!frames.empty()) {
+    pace.step();
     Frame& f = frames.back();
     if (f.next == craysize(f.r)) {
       ropeadd(rope, "]");

@@ -18,7 +18,9 @@
 //      that they would read as one token; else L R.
 //
 // Printing runs on explicit stacks and writes each byte once, so its time
-// grows with the length of the text it makes, whatever the value's depth.
+// grows with the length of the text it makes, whatever the value's depth;
+// it gives up at the stop flag (foundation/halting.h) where a catcher is
+// armed.
 #pragma once
 
 #include "foundation/text.h"

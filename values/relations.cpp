@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/halting.h"
 #include "values/blobs.h"
 #include "values/integers.h"
 #include "values/kinds.h"
@@ -137,7 +138,11 @@ void finish(Frame& f) {
 
 Answer vectors(const NodeRec* a, const NodeRec* b, int need) {
   std::vector<Frame> frames{framefor(a, b, need)};
+  // Vectors shared within unfold into as many slots as their paths, which
+  // a program can make exponential.
+  HaltPace pace;
   for (;;) {
+    pace.step();
     Frame& f = frames.back();
     if (settled(f) || f.next == f.common) {
       finish(f);

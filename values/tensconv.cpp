@@ -4,7 +4,8 @@
 // folded in pairs, fours and eights by three multiplications and split the
 // same way back. Whether every byte was a digit is tested on the same
 // registers, so a reader tells a caller that needs to know at no cost of its
-// own pass.
+// own pass. Each pass looks at the stop flag (foundation/halting.h) once per
+// block of limbs.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/halting.h"
 #include "values/declimbs.h"
 #include "values/decwords.h"
 
@@ -181,6 +183,14 @@ inline void writerevs(unsigned char* p, uint64_t v) {
   p[18] = static_cast<unsigned char>('0' + top / 100);
 }
 
+// One block of tensfill: the limbs a[0, n), the highest first, at p;
+// answers the end. The blocks keep the look at the stop flag out of the
+// loop, whose registers it would crowd.
+[[gnu::noinline]] unsigned char* fillrun(unsigned char* p, const uint64_t* a, size_t n) {
+  for (size_t i = n; i-- > 0; p += tensdigits) writelimb(p, a[i]);
+  return p;
+}
+
 void trim(DecLimbs& a) {
   size_t n = a.size();
   while (n > 0 && a[n - 1] == 0) --n;
@@ -190,22 +200,27 @@ void trim(DecLimbs& a) {
 }  // namespace
 
 bool tensscan(const unsigned char* p, int64_t n, DecLimbs& a) {
-  a.resize(static_cast<size_t>((n + tensdigits - 1) / tensdigits));
+  haltgrow(a, static_cast<size_t>((n + tensdigits - 1) / tensdigits));
   uint64_t bad = 0;
-  int64_t end = n;
-  size_t i = 0;
-  for (; end >= tensdigits; end -= tensdigits) a[i++] = readlimb(p + end - tensdigits, bad);
-  if (end > 0) a[i] = readslow(p, end, bad);
+  int64_t whole = n / tensdigits, rest = n % tensdigits;
+  // Limb i holds the digits that end (i digits) * 19 bytes before p + n.
+  haltblocks(whole, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; ++i) a[static_cast<size_t>(i)] = readlimb(p + n - (i + 1) * tensdigits, bad);
+  });
+  if (rest > 0) a[static_cast<size_t>(whole)] = readslow(p, rest, bad);
   trim(a);
   return bad == 0;
 }
 
 bool tenspure(const unsigned char* p, int64_t n) {
-  int64_t i = 0;
   uint64_t high, low;
-  for (; i + 16 <= n; i += 16)
-    if (!readsixteen(p + i, high, low)) return false;
-  for (; i < n; ++i)
+  int64_t groups = n / 16;
+  for (int64_t from = 0; from < groups; from += haltspan) {
+    if (from) haltpoll();
+    for (int64_t g = from, to = std::min(groups, from + haltspan); g < to; ++g)
+      if (!readsixteen(p + 16 * g, high, low)) return false;
+  }
+  for (int64_t i = 16 * groups; i < n; ++i)
     if (digitof(p[i]) > 9) return false;
   return true;
 }
@@ -226,17 +241,19 @@ DecLimbs tensmagn(const Text& t) {
 DecLimbs tensrevs(const Text& digits) {
   int64_t n = textleng(digits);
   const unsigned char* p = textdata(digits);
-  DecLimbs a(static_cast<size_t>((n + tensdigits - 1) / tensdigits));
-  size_t i = 0;
-  int64_t beg = 0;
-  for (; beg + tensdigits <= n; beg += tensdigits) a[i++] = readrevs(p + beg);
+  DecLimbs a;
+  haltgrow(a, static_cast<size_t>((n + tensdigits - 1) / tensdigits));
+  int64_t whole = n / tensdigits, beg = whole * tensdigits;
+  haltblocks(whole, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; ++i) a[static_cast<size_t>(i)] = readrevs(p + i * tensdigits);
+  });
   if (beg < n) {
     uint64_t v = 0;
     for (int64_t k = n; k-- > beg;) {
       unsigned d = digitof(p[k]);
       v = v * 10 + (d <= 9 ? d : 0);
     }
-    a[i] = v;
+    a[static_cast<size_t>(whole)] = v;
   }
   trim(a);
   return a;
@@ -252,18 +269,21 @@ Text tensdigs(const DecLimbs& a, int64_t n) {
   Text t = textsize(n);
   if (n == 0) return t;
   unsigned char* p = textwrit(t);
-  int64_t at = 0;
-  for (size_t i = 0; i < a.size(); ++i, at += tensdigits) {
-    if (at + tensdigits <= n) {
-      writerevs(p + at, a[i]);
-    } else {
-      // The top limb's high zeros may reach past the end.
-      unsigned char part[tensdigits];
-      writerevs(part, a[i]);
-      std::memcpy(p + at, part, static_cast<size_t>(n - at));
+  haltblocks(static_cast<int64_t>(a.size()), [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; ++i) {
+      int64_t at = i * tensdigits;
+      if (at + tensdigits <= n) {
+        writerevs(p + at, a[static_cast<size_t>(i)]);
+      } else {
+        // The top limb's high zeros may reach past the end.
+        unsigned char part[tensdigits];
+        writerevs(part, a[static_cast<size_t>(i)]);
+        std::memcpy(p + at, part, static_cast<size_t>(n - at));
+      }
     }
-  }
-  if (at < n) std::memset(p + at, '0', static_cast<size_t>(n - at));
+  });
+  int64_t at = static_cast<int64_t>(a.size()) * tensdigits;
+  if (at < n) haltfill(p + at, '0', static_cast<size_t>(n - at));
   return t;
 }
 
@@ -283,7 +303,9 @@ void tensfill(unsigned char* p, const DecLimbs& a, bool nega) {
   int top = decwidth(a.back());
   std::memcpy(p, part + tensdigits - top, static_cast<size_t>(top));
   p += top;
-  for (size_t i = a.size() - 1; i-- > 0; p += tensdigits) writelimb(p, a[i]);
+  // The limbs below the top one, a block at a time from the top.
+  haltblocksdown(static_cast<int64_t>(a.size()) - 1,
+                 [&](int64_t from, int64_t to) { p = fillrun(p, a.data() + from, static_cast<size_t>(to - from)); });
 }
 
 Text tenstext(const DecLimbs& a, bool nega) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/halting.h"
 #include "foundation/workstack.h"
 #include "values/bytenames.h"
 #include "values/nodeinfo.h"
@@ -26,7 +27,9 @@ int64_t atomsum(const NodeRec* r, int64_t most) {
   int64_t sum = 0;
   WorkStack<const NodeRec*> stack;
   stack.push(r);
+  HaltPace pace;
   while (!stack.empty()) {
+    pace.step();
     const NodeRec* x = stack.pop();
     if (nodeleng(x) >= 2) {
       sum += nodeleng(x);
@@ -64,7 +67,9 @@ void flatwrite(const NodeRec* root, std::string& out) {
   };
   WorkStack<Work> stack;
   stack.push({Work::node, 0, root});
+  HaltPace pace;
   while (!stack.empty()) {
+    pace.step();
     Work w = stack.pop();
     if (w.kind == Work::byte) {
       out.push_back(static_cast<char>(w.c));
@@ -111,6 +116,7 @@ Source sourcemake(const unsigned char* p, int64_t n, Text keep) {
   Source s{std::move(keep), p, n, std::vector<int64_t>(static_cast<size_t>(n > 0 ? n : 0), -1)};
   WorkStack<int64_t> open;
   for (int64_t i = n - 2; i >= 1; --i) {
+    haltstep(i);
     if (p[i] == ']') {
       open.push(i);
     } else if (p[i] == '[' && !open.empty()) {
@@ -151,7 +157,7 @@ Node brakwrap(Text t) {
   Text out = textsize(n + 2);
   unsigned char* w = textwrit(out);
   w[0] = '[';
-  for (int64_t i = 0; i < n; ++i) w[i + 1] = textdata(t)[i];
+  haltcopy(w + 1, textdata(t), static_cast<size_t>(n));
   w[n + 1] = ']';
   return atomfrom(std::move(out));
 }
@@ -215,7 +221,9 @@ int64_t zitsleng(const Node& t) {
   std::unordered_map<const NodeRec*, int64_t> size;
   WorkStack<const NodeRec*> todo;
   todo.push(t.rec);
+  HaltPace pace;
   while (!todo.empty()) {
+    pace.step();
     const NodeRec* r = todo.top();
     if (size.count(r)) {
       todo.pop();
@@ -264,6 +272,7 @@ Node braklist(Node t) {
   std::vector<Node> vals;
   WorkStack<Task> tasks;
   tasks.push({Task::node, 0, t.rec, 0, 0, 0});
+  HaltPace pace;
   auto elemtask = [&](const Source& s, const Piece& e) -> Task {
     if (e.kind == Elem::group) return {Task::range, 0, nullptr, static_cast<size_t>(&s - sources.data()), e.lo + 1, e.hi - 1};
     unsigned char c = s.p[e.lo];
@@ -271,6 +280,7 @@ Node braklist(Node t) {
     return {e.kind == Elem::stray ? Task::keep : Task::name, c, nullptr, 0, 0, 0};
   };
   while (!tasks.empty()) {
+    pace.step();
     Task k = tasks.pop();
     switch (k.kind) {
       case Task::node:
@@ -288,6 +298,7 @@ Node braklist(Node t) {
         // element, front to back; the elements are found from the back.
         const Source& s = sources[k.src];
         for (int64_t hi = k.hi; hi >= k.lo;) {
+          pace.step();
           Piece e = lastpiece(s, k.lo, hi);
           tasks.push({Task::cell, 0, nullptr, 0, 0, 0});
           tasks.push(elemtask(s, e));
@@ -345,7 +356,9 @@ Node braklots(Node t) {
   std::vector<Node> vals;
   WorkStack<Task> tasks;
   tasks.push({Task::node, t.rec, 0, 0, 0});
+  HaltPace pace;
   while (!tasks.empty()) {
+    pace.step();
     Task k = tasks.pop();
     switch (k.kind) {
       case Task::node:
@@ -377,6 +390,7 @@ Node braklots(Node t) {
         int64_t hi = k.hi;
         std::vector<Piece> groups;
         while (hi >= k.lo) {
+          pace.step();
           Piece e = lastpiece(sources[src], k.lo, hi);
           if (e.kind == Elem::byte) break;
           if (e.kind == Elem::group && bytesnamed(sources[src].p + e.lo, e.hi - e.lo + 1) >= 0) break;

@@ -7,7 +7,8 @@
 //
 // Pairs are written out only when something needs the bytes, and every such
 // use writes them out again. Every walk here runs on explicit stacks, so a
-// text joined millions of times is handled like a short one.
+// text joined millions of times is handled like a short one, and gives up
+// at the stop flag (foundation/halting.h) where a catcher is armed.
 //
 // Text arguments are taken over unless said otherwise; results are new
 // references.

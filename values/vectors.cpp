@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "foundation/halting.h"
+
 namespace {
 
 unsigned char* slotat(NodeRec* v, int64_t i) { return atombyts(v) + 1 + 8 * i; }
@@ -23,11 +25,13 @@ Node craynew(int64_t n) {
 // Copies n slots of src from index from into dst at index to, each filled
 // slot gaining a reference.
 void slotcopy(NodeRec* dst, int64_t to, const NodeRec* src, int64_t from, int64_t n) {
-  for (int64_t i = 0; i < n; ++i) {
-    NodeRec* s = crayraw(src, from + i);
-    if (s) noderaise(s);
-    slotset(dst, to + i, s);
-  }
+  haltblocks(n, [&](int64_t lo, int64_t hi) {
+    for (int64_t i = lo; i < hi; ++i) {
+      NodeRec* s = crayraw(src, from + i);
+      if (s) noderaise(s);
+      slotset(dst, to + i, s);
+    }
+  });
 }
 
 bool emptier(const Node& x) { return atomtest(x.rec) && atombyts(x.rec)[0] == 'U'; }
@@ -116,6 +120,9 @@ void crayput(Node v, int64_t i, const Node& x) {
 Node craylist(Node v) {
   craycheck(v);
   Node list = atomcstr("K");
-  for (int64_t i = craysize(v.rec); i-- > 0;) list = applmake(applmake(atomcstr("J"), crayslot(v, i)), std::move(list));
+  for (int64_t i = craysize(v.rec); i-- > 0;) {
+    haltstep(i);
+    list = applmake(applmake(atomcstr("J"), crayslot(v, i)), std::move(list));
+  }
   return list;
 }

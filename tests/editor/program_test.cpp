@@ -163,12 +163,14 @@ TEST(Eval, PositionOutsideTheTextLeavesTheCursor) {
 
 // Ctrl+C sets the evaluation's stop flag; here another thread plays the
 // signal handler. A runaway program, also one run while the program is
-// checked or loaded at run time, ends with "Interrupted."; the buffer, the journal and the screen
-// go on as after any evaluation, and the next evaluation runs normally.
+// checked or loaded at run time, or one whose time goes to a long built-in
+// (squaring numbers of millions of digits), ends with "Interrupted."; the
+// buffer, the journal and the screen go on as after any evaluation, and
+// the next evaluation runs normally.
 TEST(Eval, AStopEndsTheEvaluationNotTheEditor) {
   TermTap quiet;
   for (const char* program : {"loop 1,loop\\x\\loop x", "`(loop 1),loop\\x\\loop x", "load[loop 1,loop\\x\\loop x]",
-                              "road[loop 1,loop\\x\\loop x]"}) {
+                              "road[loop 1,loop\\x\\loop x]", "(sq 3), sq\\n\\ sq (n*n)"}) {
     cmdsfresh("/f", program, 30, 5);
     bufsthis().cursor = 4;
     std::atomic<bool> done{false};

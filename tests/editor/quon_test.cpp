@@ -594,6 +594,30 @@ TEST(Quon, CtrlCStopsTheProgramNotTheEditor) {
   endsbyctrlc(term);
 }
 
+// A program whose time goes to single long built-ins (each step squares a
+// number of millions of digits): Ctrl+C half a second in stops it within a
+// moment, and a second Ctrl+C pressed with the first does not end the
+// editor, whose buffer is intact and saves.
+TEST(Quon, CtrlCStopsALongBuiltIn) {
+  ScratchDir dir;
+  const std::string program = "(sq 3), sq\\n\\ sq (n*n)\n";
+  std::string file = dir.put("sq", program);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"sq"}, 60, 6)));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(evalruns(term)) << screen(term);
+  usleep(500000);
+  ptykeys(term, "\x03\x03");
+  auto pressed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+  std::printf("Eval Interrupted. %.3f s after Ctrl+C\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
+  ptykeys(term, "x");
+  EXPECT_TRUE(savedas(term, file, "x" + program));
+  endsbyctrlc(term);
+}
+
 // Ends a program waiting to read a byte from the named pipe gate: the
 // program opens its end as soon as it runs, the test's end opens once it
 // has, and the one byte written ends the wait.
