@@ -570,22 +570,23 @@ namespace {
 // Binary numbers of at most this many words are converted word by word.
 constexpr size_t fromcut = 24;
 
-// acc * 2^32 + add, in place, add below 2^32.
+// acc * 2^64 + add, in place: a whole word a pass over acc. Every limb is
+// below 10^19, so each step's quotient fits a word and carries on; the last
+// carry may pass 10^19 and then makes two limbs.
 void shiftin(DecLimbs& acc, uint64_t add) {
   uint64_t c = add;
-  for (uint64_t& limb : acc) {
-    u128 p = (u128{limb} << 32) + c;
-    c = divbase(static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p), limb);
+  for (uint64_t& limb : acc) c = divbase(limb, c, limb);
+  if (c >= base) {
+    acc.push_back(c - base);
+    acc.push_back(1);
+  } else if (c) {
+    acc.push_back(c);
   }
-  if (c) acc.push_back(c);
 }
 
 DecLimbs fromwords(const uint64_t* w, size_t n) {
   DecLimbs acc;
-  for (size_t i = n; i-- > 0;) {
-    shiftin(acc, w[i] >> 32);
-    shiftin(acc, w[i] & 0xFFFFFFFFu);
-  }
+  for (size_t i = n; i-- > 0;) shiftin(acc, w[i]);
   return acc;
 }
 

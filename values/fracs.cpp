@@ -1,7 +1,9 @@
 #include "values/fracs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "foundation/failstop.h"
 #include "foundation/halting.h"
@@ -33,32 +35,85 @@ void scaledtidy(Scaled& s) {
   s.lo += tz;
 }
 
-// The digits of f, its sign position ignored.
+// The bits of x at even positions, gathered into the low 32 bits.
+inline uint64_t evenbits(uint64_t x) {
+  x &= 0x5555555555555555ull;
+  x = (x | x >> 1) & 0x3333333333333333ull;
+  x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0Full;
+  x = (x | x >> 4) & 0x00FF00FF00FF00FFull;
+  x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+  return (x | x >> 16) & 0x00000000FFFFFFFFull;
+}
+
+// The low 32 bits of x spread to the even positions: evenbits undone.
+inline uint64_t spreadbits(uint64_t x) {
+  x &= 0x00000000FFFFFFFFull;
+  x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+  x = (x | x << 8) & 0x00FF00FF00FF00FFull;
+  x = (x | x << 4) & 0x0F0F0F0F0F0F0F0Full;
+  x = (x | x << 2) & 0x3333333333333333ull;
+  return (x | x << 1) & 0x5555555555555555ull;
+}
+
+inline uint64_t reverseword(uint64_t x) {
+  x = __builtin_bswap64(x);
+  x = (x >> 4 & 0x0F0F0F0F0F0F0F0Full) | (x & 0x0F0F0F0F0F0F0F0Full) << 4;
+  x = (x >> 2 & 0x3333333333333333ull) | (x & 0x3333333333333333ull) << 2;
+  return (x >> 1 & 0x5555555555555555ull) | (x & 0x5555555555555555ull) << 1;
+}
+
+// Half-word t of a (its 32 bits t * 32 and up); 0 past the end.
+inline uint64_t halfword(const Limbs& a, size_t t) {
+  return t / 2 < a.size() ? (a[t / 2] >> (32 * (t % 2))) & 0xFFFFFFFFull : 0;
+}
+
+// Bits 0 .. top of a in reverse order: bit i becomes bit top - i.
+Limbs reversed(const Limbs& a, int64_t top) {
+  size_t k = static_cast<size_t>(top / 64 + 1);
+  Limbs r = haltzeros<Limbs>(k);
+  haltblocks(static_cast<int64_t>(std::min(k, a.size())), [&](int64_t from, int64_t to) {
+    for (size_t i = static_cast<size_t>(from); i < static_cast<size_t>(to); ++i) r[k - 1 - i] = reverseword(a[i]);
+  });
+  // Bit i went to 64k - 1 - i; top - i lies 64k - 1 - top below it. Bits of
+  // a above top land below 0 and go.
+  return limbshr(r, static_cast<int64_t>(64 * k) - 1 - top);
+}
+
+// The digits of f, its sign position ignored. The odd positions hold the
+// whole part's digits in order, the even ones the fraction's from 2^-1 down,
+// so a word of f gives 32 digits of each at once; the fraction's are read
+// backwards to place them under the whole part.
 Scaled scaledread(const Frac& f) {
-  const unsigned char* p = textdata(f);
   int64_t n = textleng(f);
-  Scaled s;
-  s.lo = -4 * n;  // below every exponent a Frac of n bytes holds
-  // Room for every digit from the start: growing as they come would copy
-  // the words so far again and again.
-  haltgrow(s.m, static_cast<size_t>(n / 8 + 2));
-  for (int64_t i = 0; i < n; ++i) {
-    haltstep(i);
-    unsigned c = p[i];
-    if (i == 0) c &= ~1u;
-    while (c) {
-      int k = __builtin_ctz(c);
-      c &= c - 1;
-      int64_t pos = 8 * i + k;
-      int64_t e = pos % 2 ? (pos - 1) / 2 : -(pos / 2);
-      limbsetbit(s.m, e - s.lo);
+  size_t words = static_cast<size_t>((n + 7) / 8);
+  Limbs w = haltzeros<Limbs>(words);
+  haltcopy(w.data(), textdata(f), static_cast<size_t>(n));
+  if (words) w[0] &= ~uint64_t{1};
+  // whole: bit e is the digit of 2^e; part: bit j that of 2^-j.
+  Limbs whole = haltzeros<Limbs>((words + 1) / 2), part = haltzeros<Limbs>((words + 1) / 2);
+  haltblocks(static_cast<int64_t>(words), [&](int64_t from, int64_t to) {
+    for (size_t i = static_cast<size_t>(from); i < static_cast<size_t>(to); ++i) {
+      int shift = 32 * static_cast<int>(i % 2);
+      whole[i / 2] |= evenbits(w[i] >> 1) << shift;
+      part[i / 2] |= evenbits(w[i]) << shift;
     }
+  });
+  Scaled s;
+  int64_t low = limbbits(part) - 1;  // the lowest fraction digit's exponent, negated
+  if (low <= 0) {
+    s.m = static_cast<Limbs&&>(whole);
+  } else {
+    MUST(low < exponentlimit);
+    Limbs below = reversed(part, low);  // bit low - j: the digit of 2^-j
+    s.m = limbzero(whole) ? static_cast<Limbs&&>(below) : limbadds(limbshl(whole, low), below);
+    s.lo = -low;
   }
   scaledtidy(s);
   return s;
 }
 
-// The Frac of the digits of s with the given sign position.
+// The Frac of the digits of s with the given sign position: scaledread
+// undone.
 Frac scaledfrac(const Scaled& s, bool sign) {
   int64_t bits = limbbits(s.m);
   int64_t top = 0;  // highest position written
@@ -70,21 +125,27 @@ Frac scaledfrac(const Scaled& s, bool sign) {
     if (emin < 0) top = std::max(top, -2 * emin);
   }
   int64_t n = top / 8 + 1;
-  Text out = textsize(n);
-  unsigned char* p = textwrit(out);
-  haltfill(p, 0, static_cast<size_t>(n));
-  if (sign) p[0] = 1;
-  for (size_t w = 0; w < s.m.size(); ++w) {
-    haltstep(static_cast<int64_t>(w));
-    uint64_t word = s.m[w];
-    while (word) {
-      int k = __builtin_ctzll(word);
-      word &= word - 1;
-      int64_t e = s.lo + static_cast<int64_t>(w) * 64 + k;
-      int64_t pos = e >= 0 ? 2 * e + 1 : -2 * e;
-      p[pos / 8] = static_cast<unsigned char>(p[pos / 8] | (1u << (pos % 8)));
-    }
+  Limbs whole, part;
+  if (bits && s.lo >= 0) {
+    whole = limbshl(s.m, s.lo);
+  } else if (bits) {
+    int64_t low = -s.lo;
+    whole = limbshr(s.m, low);
+    // The fraction: the low `low` bits, the digit of 2^-j at bit low - j.
+    Limbs below = haltzeros<Limbs>(static_cast<size_t>(low / 64 + 1));
+    haltcopy(below.data(), s.m.data(), std::min(below.size(), s.m.size()) * sizeof below[0]);
+    below[static_cast<size_t>(low / 64)] &= (uint64_t{1} << (low % 64)) - 1;
+    part = reversed(below, low);
   }
+  size_t words = static_cast<size_t>((n + 7) / 8);
+  Limbs w = haltzeros<Limbs>(words);
+  haltblocks(static_cast<int64_t>(words), [&](int64_t from, int64_t to) {
+    for (size_t i = static_cast<size_t>(from); i < static_cast<size_t>(to); ++i)
+      w[i] = spreadbits(halfword(whole, i)) << 1 | spreadbits(halfword(part, i));
+  });
+  if (sign) w[0] |= 1;
+  Text out = textsize(n);
+  haltcopy(textwrit(out), w.data(), static_cast<size_t>(n));
   return out;
 }
 
@@ -117,6 +178,37 @@ Scaled scaledsum(const Scaled& a, const Scaled& b, bool minus) {
   r.m = minus ? limbsubs(x, y) : limbadds(x, y);
   scaledtidy(r);
   return r;
+}
+
+// The Fracs of the last long atoms fracnode wrote, with the bytes it wrote:
+// a long computation mostly takes the result of one step as an operand of
+// the next, and comparing its bytes with those kept costs far less than
+// reading its decimal digits again. The bytes are compared in full, so an
+// atom that a program wrote into, or a new atom at a released one's
+// address, is never taken for what it is not. A few entries, the last used
+// first, each of a bounded size.
+struct Kept {
+  const NodeRec* rec = nullptr;
+  std::vector<unsigned char> text;
+  Frac frac;
+};
+constexpr size_t keptcount = 4;
+constexpr int64_t keepleast = 512, keepmost = int64_t{1} << 20;  // bytes
+
+std::array<Kept, keptcount>& kept() {
+  static std::array<Kept, keptcount> entries;
+  return entries;
+}
+
+// Keeps the Frac of the atom r just written, in front; the least recently
+// used entry goes.
+void keepnew(const NodeRec* r, int64_t n, Frac f) {
+  std::array<Kept, keptcount>& k = kept();
+  std::rotate(k.begin(), k.end() - 1, k.end());
+  const unsigned char* p = atombyts(r);
+  k[0].rec = r;
+  k[0].text.assign(p, p + n);
+  k[0].frac = static_cast<Frac&&>(f);
 }
 
 bool signbit0(const Frac& f) { return textleng(f) > 0 && (textdata(f)[0] & 1); }
@@ -256,5 +348,26 @@ Frac jjaa(const Frac& a, const Frac& b) {
 
 Node fracnode(const Frac& f) {
   MUST(bitsnonzero(f));
-  return atomfrom(bitstext(bitsshl(1, f)));
+  Bits numeral = bitstrim(bitsshl(1, f));
+  Node out = atomfrom(bitstext(numeral));
+  int64_t n = atomsizerec(out.rec);
+  // What reading the atom back would give: the numeral's bytes halved.
+  if (n >= keepleast && n <= keepmost) keepnew(out.rec, n, bitsdivsmall(numeral, 2));
+  return out;
+}
+
+bool frackept(const NodeRec* r, Frac& f) {
+  if (!atomtest(r)) return false;
+  int64_t n = atomsizerec(r);
+  if (n < keepleast || n > keepmost) return false;
+  const unsigned char* p = atombyts(r);
+  std::array<Kept, keptcount>& k = kept();
+  for (size_t i = 0; i < keptcount; ++i) {
+    if (k[i].rec != r || static_cast<int64_t>(k[i].text.size()) != n || std::memcmp(k[i].text.data(), p, static_cast<size_t>(n)) != 0)
+      continue;
+    std::rotate(k.begin(), k.begin() + static_cast<std::ptrdiff_t>(i), k.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    f = k[0].frac;
+    return true;
+  }
+  return false;
 }

@@ -58,3 +58,6 @@ Frac jjaa(const Frac& a, const Frac& b);
 
 // A new Numb atom of f ("00", further "0"s, then decimal digits).
 Node fracnode(const Frac& f);
+// When fracnode wrote the atom r lately and r still holds the bytes it
+// wrote: the Frac reading r gives (numbfrac), in f, and true.
+bool frackept(const NodeRec* r, Frac& f);

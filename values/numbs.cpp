@@ -53,6 +53,8 @@ void numbmust(const Node& x) { MUST(numbtest(x)); }
 
 Frac numbfrac(const Node& x) {
   numbmust(x);
+  Frac kept;
+  if (frackept(x.rec, kept)) return kept;
   Bits b = listbits(x);
   if (textleng(b) == 0) return b;
   return bitsdivsmall(b, 2);

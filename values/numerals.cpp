@@ -33,6 +33,30 @@ unsigned char celldigit(const NodeRec* r) {
   return d == 'H' || d == 'K' ? d : 0;
 }
 
+// The index of the lowest set bit of v above bit 0; v has one.
+int64_t lowestabove0(const Limbs& v) {
+  for (size_t i = 0;; ++i) {
+    haltstep(static_cast<int64_t>(i));
+    uint64_t w = i ? v[i] : v[i] & ~uint64_t{1};
+    if (w) return static_cast<int64_t>(i) * 64 + __builtin_ctzll(w);
+  }
+}
+
+// The number of "0" bytes p[0, n) begins with, eight a step: the fractions
+// between 0 and 1 begin with as many as they have binary places.
+int64_t zerorun(const unsigned char* p, int64_t n) {
+  constexpr uint64_t zeros = 0x3030303030303030ull;
+  int64_t z = 0;
+  for (int64_t step = 0; z + 8 <= n; z += 8, ++step) {
+    haltstep(step);
+    uint64_t w;
+    std::memcpy(&w, p + z, 8);
+    if (w != zeros) break;
+  }
+  while (z < n && p[z] == '0') ++z;
+  return z;
+}
+
 }  // namespace
 
 Text bitstext(const Bits& b) {
@@ -48,8 +72,7 @@ Text bitstext(const Bits& b) {
     digits = limbdeci(limbshr(v, 2));
   } else {
     int64_t e = limbbits(v) - 1;
-    int64_t p = 1;
-    for (; p < e && !limbgetbit(v, p); ++p) haltstep(p);
+    int64_t p = lowestabove0(v);  // at most e: the end marker is set
     zeros = p + 1;  // "00" and p - 1 zeros
     if (p != e) digits = limbdeci(limbshr(v, p + 1));
   }
@@ -67,8 +90,7 @@ Bits bitsdecimal(const Text& t) {
   MUST(n > 0);
   if (p[0] == '0' && n == 1) return textchar(3);
   if (p[0] == '0' && p[1] == '0') {
-    int64_t z = 0;
-    for (; 2 + z < n && p[2 + z] == '0'; ++z) haltstep(z);
+    int64_t z = zerorun(p + 2, n - 2);
     Limbs v;
     limbsetbit(v, z + 1);
     if (2 + z < n) v = limbadds(v, limbshl(decilimb(p + 2 + z, n - 2 - z), z + 2));

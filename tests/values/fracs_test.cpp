@@ -12,6 +12,7 @@
 
 #include "tests/support/buglines.h"
 #include "tests/support/child.h"
+#include "values/numbs.h"
 #include "values/numerals.h"
 #include "tests/support/textstr.h"
 
@@ -97,6 +98,40 @@ Frac randomfrac(std::mt19937_64& rng, int64_t span) {
 Frac magn(Frac f) {
   bitsset(0, 1, f);
   return f;
+}
+
+// The Frac of an exact value as the layout writes it, digit by digit: one
+// byte past the highest position written (the positive zero for zero), the
+// length every routine's result has before its sign is set.
+Frac qwrite(const Q& v) {
+  Frac out = fracpluszero();
+  if (mpq_sgn(v.q) == 0) return out;
+  // The denominator is a power of two: the numerator's bits sit at e - d.
+  int64_t d = static_cast<int64_t>(mpz_sizeinbase(mpq_denref(v.q), 2)) - 1;
+  mpz_t num;
+  mpz_init(num);
+  mpz_abs(num, mpq_numref(v.q));
+  int64_t top = 0;
+  std::vector<int64_t> places;
+  for (int64_t b = 0; b < static_cast<int64_t>(mpz_sizeinbase(num, 2)); ++b) {
+    if (!mpz_tstbit(num, static_cast<mp_bitcnt_t>(b))) continue;
+    int64_t e = b - d;
+    places.push_back(e >= 0 ? 2 * e + 1 : -2 * e);
+    top = std::max(top, places.back());
+  }
+  mpz_clear(num);
+  out = zerotext(top / 8 + 1);
+  bitsset(0, mpq_sgn(v.q) > 0, out);
+  for (int64_t p : places) bitsset(p, 1, out);
+  return out;
+}
+
+// Whether f has the bytes qwrite gives v. A sum with a zero operand is
+// the other operand as it came, high zero bytes and all, so loose compares
+// with those trimmed.
+bool laidout(const Frac& f, const Q& v, bool loose) {
+  Frac want = qwrite(v);
+  return loose ? textsame(bitstrim(f), bitstrim(want)) : textsame(f, want);
 }
 
 // A result keeps the invariants: the value zero only as the positive zero.
@@ -226,15 +261,18 @@ TEST(Fracs, AgainstExactRationals) {
     Q qa = qread(a), qb = qread(b);
     Q want;
 
+    // Each result has the very bytes the layout gives its value, so the
+    // word-at-a-time reading and writing of digits is checked byte for byte.
+    bool zero = mpq_sgn(qa.q) == 0 || mpq_sgn(qb.q) == 0;
     Frac sum = jjaa(a, b);
     expectcanonical(sum);
     mpq_add(want.q, qa.q, qb.q);
-    ASSERT_TRUE(mpq_equal(qread(sum).q, want.q)) << qtext(qa) << " + " << qtext(qb);
+    ASSERT_TRUE(laidout(sum, want, zero)) << qtext(qa) << " + " << qtext(qb);
 
     Frac prod = fracmultop(a, b);
     expectcanonical(prod);
     mpq_mul(want.q, qa.q, qb.q);
-    ASSERT_TRUE(mpq_equal(qread(prod).q, want.q));
+    ASSERT_TRUE(textsame(prod, qwrite(want)));
 
     Q aa, ab;
     mpq_abs(aa.q, qa.q);
@@ -257,16 +295,16 @@ TEST(Fracs, AgainstExactRationals) {
       Frac cent = fraccent(a, b);
       expectcanonical(cent);
       ASSERT_EQ(bitsget(0, cent), 1);
-      ASSERT_TRUE(mpq_equal(qread(cent).q, r.q)) << qtext(qa) << " % " << qtext(qb);
+      ASSERT_TRUE(textsame(cent, qwrite(r))) << qtext(qa) << " % " << qtext(qb);
     }
 
     Frac ma = magn(a), mb = magn(b);
     Frac total = fracadds(ma, mb);
     mpq_add(want.q, aa.q, ab.q);
-    ASSERT_TRUE(mpq_equal(qread(total).q, want.q));
+    ASSERT_TRUE(laidout(total, want, zero));
     if (fraclteq(mb, ma)) {
       mpq_sub(want.q, aa.q, ab.q);
-      ASSERT_TRUE(mpq_equal(qread(fracsubs(ma, mb)).q, want.q));
+      ASSERT_TRUE(textsame(fracsubs(ma, mb), qwrite(want)));
     }
     int64_t k = static_cast<int64_t>(rng() % 401) - 200;
     Q shifted;
@@ -275,8 +313,7 @@ TEST(Fracs, AgainstExactRationals) {
     else
       mpq_div_2exp(shifted.q, aa.q, static_cast<mp_bitcnt_t>(-k));
     Frac sh = fracshift(a, k);
-    ASSERT_EQ(bitsget(0, sh), 1);
-    ASSERT_TRUE(mpq_equal(qread(sh).q, shifted.q));
+    ASSERT_TRUE(textsame(sh, qwrite(shifted)));
 
     if (mpq_sgn(qa.q) != 0) {
       // The leading exponent: 2^r <= |a| < 2^(r+1).
@@ -297,6 +334,30 @@ TEST(Fracs, AgainstExactRationals) {
   }
   // At least one seven-byte line per signed sum.
   EXPECT_GE(log.lines().size(), 7u * rounds);
+}
+
+TEST(Fracs, KeptAtomsReadAsTheirBytes) {
+  // The atoms fracnode wrote read back from what it kept; the same bytes in
+  // an atom of their own are read digit by digit. Both must agree, and an
+  // atom whose bytes changed after it was written (as a program's raw write
+  // can) must be read anew.
+  std::mt19937_64 rng(29);
+  for (int round = 0; round < 200; ++round) {
+    Frac f = randomfrac(rng, 200 + static_cast<int64_t>(rng() % 6000));
+    Node atom = fracnode(f);
+    Text bytes = atomtext(atom);
+    Frac fresh = numbfrac(atomfrom(bytes));
+    ASSERT_TRUE(textsame(numbfrac(atom), fresh)) << round;
+    ASSERT_TRUE(mpq_equal(qread(numbfrac(atom)).q, qread(f).q));
+    // A digit near the end changed in place.
+    int64_t n = textleng(bytes);
+    if (n < 50) continue;
+    unsigned char* p = atombyts(atom.rec);
+    unsigned char& digit = p[n - 1 - static_cast<int64_t>(rng() % 40)];
+    digit = digit == '9' ? '1' : static_cast<unsigned char>(digit + 1);
+    ASSERT_TRUE(textsame(numbfrac(atom), numbfrac(atomfrom(atomtext(atom))))) << round;
+    ASSERT_FALSE(textsame(numbfrac(atom), fresh)) << round;
+  }
 }
 
 TEST(Fracs, LargeQuotientsFinish) {

@@ -118,6 +118,33 @@ TEST(Numerals, LongAtomsAgainstGmp) {
   mpz_clear(z);
 }
 
+TEST(Numerals, LongZeroRunsAgainstGmp) {
+  // "00", z zeros, then digits y is y * 2^(z+2) + 2^(z+1); the zeros are
+  // counted eight at a time, so the runs lie on both sides of every step.
+  const int64_t runs[] = {0, 1, 5, 6, 7, 8, 9, 14, 15, 16, 17, 63, 64, 65, 1000, 40001};
+  const char* tails[] = {"", "1", "7", "9000000000000000000000000000001", "123456789012345678901234567890"};
+  mpz_t z;
+  mpz_init(z);
+  for (int64_t run : runs) {
+    for (const char* tail : tails) {
+      std::string text = "00" + std::string(static_cast<size_t>(run), '0') + tail;
+      if (*tail) {
+        mpz_set_str(z, tail, 10);
+        mpz_mul_2exp(z, z, static_cast<mp_bitcnt_t>(run + 2));
+      } else {
+        mpz_set_ui(z, 0);
+      }
+      mpz_setbit(z, static_cast<mp_bitcnt_t>(run + 1));
+      Bits b = bitsdecimal(txt(text));
+      ASSERT_EQ(bitslen(b), static_cast<int64_t>(mpz_sizeinbase(z, 2))) << run << " " << tail;
+      for (int64_t i = 0; i < bitslen(b); ++i)
+        ASSERT_EQ(bitsget(i, b), mpz_tstbit(z, static_cast<mp_bitcnt_t>(i))) << run << " " << tail;
+      ASSERT_EQ(str(bitstext(b)), text);
+    }
+  }
+  mpz_clear(z);
+}
+
 TEST(Numerals, ListsAndTheirBits) {
   struct Row {
     std::string digits;
