@@ -134,8 +134,11 @@ Node samenumbers(Oper op, const Node& x, const Node& y, char k) {
     }
   }
   switch (op) {
-    case Oper::plus:
+    case Oper::plus: {
+      Node sum = nodenone();
+      if (fracmeld(x, y, sum)) return sum;
       return fracnode(jjaa(numbfrac(x), numbfrac(y)));
+    }
     case Oper::dash:
       return numbdash(x, y);
     case Oper::mult:

@@ -624,3 +624,21 @@ DecLimbs tenspowr(const DecLimbs& a, uint64_t e) {
   }
   return r;
 }
+
+DecLimbs tenstwos(uint64_t e) {
+  struct Last {
+    bool made = false;
+    uint64_t e = 0;
+    DecLimbs value;
+  };
+  static Last last;
+  // 2^63 is below 10^19: a step of up to 63 is one limb.
+  if (last.made && last.e <= e && e - last.e <= 63) {
+    if (e != last.e) last.value = tensmuls(last.value, uint64_t{1} << (e - last.e));
+  } else {
+    last.value = tenspowr(tenssmall(2), e);
+  }
+  last.made = true;
+  last.e = e;
+  return last.value;
+}

@@ -67,3 +67,7 @@ std::vector<uint64_t> tensbins(const DecLimbs& a);
 DecLimbs tensfrom(const std::vector<uint64_t>& bins);
 // a to the power e.
 DecLimbs tenspowr(const DecLimbs& a, uint64_t e);
+// 2 to the power e. The last one made is kept: one a little above it is
+// that one times a single limb, so a run of rising powers costs a pass
+// each rather than a power each.
+DecLimbs tenstwos(uint64_t e);

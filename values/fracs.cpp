@@ -8,6 +8,7 @@
 #include "foundation/failstop.h"
 #include "foundation/halting.h"
 #include "foundation/must.h"
+#include "values/declimbs.h"
 #include "values/limbs.h"
 #include "values/numerals.h"
 
@@ -187,10 +188,13 @@ Scaled scaledsum(const Scaled& a, const Scaled& b, bool minus) {
 // atom that a program wrote into, or a new atom at a released one's
 // address, is never taken for what it is not. A few entries, the last used
 // first, each of a bounded size.
+// A positive atom's text is "00" and the decimal digits of its numeral over
+// 4, which are kept too when there are any (digits empty otherwise).
 struct Kept {
   const NodeRec* rec = nullptr;
   std::vector<unsigned char> text;
   Frac frac;
+  DecLimbs digits;
 };
 constexpr size_t keptcount = 4;
 constexpr int64_t keepleast = 512, keepmost = int64_t{1} << 20;  // bytes
@@ -202,13 +206,47 @@ std::array<Kept, keptcount>& kept() {
 
 // Keeps the Frac of the atom r just written, in front; the least recently
 // used entry goes.
-void keepnew(const NodeRec* r, int64_t n, Frac f) {
+void keepnew(const NodeRec* r, int64_t n, Frac f, DecLimbs digits) {
+  if (n < keepleast || n > keepmost) return;
   std::array<Kept, keptcount>& k = kept();
   std::rotate(k.begin(), k.end() - 1, k.end());
   const unsigned char* p = atombyts(r);
   k[0].rec = r;
   k[0].text.assign(p, p + n);
   k[0].frac = static_cast<Frac&&>(f);
+  k[0].digits = static_cast<DecLimbs&&>(digits);
+}
+
+// The entry of the atom r when it still holds the bytes kept, moved to the
+// front; null when there is none.
+const Kept* keptfind(const NodeRec* r) {
+  if (!atomtest(r)) return nullptr;
+  int64_t n = atomsizerec(r);
+  if (n < keepleast || n > keepmost) return nullptr;
+  const unsigned char* p = atombyts(r);
+  std::array<Kept, keptcount>& k = kept();
+  for (size_t i = 0; i < keptcount; ++i) {
+    if (k[i].rec != r || static_cast<int64_t>(k[i].text.size()) != n || std::memcmp(k[i].text.data(), p, static_cast<size_t>(n)) != 0)
+      continue;
+    std::rotate(k.begin(), k.begin() + static_cast<std::ptrdiff_t>(i), k.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return &k[0];
+  }
+  return nullptr;
+}
+
+// The atom "00" and the decimal digits d.
+Node digitsnode(const DecLimbs& d) {
+  Text t = textsize(2 + tenssize(d, false));
+  unsigned char* p = textwrit(t);
+  p[0] = p[1] = '0';
+  tensfill(p + 2, d, false);
+  return atomfrom(static_cast<Text&&>(t));
+}
+
+// The bug-log line of a signed sum: "jjaa", the operands' sign digits.
+void sumline(bool sa, bool sb) {
+  char line[] = {'j', 'j', 'a', 'a', sa ? '1' : '0', sb ? '1' : '0', '\n'};
+  buglog(textmake(line, 7));
 }
 
 bool signbit0(const Frac& f) { return textleng(f) > 0 && (textdata(f)[0] & 1); }
@@ -338,8 +376,7 @@ Frac fraccent(const Frac& a, const Frac& b) {
 
 Frac jjaa(const Frac& a, const Frac& b) {
   bool sa = signbit0(a), sb = signbit0(b);
-  char line[] = {'j', 'j', 'a', 'a', sa ? '1' : '0', sb ? '1' : '0', '\n'};
-  buglog(textmake(line, 7));
+  sumline(sa, sb);
   Frac ma = magnitude(a), mb = magnitude(b);
   if (sa == sb) return fracsign(sa, fracadds(ma, mb));
   if (fracless(ma, mb)) return fracsign(sb, fracsubs(mb, ma));
@@ -349,25 +386,66 @@ Frac jjaa(const Frac& a, const Frac& b) {
 Node fracnode(const Frac& f) {
   MUST(bitsnonzero(f));
   Bits numeral = bitstrim(bitsshl(1, f));
+  // What reading the atom back gives: the numeral's bytes halved.
+  Frac back = bitsdivsmall(numeral, 2);
+  if (bitsget(1, numeral) && textleng(numeral) >= keepleast / 4) {
+    // Positive and long: "00" and the digits of the numeral over 4, kept
+    // for the sums fracmeld makes. A power of two, as the powers of a
+    // single digit are, is made in the decimal engine directly.
+    Limbs m = limbshr(limbtext(numeral), 2);
+    if (!m.empty()) {
+      int64_t words = 0;
+      bool single = true;
+      for (uint64_t w : m)
+        if (w) single = single && ++words == 1 && (w & (w - 1)) == 0;
+      DecLimbs digits = single ? tenstwos(static_cast<uint64_t>(limbbits(m) - 1)) : tensfrom(m);
+      Node out = digitsnode(digits);
+      keepnew(out.rec, atomsizerec(out.rec), static_cast<Frac&&>(back), static_cast<DecLimbs&&>(digits));
+      return out;
+    }
+  }
   Node out = atomfrom(bitstext(numeral));
-  int64_t n = atomsizerec(out.rec);
-  // What reading the atom back would give: the numeral's bytes halved.
-  if (n >= keepleast && n <= keepmost) keepnew(out.rec, n, bitsdivsmall(numeral, 2));
+  keepnew(out.rec, atomsizerec(out.rec), static_cast<Frac&&>(back), DecLimbs());
   return out;
 }
 
 bool frackept(const NodeRec* r, Frac& f) {
-  if (!atomtest(r)) return false;
-  int64_t n = atomsizerec(r);
-  if (n < keepleast || n > keepmost) return false;
-  const unsigned char* p = atombyts(r);
-  std::array<Kept, keptcount>& k = kept();
-  for (size_t i = 0; i < keptcount; ++i) {
-    if (k[i].rec != r || static_cast<int64_t>(k[i].text.size()) != n || std::memcmp(k[i].text.data(), p, static_cast<size_t>(n)) != 0)
-      continue;
-    std::rotate(k.begin(), k.begin() + static_cast<std::ptrdiff_t>(i), k.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    f = k[0].frac;
-    return true;
-  }
-  return false;
+  const Kept* k = keptfind(r);
+  if (!k) return false;
+  f = k->frac;
+  return true;
+}
+
+bool fracmeld(const Node& x, const Node& y, Node& out) {
+  const Kept* k = keptfind(x.rec);
+  if (!k || k->digits.empty()) return false;
+  Frac a = k->frac;
+  DecLimbs da = k->digits;
+  k = keptfind(y.rec);
+  if (!k || k->digits.empty()) return false;
+  const Frac& b = k->frac;
+  // Both positive (they have digits). No position but the sign in common:
+  // the sum has no carry, its Frac is the two joined.
+  int64_t na = textleng(a), nb = textleng(b);
+  const unsigned char *pa = textdata(a), *pb = textdata(b);
+  int64_t both = std::min(na, nb);
+  if ((pa[0] & pb[0]) != 1) return false;
+  Text sum = textsize(std::max(na, nb));
+  unsigned char* ps = textwrit(sum);
+  unsigned char common = 0;
+  haltblocks(both, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; ++i) {
+      common |= pa[i] & pb[i];
+      ps[i] = pa[i] | pb[i];
+    }
+  });
+  if (common != 1) return false;
+  haltcopy(ps + both, (na > nb ? pa : pb) + both, static_cast<size_t>(std::max(na, nb) - both));
+  sumline(true, true);
+  // The numeral over 4 of a join of positions is the sum of those of its
+  // parts, the doubled sign digit aside.
+  DecLimbs digits = tensadds(da, k->digits);
+  out = digitsnode(digits);
+  keepnew(out.rec, atomsizerec(out.rec), static_cast<Frac&&>(sum), static_cast<DecLimbs&&>(digits));
+  return true;
 }

@@ -61,3 +61,10 @@ Node fracnode(const Frac& f);
 // When fracnode wrote the atom r lately and r still holds the bytes it
 // wrote: the Frac reading r gives (numbfrac), in f, and true.
 bool frackept(const NodeRec* r, Frac& f);
+// x + y for two long positive fraction atoms that fracnode or fracmeld wrote
+// lately, kept with their decimal digits, whose digits have no power of two
+// in common: no digit carries, so the sum's decimal digits are the sum of
+// theirs, and no number is converted. Writes the signed sum's bug-log line
+// as jjaa does and the sum into out; false, with nothing written, when that
+// does not apply, and the caller takes the general way.
+bool fracmeld(const Node& x, const Node& y, Node& out);

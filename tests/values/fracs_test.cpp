@@ -360,6 +360,71 @@ TEST(Fracs, KeptAtomsReadAsTheirBytes) {
   }
 }
 
+// A positive Frac of digits at random among the exponents from low to
+// low + span that the mask allows.
+Frac spreadfrac(std::mt19937_64& rng, int64_t low, int64_t span, uint64_t mask) {
+  Frac f = fracpluszero();
+  for (int64_t e = low; e < low + span; ++e)
+    if ((mask >> ((e - low) % 64) & 1) && rng() % 3) bitsset(e >= 0 ? 2 * e + 1 : -2 * e, 1, f);
+  return f;
+}
+
+TEST(Fracs, MeldedSumsAgreeWithTheGeneralWay) {
+  // fracmeld against jjaa and fracnode: the same atom, the same Frac read
+  // back, the same bug-log line, for positive atoms with digits apart or in
+  // common, long and short, and operands it must leave to the general way
+  // (negative ones, zero, and atoms no sum or fracnode wrote).
+  std::mt19937_64 rng(41);
+  struct Shape {
+    const char* name;
+    uint64_t maska, maskb;  // which exponents each may take, by e mod 64
+    bool negative;
+  };
+  const Shape shapes[] = {
+      {"apart, interleaved", 0x5555555555555555ull, 0xAAAAAAAAAAAAAAAAull, false},
+      {"apart, blocks", 0x00000000FFFFFFFFull, 0xFFFFFFFF00000000ull, false},
+      {"in common", ~0ull, ~0ull, false},
+      {"apart, one negative", 0x5555555555555555ull, 0xAAAAAAAAAAAAAAAAull, true},
+  };
+  BugFile log;
+  for (const Shape& shape : shapes) {
+    for (int round = 0; round < 60; ++round) {
+      int64_t span = 1 + static_cast<int64_t>(rng() % (round < 30 ? 9000 : 300));
+      int64_t low = static_cast<int64_t>(rng() % 2000) - 1500;
+      Frac a = spreadfrac(rng, low, span, shape.maska), b = spreadfrac(rng, low, span, shape.maskb);
+      if (round % 7 == 0) b = fracpluszero();
+      if (shape.negative) b = fracsign(false, b);
+      Node x = fracnode(a), y = fracnode(b);
+      // Operands as fracnode wrote them, and as atoms of the same bytes.
+      for (bool written : {true, false}) {
+        Node u = written ? x : atomfrom(atomtext(x)), v = written ? y : atomfrom(atomtext(y));
+        BugRun general = buglines([&] { return payload(fracnode(jjaa(numbfrac(atomfrom(atomtext(u))), numbfrac(atomfrom(atomtext(v)))))); });
+        Node sum = nodenone();
+        BugRun melded = buglines([&] { return fracmeld(u, v, sum) ? payload(sum) : std::string("-"); });
+        if (melded.answer == "-") {
+          EXPECT_EQ(melded.lines, "") << shape.name;
+          continue;
+        }
+        ASSERT_EQ(melded.answer, general.answer) << shape.name << " " << round;
+        ASSERT_EQ(melded.lines, general.lines) << shape.name;
+        ASSERT_TRUE(textsame(numbfrac(sum), numbfrac(atomfrom(atomtext(sum))))) << shape.name;
+        // A melded sum is an operand of the next one.
+        Frac c = spreadfrac(rng, low - 64, 64, ~0ull);
+        Node w = fracnode(c);
+        Node next = nodenone();
+        if (fracmeld(sum, w, next)) {
+          ASSERT_EQ(payload(next), payload(fracnode(jjaa(numbfrac(atomfrom(atomtext(sum))), c))));
+        }
+      }
+    }
+  }
+  // Apart and long enough to be kept, the first shapes meld.
+  Frac a = spreadfrac(rng, -4000, 3000, 0x5555555555555555ull), b = spreadfrac(rng, -4000, 3000, 0xAAAAAAAAAAAAAAAAull);
+  Node sum = nodenone();
+  EXPECT_TRUE(fracmeld(fracnode(a), fracnode(b), sum));
+  EXPECT_FALSE(fracmeld(fracnode(a), fracnode(a), sum));
+}
+
 TEST(Fracs, LargeQuotientsFinish) {
   // 2^100 cent 1.5, and 2^20000 + 1 cent 3: quotients far too large to
   // reach by repeated subtraction.

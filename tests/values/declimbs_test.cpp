@@ -1,0 +1,34 @@
+// The decimal engine's powers of two against GMP.
+#include "values/declimbs.h"
+
+#include <gtest/gtest.h>
+
+#include <gmp.h>
+
+#include <string>
+
+#include "tests/support/textstr.h"
+
+namespace {
+
+std::string twotext(uint64_t e) {
+  mpz_t z;
+  mpz_init(z);
+  mpz_setbit(z, e);
+  char* s = mpz_get_str(nullptr, 10, z);
+  std::string out(s);
+  void (*release)(void*, size_t);
+  mp_get_memory_functions(nullptr, nullptr, &release);
+  release(s, out.size() + 1);
+  mpz_clear(z);
+  return out;
+}
+
+TEST(DecLimbs, PowersOfTwoFromTheLastOrAnew) {
+  // Rising steps of 1, of 63 (the most one limb takes) and of 64 (one more,
+  // made anew), falling ones, a repeat, and long jumps both ways.
+  const uint64_t exponents[] = {0, 1, 2, 65, 128, 127, 127, 190, 254, 5000, 5063, 5127, 64, 0, 40000, 40001, 3};
+  for (uint64_t e : exponents) ASSERT_EQ(str(tenstext(tenstwos(e), false)), twotext(e)) << e;
+}
+
+}  // namespace
