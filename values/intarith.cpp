@@ -22,52 +22,66 @@ namespace {
 // operand of the next, and comparing its bytes with those kept costs far
 // less than reading them again. The bytes are compared in full, so an atom
 // that a program wrote into, or a new atom at a released one's address, is
-// never taken for what it is not. A few entries, the last used first, each
-// of a bounded size.
+// never taken for what it is not. A few entries, each of a bounded size;
+// the one used longest ago goes. Entries stay in their places until one is
+// replaced, so an operand reads its kept magnitude where it lies.
 struct Kept {
   const NodeRec* rec = nullptr;
+  uint64_t used = 0;  // the tick of its last use
   std::vector<unsigned char> text;
   DecLimbs magn;
 };
 constexpr size_t keptcount = 4;
 constexpr int64_t keepleast = 512, keepmost = int64_t{1} << 20;  // bytes
 
-std::array<Kept, keptcount>& kept() {
-  static std::array<Kept, keptcount> entries;
-  return entries;
+struct KeptSet {
+  std::array<Kept, keptcount> entries;
+  uint64_t tick = 0;
+};
+
+KeptSet& kept() {
+  static KeptSet set;
+  return set;
 }
 
-// The entry holding the bytes p[0, n) of the atom r, moved to the front;
-// null when there is none.
+// The entry holding the bytes p[0, n) of the atom r; null when there is
+// none.
 const Kept* keptfind(const NodeRec* r, const unsigned char* p, int64_t n) {
-  std::array<Kept, keptcount>& k = kept();
-  for (size_t i = 0; i < keptcount; ++i) {
-    if (k[i].rec != r || static_cast<int64_t>(k[i].text.size()) != n || std::memcmp(k[i].text.data(), p, static_cast<size_t>(n)) != 0)
+  KeptSet& k = kept();
+  for (Kept& e : k.entries) {
+    if (e.rec != r || static_cast<int64_t>(e.text.size()) != n || std::memcmp(e.text.data(), p, static_cast<size_t>(n)) != 0)
       continue;
-    std::rotate(k.begin(), k.begin() + static_cast<std::ptrdiff_t>(i), k.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    return &k[0];
+    e.used = ++k.tick;
+    return &e;
   }
   return nullptr;
 }
 
-// Keeps the magnitude of the atom r just written, in front; the least
-// recently used entry goes.
+// Keeps the magnitude of the atom r just written, in place of the entry
+// used longest ago.
 void keepnew(const NodeRec* r, int64_t n, DecLimbs magn) {
   if (n < keepleast || n > keepmost) return;
-  std::array<Kept, keptcount>& k = kept();
-  std::rotate(k.begin(), k.end() - 1, k.end());
+  KeptSet& k = kept();
+  Kept* old = &k.entries[0];
+  for (Kept& e : k.entries)
+    if (e.used < old->used) old = &e;
   const unsigned char* p = atombyts(r);
-  k[0].rec = r;
-  k[0].text.assign(p, p + n);
-  k[0].magn = static_cast<DecLimbs&&>(magn);
+  old->rec = r;
+  old->used = ++k.tick;
+  old->text.assign(p, p + n);
+  old->magn = static_cast<DecLimbs&&>(magn);
 }
 
 // The magnitude and sign of an operand. A decimal atom is read in place and
 // every byte is tested on the way, so a byte that is not a digit makes the
 // operand no number (false), as does a numeral list that is no numeral
 // throughout. The atom "K" counts as zero.
-bool operand(const Node& x, DecLimbs& magn, bool& nega) {
+//
+// The magnitude is read into own, and magn points at it, or at the kept one
+// when the atom is kept: that one stays put until the next result is kept.
+bool operand(const Node& x, DecLimbs& own, const DecLimbs*& magn, bool& nega) {
   hintmust(x);
+  magn = &own;
   Text listtext;
   const unsigned char* p;
   int64_t n;
@@ -75,13 +89,13 @@ bool operand(const Node& x, DecLimbs& magn, bool& nega) {
     p = atombyts(x.rec);
     n = atomsizerec(x.rec);
     if (p[0] == 'K') {
-      magn.clear();
+      own.clear();
       nega = false;
       return true;
     }
     if (n >= keepleast) {
       if (const Kept* k = keptfind(x.rec, p, n)) {
-        magn = k->magn;
+        magn = &k->magn;
         nega = p[0] == '0';
         return true;
       }
@@ -95,7 +109,15 @@ bool operand(const Node& x, DecLimbs& magn, bool& nega) {
   nega = n > 1 && p[0] == '0';
   int64_t i = 0;
   while (i < n && p[i] == '0') ++i;
-  return tensscan(p + i, n - i, magn) || !atomtest(x.rec);
+  return tensscan(p + i, n - i, own) || !atomtest(x.rec);
+}
+
+// The same into magn, a copy when it is kept.
+bool operand(const Node& x, DecLimbs& magn, bool& nega) {
+  const DecLimbs* read;
+  if (!operand(x, magn, read, nega)) return false;
+  if (read != &magn) magn = *read;
+  return true;
 }
 
 
@@ -111,7 +133,7 @@ DecLimbs quotient(bool down, const DecLimbs& a, const DecLimbs& b) {
 Node tensnode(DecLimbs a, bool nega) {
   int64_t n = tenssize(a, nega);
   // Held before it is written: the writing may give up at the stop flag.
-  Node out = nodehold(atomraw(static_cast<size_t>(n)));
+  Node out = nodehold(atomspace(static_cast<size_t>(n)));
   NodeRec* r = out.rec;
   tensfill(atombyts(r), a, nega);
   if (n < nodelenglimit) nodesetleng(r, static_cast<uint64_t>(n));
@@ -133,26 +155,29 @@ Node wrong() { return atomcstr("Z"); }
 Node plushint(Node x, Node y) {
   int64_t a, b;
   if (hintword(x.rec, a) && hintword(y.rec, b)) return longnumb(a + b);
-  DecLimbs ma, mb;
+  DecLimbs owna, ownb;
+  const DecLimbs *ma, *mb;
   bool na, nb;
-  if (!operand(x, ma, na) || !operand(y, mb, nb)) return wrong();
-  return signedsum(ma, na, mb, nb);
+  if (!operand(x, owna, ma, na) || !operand(y, ownb, mb, nb)) return wrong();
+  return signedsum(*ma, na, *mb, nb);
 }
 
 Node dashhint(Node x, Node y) {
   int64_t a, b;
   if (hintword(x.rec, a) && hintword(y.rec, b)) return longnumb(a - b);
-  DecLimbs ma, mb;
+  DecLimbs owna, ownb;
+  const DecLimbs *ma, *mb;
   bool na, nb;
-  if (!operand(x, ma, na) || !operand(y, mb, nb)) return wrong();
-  return signedsum(ma, na, mb, !nb);
+  if (!operand(x, owna, ma, na) || !operand(y, ownb, mb, nb)) return wrong();
+  return signedsum(*ma, na, *mb, !nb);
 }
 
 Node multhint(Node x, Node y) {
-  DecLimbs ma, mb;
+  DecLimbs owna, ownb;
+  const DecLimbs *ma, *mb;
   bool na, nb;
-  if (!operand(x, ma, na) || !operand(y, mb, nb)) return wrong();
-  return tensnode(tensmult(ma, mb), na != nb);
+  if (!operand(x, owna, ma, na) || !operand(y, ownb, mb, nb)) return wrong();
+  return tensnode(tensmult(*ma, *mb), na != nb);
 }
 
 Node overhint(Node x, Node y) {

@@ -148,6 +148,16 @@ NodeRec* atomraw(size_t n) {
   return r;
 }
 
+NodeRec* atomspace(size_t n) {
+  if (n < recwide - sizeof(NodeRec)) return atomraw(n);
+  MUST(n < SIZE_MAX - sizeof(NodeRec));
+  NodeRec* r = static_cast<NodeRec*>(recbig(sizeof(NodeRec) + n + 1));
+  r->head = nodeatombit;
+  atombyts(r)[n] = 0;
+  if (n >= static_cast<size_t>(nodelenglimit)) longsizes()[r] = static_cast<int64_t>(n);
+  return r;
+}
+
 NodeRec* atommake(const char* s) {
   size_t n = std::strlen(s);
   NodeRec* r = atomraw(n);
@@ -187,7 +197,7 @@ Node atomfrom(Text t) {
   // Held before it is filled: a long copy looks at the stop flag
   // (foundation/halting.h) and may give up.
   size_t n = static_cast<size_t>(textleng(t));
-  Node out = nodehold(atomraw(n));
+  Node out = nodehold(atomspace(n));
   haltcopy(atombyts(out.rec), textdata(t), n);
   atomsetleng(out.rec, n);
   return out;

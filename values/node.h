@@ -156,6 +156,9 @@ NodeRec* atomtake(Text t);
 // A bare atom record with an n-byte payload (zeroed) and its final 0 byte,
 // header only the atom flag: for builders that set the payload themselves.
 NodeRec* atomraw(size_t n);
+// The same with the payload left unset, for builders that write every byte
+// of it: a long one is not cleared first only to be overwritten.
+NodeRec* atomspace(size_t n);
 Node atomvoid();
 Node atomcstr(const char* s);
 // The atom of the one byte c: the truth atoms and the like, on hot paths.

@@ -240,6 +240,47 @@ TEST(IntArith, AResultWrittenIntoIsReadAsItsNewBytes) {
   }
 }
 
+TEST(IntArith, KeptOperandsChainedAgreeWithGmp) {
+  // Long results feed later sums, differences and products, from a pool
+  // larger than the drivers keep, so that operands read where they are kept
+  // meet results that replace kept entries (both operands one value too).
+  std::mt19937_64 rng(23);
+  std::vector<Node> pool;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 6; ++i) {
+    std::string t = (i % 2 ? "0" : "") + randmagn(rng, 600 + rng() % 900);
+    pool.push_back(multhint(atom(t), atom("1")));
+    texts.push_back(t);
+  }
+  Mpz r;
+  for (int round = 0; round < 400; ++round) {
+    size_t i = rng() % pool.size(), j = rng() % pool.size(), k = rng() % pool.size();
+    Mpz a(texts[i]), b(texts[j]);
+    unsigned long factor = 2 + rng() % 1000;
+    Node got = nodenone();
+    switch (rng() % 3) {
+      case 0:
+        got = plushint(pool[i], pool[j]);
+        mpz_add(r.v, a.v, b.v);
+        break;
+      case 1:
+        got = dashhint(pool[i], pool[j]);
+        mpz_sub(r.v, a.v, b.v);
+        break;
+      default:
+        got = multhint(pool[i], atom(std::to_string(factor)));
+        mpz_mul_ui(r.v, a.v, factor);
+        break;
+    }
+    std::string g = payload(got);
+    ASSERT_EQ(g, deci(r.v)) << round;
+    // Results stay long enough to be kept and short enough to stay quick.
+    if (g.size() < 600 || g.size() > 4000) continue;
+    pool[k] = got;
+    texts[k] = g;
+  }
+}
+
 TEST(IntArith, Negation) {
   EXPECT_EQ(payload(hintnega(atom("5"))), "05");
   EXPECT_EQ(payload(hintnega(atom("05"))), "5");
