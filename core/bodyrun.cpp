@@ -178,6 +178,14 @@ inline bool pushdone(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* r) {
   return true;
 }
 
+// Whether v, done, is a list cell ("J" x y).
+inline bool cellis(NodeRec* v) {
+  infonow(v);
+  if (atomtest(v) || !machdone(v) || infodata(v)) return false;
+  const NodeRec* f = leftrec(v);
+  return !atomtest(f) && atomis(leftrec(f), "J");
+}
+
 // Runs the activation from the instruction at.
 void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
   BodyCode* c = a.c;
@@ -334,6 +342,57 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         noderaise(op.a);
         handover(k, e, a, at, appl(op.a, a.st + a.sp, n));
         return;
+      }
+      case OpKind::list: {
+        NodeRec* v = a.env[op.slot];
+        if (atomis(v, "K")) {
+          // ("L" "K" t f): (K K (K (K H))) is "K", which takes t.
+          rulecountadd(3);
+          ++at;
+          break;
+        }
+        if (cellis(v)) {
+          // ("L" (J x y) t f): "J", "V", "K" twice give "H", which takes f
+          // through "I".
+          rulecountadd(7);
+          at = op.next;
+          break;
+        }
+        handover(k, e, a, at, substop(a, op));
+        return;
+      }
+      case OpKind::pick: {
+        NodeRec* v = a.env[op.slot];
+        if (cellis(v)) {
+          // (J x y c) is (V x y), which gives its "K" x or its "H" y (and
+          // "I" y).
+          NodeRec* part = op.second ? rghtrec(v) : rghtrec(leftrec(v));
+          noderaise(part);
+          a.st[a.sp++] = part;
+          rulecountadd(op.second ? 4 : 3);
+          at = op.next;
+          break;
+        }
+        ++at;
+        break;
+      }
+      case OpKind::lazy:
+        if (op.tail && k.top != k.low && argstest(k.top[-1])) {
+          // A cell in the body's place with an argument waiting: the
+          // machine applies it, its parts as they stand.
+          handover(k, e, a, at, substop(a, op));
+          return;
+        }
+        ++at;
+        break;
+      case OpKind::cons: {
+        a.sp -= 2;
+        noderaise(op.a);
+        NodeRec* r = appl(op.a, a.st + a.sp, 2);
+        infonow(r);
+        a.st[a.sp++] = r;
+        ++at;
+        break;
       }
       case OpKind::end:
         MUST(a.sp == 1);
