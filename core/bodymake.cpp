@@ -212,7 +212,7 @@ struct CodeMaker {
   void value(NodeRec* t, int deep);
   void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep);
   void namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep);
-  void listcode(NodeRec* t, int slot, NodeRec* then, NodeRec* other, int deep);
+  void listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec* other, int deep);
   void conscode(NodeRec* t, NodeRec* h, const std::vector<NodeRec*>& args, int deep);
   void atomargs(NodeRec* h, const std::vector<NodeRec*>& args, size_t count, size_t n, int deep);
   void callcode(NodeRec* h, const BuiltinEntry* entry, const std::vector<NodeRec*>& args, size_t n, uint16_t made,
@@ -365,10 +365,20 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
       return;
     }
     if (made == 0 && def && !infodata(h)) {
-      int tested;
-      if (args.size() == 3 && atomis(h, "L") && letterof(c, args[0], tested) && lists()) {
-        listcode(t, tested, args[1], args[2], deep);
-        return;
+      if (args.size() == 3 && atomis(h, "L") && lists()) {
+        // The list a letter holds, or a part of the cell it holds.
+        int tested;
+        NodeRec* v = args[0];
+        std::vector<NodeRec*> parts;
+        spineof(v, parts);
+        if (parts.empty() && letterof(c, v, tested)) {
+          listcode(t, tested, 0, args[1], args[2], deep);
+          return;
+        }
+        if (parts.size() == 2 && letterof(c, v, tested) && (atomis(parts[1], "K") || atomis(parts[1], "H"))) {
+          listcode(t, tested, atomis(parts[1], "H") ? 2 : 1, args[1], args[2], deep);
+          return;
+        }
       }
       if (args.size() == 2 && atomis(h, "J") && lists()) {
         conscode(t, h, args, deep);
@@ -466,12 +476,14 @@ void CodeMaker::namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>&
 }
 
 // Code that pushes the value of t = ("L" v then other), v the letter in
-// slot: the branch the list v chooses.
-void CodeMaker::listcode(NodeRec* t, int slot, NodeRec* then, NodeRec* other, int deep) {
+// slot, or (part 1, 2) its value's first or second part: the branch the
+// list v chooses.
+void CodeMaker::listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec* other, int deep) {
   uint16_t at = here();
   {
     CodeOp& op = emit(OpKind::list);
     op.slot = static_cast<uint8_t>(slot);
+    op.argc = static_cast<uint8_t>(part);
     op.a = t;
     handover(op);
     plan(op);

@@ -39,8 +39,10 @@ enum class OpKind : uint8_t {
   // The list cells ("J" x y, the empty list "K") taken apart as the
   // prelude's definitions of "L", "J", "V", "K", "H" and "I" would, where
   // the maker found them so:
-  list,    // ("L" v t f), v the letter in slot: "K" goes on, a cell goes to
-           // next; anything else: hand over a, the letters substituted
+  list,    // ("L" v t f), v the letter in slot (argc 0) or the first (1)
+           // or second (2) part of the cell it holds: "K" goes on, a cell
+           // goes to next; anything else: hand over a, the letters
+           // substituted
   pick,    // (v c "K") or (v c "H"), v the letter in slot: a cell's first
            // (second) part is pushed and it goes to next; else it goes on
   lazy,    // ahead of a cell's making: where the machine would take the
@@ -53,7 +55,7 @@ enum class OpKind : uint8_t {
 // null; a and b borrow nodes of the body, which the code's body keeps.
 struct CodeOp {
   OpKind kind;
-  uint8_t argc = 0;     // call, check, apply, name: the arguments
+  uint8_t argc = 0;     // call, check, apply, name: the arguments; list: the part
   uint8_t slot = 0;     // letter, check: the letter's value slot; name: 1 for this body
   uint8_t base = 0;     // a hand-over: the values on the stack while it waits
   uint16_t made = 0;    // the contractions it stands for
