@@ -412,6 +412,10 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         break;
       case OpKind::cons: {
         a.sp -= 2;
+        // The parts' information first, which a number just made lacks:
+        // the cell's own is then known from them at once.
+        infonow(a.st[a.sp]);
+        infonow(a.st[a.sp + 1]);
         noderaise(op.a);
         NodeRec* r = appl(op.a, a.st + a.sp, 2);
         infonow(r);
