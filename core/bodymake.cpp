@@ -167,6 +167,9 @@ struct CodeMaker {
   bool fine = true;
   int truthy = -1;  // whether truths() holds, asked once
   int listy = -1;   // whether listforms() and truths() hold, asked once
+  // Whether the next value() is the body's own value: its value is the
+  // activation's end, with nothing of the activation waiting on it.
+  bool tailnext = true;
 
   bool lists() {
     if (listy < 0) {
@@ -210,10 +213,10 @@ struct CodeMaker {
   }
 
   void value(NodeRec* t, int deep);
-  void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep);
+  void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep, bool tail);
   void namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep);
-  void listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec* other, int deep);
-  void conscode(NodeRec* t, NodeRec* h, const std::vector<NodeRec*>& args, int deep);
+  void listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec* other, int deep, bool tail);
+  void conscode(NodeRec* t, NodeRec* h, const std::vector<NodeRec*>& args, int deep, bool tail);
   void atomargs(NodeRec* h, const std::vector<NodeRec*>& args, size_t count, size_t n, int deep);
   void callcode(NodeRec* h, const BuiltinEntry* entry, const std::vector<NodeRec*>& args, size_t n, uint16_t made,
                 int deep);
@@ -221,6 +224,8 @@ struct CodeMaker {
 
 // Code that pushes the value of t.
 void CodeMaker::value(NodeRec* t, int deep) {
+  bool tail = tailnext;
+  tailnext = false;
   if (!fine) return;
   if (deep > deepmost) {
     fine = false;
@@ -255,13 +260,13 @@ void CodeMaker::value(NodeRec* t, int deep) {
   std::vector<NodeRec*> args;
   NodeRec* h = t;
   spineof(h, args);
-  apply(t, h, args, 0, deep);
+  apply(t, h, args, 0, deep, tail);
 }
 
 // Code that pushes the value of t = (h args...), its head followed through
 // the constants and identities the machine would contract first (made
 // contractions so far).
-void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep) {
+void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep, bool tail) {
   for (int turns = 0;; ++turns) {
     int slot;
     if (turns > 16 || !atomtest(h)) {
@@ -352,11 +357,13 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
         op.b = args[n + 1];
         handover(op);
       }
+      tailnext = tail;
       value(args[n], deep + 1);
       uint16_t skip = here();
       emit(OpKind::jump);
       --sp;
       if (fine) c.ops[at].next = here();
+      tailnext = tail;
       value(args[n + 1], deep + 1);
       if (fine) {
         c.ops[skip].next = here();
@@ -372,16 +379,16 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
         std::vector<NodeRec*> parts;
         spineof(v, parts);
         if (parts.empty() && letterof(c, v, tested)) {
-          listcode(t, tested, 0, args[1], args[2], deep);
+          listcode(t, tested, 0, args[1], args[2], deep, tail);
           return;
         }
         if (parts.size() == 2 && letterof(c, v, tested) && (atomis(parts[1], "K") || atomis(parts[1], "H"))) {
-          listcode(t, tested, atomis(parts[1], "H") ? 2 : 1, args[1], args[2], deep);
+          listcode(t, tested, atomis(parts[1], "H") ? 2 : 1, args[1], args[2], deep, tail);
           return;
         }
       }
       if (args.size() == 2 && atomis(h, "J") && lists()) {
-        conscode(t, h, args, deep);
+        conscode(t, h, args, deep, tail);
         return;
       }
     }
@@ -478,7 +485,7 @@ void CodeMaker::namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>&
 // Code that pushes the value of t = ("L" v then other), v the letter in
 // slot, or (part 1, 2) its value's first or second part: the branch the
 // list v chooses.
-void CodeMaker::listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec* other, int deep) {
+void CodeMaker::listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec* other, int deep, bool tail) {
   uint16_t at = here();
   {
     CodeOp& op = emit(OpKind::list);
@@ -488,11 +495,13 @@ void CodeMaker::listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec*
     handover(op);
     plan(op);
   }
+  tailnext = tail;
   value(then, deep + 1);
   uint16_t skip = here();
   emit(OpKind::jump);
   --sp;
   if (fine) c.ops[at].next = here();
+  tailnext = tail;
   value(other, deep + 1);
   if (fine) {
     c.ops[skip].next = here();
@@ -502,14 +511,26 @@ void CodeMaker::listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec*
 
 // Code that pushes the value of t = ("J" x y), a cell, its head h: x then
 // y evaluated, as the machine evaluates the parts of a cell that waits for
-// no argument.
-void CodeMaker::conscode(NodeRec* t, NodeRec* h, const std::vector<NodeRec*>& args, int deep) {
+// no argument. Where the cell is the body's value (tail), the machine's
+// own frame of (J x) takes y's value, as the machine's would, and the
+// activation goes on with y as its tail: a recursion that builds a list
+// leaves one frame a cell, not an activation.
+void CodeMaker::conscode(NodeRec* t, NodeRec* h, const std::vector<NodeRec*>& args, int deep, bool tail) {
   uint16_t at = here();
   {
     CodeOp& op = emit(OpKind::lazy);
     op.a = t;
     handover(op);
     plan(op);
+  }
+  if (tail) {
+    atomargs(h, args, 1, 2, deep);
+    --sp;
+    emit(OpKind::frame).a = h;
+    tailnext = true;
+    value(args[1], deep + 1);
+    if (fine) c.ops[at].back = here();
+    return;
   }
   atomargs(h, args, 2, 2, deep);
   sp -= 2;
@@ -554,7 +575,7 @@ CodeOwner codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const u
     // machine's frames do not grow there, so the activation's do not.
     for (CodeOp& op : c->ops) {
       if (op.kind == OpKind::value || op.kind == OpKind::letter || op.kind == OpKind::jump ||
-          op.kind == OpKind::end || op.kind == OpKind::pick || op.kind == OpKind::cons)
+          op.kind == OpKind::end || op.kind == OpKind::pick || op.kind == OpKind::cons || op.kind == OpKind::frame)
         continue;
       uint16_t to = op.back;
       while (c->ops[to].kind == OpKind::jump) to = c->ops[to].next;
@@ -568,7 +589,7 @@ CodeOwner codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const u
   bool gains = false;
   for (const CodeOp& op : c->ops)
     gains = gains || op.kind == OpKind::call || op.kind == OpKind::branch || op.kind == OpKind::name ||
-            op.kind == OpKind::list || op.kind == OpKind::pick || op.kind == OpKind::cons;
+            op.kind == OpKind::list || op.kind == OpKind::pick || op.kind == OpKind::cons || op.kind == OpKind::frame;
   if (!m.fine || m.sp != 1 || !gains) return CodeOwner();
   return made;
 }

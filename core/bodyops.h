@@ -49,6 +49,8 @@ enum class OpKind : uint8_t {
            // cell "J" x as a function of the argument waiting (a tail, an
            // argument frame innermost), hand over a, the letters substituted
   cons,    // push the cell ("J" x y) of the two values on top
+  frame,   // the body's value is the cell (a x) of the value on top, x, and
+           // what follows: push the machine's frame of (a x) instead
 };
 
 // One instruction. The fields an operation does not name above are 0 or

@@ -423,6 +423,22 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         ++at;
         break;
       }
+      case OpKind::frame: {
+        NodeRec* x = a.st[--a.sp];
+        if (!framesroom(k, 1)) {
+          // The store is spent: the machine's end, as at its next step.
+          e = x;
+          actend(a);
+          memoryend(k, e);
+          return;
+        }
+        noderaise(op.a);
+        NodeRec* f = pairnew(op.a, x);
+        infoknown(f);
+        framepush(k, f);
+        ++at;
+        break;
+      }
       case OpKind::end:
         MUST(a.sp == 1);
         e = a.st[0];

@@ -275,6 +275,9 @@ TEST_F(BodyCodes, ATailCallLeavesNothingWaiting) {
   EXPECT_FALSE(recspent());
   // Where the calls do wait, the frames grow until the store is spent.
   EXPECT_EQ(evaldump(termread("Y (r\\n\\plus 1 (r (plus n 1))) 0")), termdump(faultnode(faultmemory())));
+  // So do the frames of the cells an endless list leaves.
+  EXPECT_EQ(evaldump(termread("Y (r\\n\\J n (r (plus n 1))) 0")), termdump(faultnode(faultmemory())));
+  EXPECT_EQ(evaldump(termread("from 0")), termdump(faultnode(faultmemory())));
   recbudgetset(0);
 }
 
