@@ -71,6 +71,58 @@ bool truths() {
   return fine;
 }
 
+// Whether t is the one-byte atom of the letter x.
+bool letteris(const NodeRec* t, unsigned char x) { return atomtest(t) && atombyts(t)[0] == x && atombyts(t)[1] == 0; }
+
+// The body of v below count binders of distinct letters, put in xs; or
+// null.
+const NodeRec* binders(const NodeRec* v, int count, unsigned char* xs) {
+  for (int i = 0; i < count; ++i) {
+    if (!v || !lambdaof(v, xs[i], v) || !letterbyte(xs[i])) return nullptr;
+    for (int j = 0; j < i; ++j)
+      if (xs[j] == xs[i]) return nullptr;
+  }
+  return v;
+}
+
+// The application (f x) of t, or false.
+bool pairof(const NodeRec* t, const NodeRec*& f, const NodeRec*& x) {
+  if (atomtest(t) || formrec(t) != 'o') return false;
+  f = leftrec(t);
+  x = rghtrec(t);
+  return true;
+}
+
+// Whether the names of the list cells mean what the prelude makes them:
+// "J" x y a cell, (J x y c) = (V x y), (V x y c) = (c x y), the empty list
+// "K", (L l) = (l K (K (K H))); with truths(), (K x y) = x and (H x y) = y
+// through "I". The counts of the list operations are those of these
+// definitions.
+bool listforms() {
+  NodeRec* names[3] = {atommake("J"), atommake("V"), atommake("L")};
+  for (NodeRec* n : names) noderaise(n);
+  const NodeRec* jv = defof(names[0]);
+  const NodeRec* vv = defof(names[1]);
+  const NodeRec* lv = defof(names[2]);
+  for (NodeRec* n : names) nodefree(n);
+  unsigned char x[3];
+  const NodeRec *f, *g, *y, *z, *w;
+  // J: \a\b\c\ V a b
+  const NodeRec* b = binders(jv, 3, x);
+  if (!b || !pairof(b, f, y) || !letteris(y, x[1]) || !pairof(f, g, z) || !atomis(g, "V") || !letteris(z, x[0]))
+    return false;
+  // V: \a\b\c\ c a b
+  b = binders(vv, 3, x);
+  if (!b || !pairof(b, f, y) || !letteris(y, x[1]) || !pairof(f, g, z) || !letteris(g, x[2]) ||
+      !letteris(z, x[0]))
+    return false;
+  // L: \a\ a K (K (K H))
+  b = binders(lv, 1, x);
+  if (!b || !pairof(b, f, y) || !pairof(f, g, z) || !letteris(g, x[0]) || !atomis(z, "K")) return false;
+  if (!pairof(y, g, z) || !atomis(g, "K") || !pairof(z, w, f) || !atomis(w, "K") || !atomis(f, "H")) return false;
+  return true;
+}
+
 // The atom "Y" inside the definition of "Y", when that is the fixed point
 // (\ a) (\ b) a (Y a) b; else null.
 NodeRec* fixpoint() {
@@ -114,6 +166,18 @@ struct CodeMaker {
   int sp = 0;
   bool fine = true;
   int truthy = -1;  // whether truths() holds, asked once
+  int listy = -1;   // whether listforms() and truths() hold, asked once
+  // Whether the next value() is the body's own value: its value is the
+  // activation's end, with nothing of the activation waiting on it.
+  bool tailnext = true;
+
+  bool lists() {
+    if (listy < 0) {
+      if (truthy < 0) truthy = truths();
+      listy = truthy && listforms();
+    }
+    return listy;
+  }
 
   uint16_t here() const { return static_cast<uint16_t>(c.ops.size()); }
   CodeOp& emit(OpKind kind) {
@@ -149,8 +213,10 @@ struct CodeMaker {
   }
 
   void value(NodeRec* t, int deep);
-  void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep);
+  void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep, bool tail);
   void namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep);
+  void listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec* other, int deep, bool tail);
+  void conscode(NodeRec* t, NodeRec* h, const std::vector<NodeRec*>& args, int deep, bool tail);
   void atomargs(NodeRec* h, const std::vector<NodeRec*>& args, size_t count, size_t n, int deep);
   void callcode(NodeRec* h, const BuiltinEntry* entry, const std::vector<NodeRec*>& args, size_t n, uint16_t made,
                 int deep);
@@ -158,6 +224,8 @@ struct CodeMaker {
 
 // Code that pushes the value of t.
 void CodeMaker::value(NodeRec* t, int deep) {
+  bool tail = tailnext;
+  tailnext = false;
   if (!fine) return;
   if (deep > deepmost) {
     fine = false;
@@ -192,13 +260,13 @@ void CodeMaker::value(NodeRec* t, int deep) {
   std::vector<NodeRec*> args;
   NodeRec* h = t;
   spineof(h, args);
-  apply(t, h, args, 0, deep);
+  apply(t, h, args, 0, deep, tail);
 }
 
 // Code that pushes the value of t = (h args...), its head followed through
 // the constants and identities the machine would contract first (made
 // contractions so far).
-void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep) {
+void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep, bool tail) {
   for (int turns = 0;; ++turns) {
     int slot;
     if (turns > 16 || !atomtest(h)) {
@@ -221,6 +289,15 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
       // the value takes exactly these arguments, none of them as they
       // stand; handed over whole otherwise.
       size_t n = args.size();
+      // A cell's part, (v c "K") or (v c "H"): taken at once where v is a
+      // cell, c never evaluated ("J" takes it as it stands and drops it).
+      int pick = -1;
+      if (n == 2 && made == 0 && (atomis(args[1], "K") || atomis(args[1], "H")) && lists()) {
+        pick = here();
+        CodeOp& op = emit(OpKind::pick);
+        op.slot = static_cast<uint8_t>(slot);
+        op.second = atomis(args[1], "H");
+      }
       uint16_t check = here();
       {
         CodeOp& op = emit(OpKind::check);
@@ -247,6 +324,7 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
       op.back = here();
       push();
       if (fine) c.ops[check].back = here();
+      if (fine && pick >= 0) c.ops[static_cast<size_t>(pick)].next = here();
       return;
     }
     NodeMapNode* def;
@@ -279,17 +357,40 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
         op.b = args[n + 1];
         handover(op);
       }
+      tailnext = tail;
       value(args[n], deep + 1);
       uint16_t skip = here();
       emit(OpKind::jump);
       --sp;
       if (fine) c.ops[at].next = here();
+      tailnext = tail;
       value(args[n + 1], deep + 1);
       if (fine) {
         c.ops[skip].next = here();
         c.ops[at].back = here();
       }
       return;
+    }
+    if (made == 0 && def && !infodata(h)) {
+      if (args.size() == 3 && atomis(h, "L") && lists()) {
+        // The list a letter holds, or a part of the cell it holds.
+        int tested;
+        NodeRec* v = args[0];
+        std::vector<NodeRec*> parts;
+        spineof(v, parts);
+        if (parts.empty() && letterof(c, v, tested)) {
+          listcode(t, tested, 0, args[1], args[2], deep, tail);
+          return;
+        }
+        if (parts.size() == 2 && letterof(c, v, tested) && (atomis(parts[1], "K") || atomis(parts[1], "H"))) {
+          listcode(t, tested, atomis(parts[1], "H") ? 2 : 1, args[1], args[2], deep, tail);
+          return;
+        }
+      }
+      if (args.size() == 2 && atomis(h, "J") && lists()) {
+        conscode(t, h, args, deep, tail);
+        return;
+      }
     }
     if (def && !args.empty() && args.size() <= aritymost && !linearbyte(atombyts(h)[0]) && !infodata(h) &&
         classarity(h) == static_cast<int>(args.size())) {
@@ -381,6 +482,64 @@ void CodeMaker::namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>&
   if (fine) c.ops[first].made = static_cast<uint16_t>(c.ops[first].made + made);
 }
 
+// Code that pushes the value of t = ("L" v then other), v the letter in
+// slot, or (part 1, 2) its value's first or second part: the branch the
+// list v chooses.
+void CodeMaker::listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec* other, int deep, bool tail) {
+  uint16_t at = here();
+  {
+    CodeOp& op = emit(OpKind::list);
+    op.slot = static_cast<uint8_t>(slot);
+    op.argc = static_cast<uint8_t>(part);
+    op.a = t;
+    handover(op);
+    plan(op);
+  }
+  tailnext = tail;
+  value(then, deep + 1);
+  uint16_t skip = here();
+  emit(OpKind::jump);
+  --sp;
+  if (fine) c.ops[at].next = here();
+  tailnext = tail;
+  value(other, deep + 1);
+  if (fine) {
+    c.ops[skip].next = here();
+    c.ops[at].back = here();
+  }
+}
+
+// Code that pushes the value of t = ("J" x y), a cell, its head h: x then
+// y evaluated, as the machine evaluates the parts of a cell that waits for
+// no argument. Where the cell is the body's value (tail), the machine's
+// own frame of (J x) takes y's value, as the machine's would, and the
+// activation goes on with y as its tail: a recursion that builds a list
+// leaves one frame a cell, not an activation.
+void CodeMaker::conscode(NodeRec* t, NodeRec* h, const std::vector<NodeRec*>& args, int deep, bool tail) {
+  uint16_t at = here();
+  {
+    CodeOp& op = emit(OpKind::lazy);
+    op.a = t;
+    handover(op);
+    plan(op);
+  }
+  if (tail) {
+    atomargs(h, args, 1, 2, deep);
+    --sp;
+    emit(OpKind::frame).a = h;
+    tailnext = true;
+    value(args[1], deep + 1);
+    if (fine) c.ops[at].back = here();
+    return;
+  }
+  atomargs(h, args, 2, 2, deep);
+  sp -= 2;
+  CodeOp& op = emit(OpKind::cons);
+  op.a = h;
+  push();
+  if (fine) c.ops[at].back = here();
+}
+
 // Code that pushes the values of args[0..count), the arguments of an
 // application of the atom h taking n.
 void CodeMaker::atomargs(NodeRec* h, const std::vector<NodeRec*>& args, size_t count, size_t n, int deep) {
@@ -416,7 +575,7 @@ CodeOwner codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const u
     // machine's frames do not grow there, so the activation's do not.
     for (CodeOp& op : c->ops) {
       if (op.kind == OpKind::value || op.kind == OpKind::letter || op.kind == OpKind::jump ||
-          op.kind == OpKind::end)
+          op.kind == OpKind::end || op.kind == OpKind::pick || op.kind == OpKind::cons || op.kind == OpKind::frame)
         continue;
       uint16_t to = op.back;
       while (c->ops[to].kind == OpKind::jump) to = c->ops[to].next;
@@ -429,7 +588,8 @@ CodeOwner codemake(NodeRec* body, uint32_t letters, const NodeRec* defn, const u
   // call gains nothing over its substituted term.
   bool gains = false;
   for (const CodeOp& op : c->ops)
-    gains = gains || op.kind == OpKind::call || op.kind == OpKind::branch || op.kind == OpKind::name;
+    gains = gains || op.kind == OpKind::call || op.kind == OpKind::branch || op.kind == OpKind::name ||
+            op.kind == OpKind::list || op.kind == OpKind::pick || op.kind == OpKind::cons || op.kind == OpKind::frame;
   if (!m.fine || m.sp != 1 || !gains) return CodeOwner();
   return made;
 }

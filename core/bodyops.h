@@ -36,13 +36,28 @@ enum class OpKind : uint8_t {
            // top; where its definition is this body (slot 1), enter the
            // code again
   end,     // the value on top is the body's
+  // The list cells ("J" x y, the empty list "K") taken apart as the
+  // prelude's definitions of "L", "J", "V", "K", "H" and "I" would, where
+  // the maker found them so:
+  list,    // ("L" v t f), v the letter in slot (argc 0) or the first (1)
+           // or second (2) part of the cell it holds: "K" goes on, a cell
+           // goes to next; anything else: hand over a, the letters
+           // substituted
+  pick,    // (v c "K") or (v c "H"), v the letter in slot: a cell's first
+           // (second) part is pushed and it goes to next; else it goes on
+  lazy,    // ahead of a cell's making: where the machine would take the
+           // cell "J" x as a function of the argument waiting (a tail, an
+           // argument frame innermost), hand over a, the letters substituted
+  cons,    // push the cell ("J" x y) of the two values on top
+  frame,   // the body's value is the cell (a x) of the value on top, x, and
+           // what follows: push the machine's frame of (a x) instead
 };
 
 // One instruction. The fields an operation does not name above are 0 or
 // null; a and b borrow nodes of the body, which the code's body keeps.
 struct CodeOp {
   OpKind kind;
-  uint8_t argc = 0;     // call, check, apply, name: the arguments
+  uint8_t argc = 0;     // call, check, apply, name: the arguments; list: the part
   uint8_t slot = 0;     // letter, check: the letter's value slot; name: 1 for this body
   uint8_t base = 0;     // a hand-over: the values on the stack while it waits
   uint16_t made = 0;    // the contractions it stands for
@@ -53,6 +68,7 @@ struct CodeOp {
   bool tail = false;    // a hand-over whose value is the body's: nothing waits
   uint8_t plan = 0;     // term, lambda, check: 1 + the index of a's plan, or 0
   bool truth = false;   // call: a branch takes the answer
+  bool second = false;  // pick: the cell's second part ("H"), not its first
   NodeRec* a = nullptr;
   NodeRec* b = nullptr;
   const BuiltinEntry* entry = nullptr;  // call: the built-in's registry entry

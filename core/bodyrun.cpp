@@ -114,16 +114,25 @@ bool selfcall(const BodyCode* c, const NodeRec* v, unsigned char& f, unsigned ch
   return ((uint32_t{1} << (f - 'a')) | (uint32_t{1} << (x - 'a'))) == c->letters;
 }
 
-// The activation, at the hand-over at, calls its own code with vals
-// (borrowed) for the letters: it waits, unless this is its tail, and a
-// new one takes its place.
-void selfenter(Frames& k, Act& a, uint16_t at, NodeRec* const* vals) {
-  BodyCode* c = a.c;
+// The activation, at the hand-over at, calls the code c (its own or
+// another's) with vals (borrowed) for the letters: it waits, unless this is
+// its tail, and a new one takes its place.
+void codeenter(Frames& k, Act& a, uint16_t at, BodyCode* c, NodeRec* const* vals) {
   // The callee's holds first: the caller's end, in a tail call, may let the
   // code and the body go.
   acthold(c);
   actwait(k, a, at);
   actenv(a, c, vals);
+}
+
+// The code the machine would run for the name h applied to n done
+// arguments, its expansion by the plan of h's slot; or null where the
+// machine would do anything else with it.
+BodyCode* namecode(const NodeRec* h, int n) {
+  const NameSlot* slot = namehit(h);
+  if (!slot || slot->builtin || !slot->def) return nullptr;
+  if (slot->planned != slot->def->elem.value.rec || slot->binders != n) return nullptr;
+  return slot->code.get();
 }
 
 // Self-calls entered directly between two the machine sees, which keeps
@@ -177,6 +186,16 @@ inline bool pushdone(Frames& k, NodeRec*& e, Act& a, uint16_t at, NodeRec* r) {
   a.st[a.sp++] = r;
   return true;
 }
+
+// Whether v, done, is a list cell ("J" x y).
+inline bool cellis(NodeRec* v) {
+  infonow(v);
+  if (atomtest(v) || !machdone(v) || infodata(v)) return false;
+  const NodeRec* f = leftrec(v);
+  return !atomtest(f) && atomis(leftrec(f), "J");
+}
+
+uint16_t actfrom(Frames& k, uintptr_t f, Act& a);
 
 // Runs the activation from the instruction at.
 void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
@@ -304,7 +323,7 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
           NodeRec* vals[lettercount];
           vals[f - 'a'] = fixed;
           vals[y - 'a'] = arg;
-          selfenter(k, a, at, vals);
+          codeenter(k, a, at, c, vals);
           termlose(fixed);
           termlose(arg);
           at = 0;
@@ -317,16 +336,20 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
       case OpKind::name: {
         int n = op.argc;
         a.sp -= n;
-        if (op.slot == 1 && (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) &&
-            --selfgap > 0) {
-          // The name's expansion is this body again: one contraction.
+        // The name's expansion runs this body again (slot 1), or the code
+        // of another: one contraction.
+        BodyCode* callee = op.slot == 1 ? c : namecode(op.a, n);
+        if (callee && (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) && --selfgap > 0) {
           rulecountadd(1);
+          const uint8_t* order = op.slot == 1 ? c->params : namehit(op.a)->order;
           NodeRec* vals[lettercount];
-          for (int j = 0; j < n; ++j) vals[c->params[j]] = a.st[a.sp + j];  // the innermost binder last
+          for (int j = 0; j < n; ++j) vals[order[j]] = a.st[a.sp + j];  // the innermost binder last
           NodeRec* taken[aritymost];
           std::copy(a.st + a.sp, a.st + a.sp + n, taken);
-          selfenter(k, a, at, vals);
+          codeenter(k, a, at, callee, vals);
           for (int j = 0; j < n; ++j) termlose(taken[j]);
+          c = callee;
+          ops = c->ops.data();
           at = 0;
           break;
         }
@@ -335,11 +358,108 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         handover(k, e, a, at, appl(op.a, a.st + a.sp, n));
         return;
       }
+      case OpKind::list: {
+        // "L" first; a part of a cell as a pick gives it.
+        NodeRec* v = a.env[op.slot];
+        int made = 1;
+        if (op.argc) {
+          if (!cellis(v)) {
+            handover(k, e, a, at, substop(a, op));
+            return;
+          }
+          v = op.argc == 2 ? rghtrec(v) : rghtrec(leftrec(v));
+          made += op.argc == 2 ? 4 : 3;
+        }
+        if (atomis(v, "K")) {
+          // (K K (K (K H))) is "K", which takes t.
+          rulecountadd(made + 2);
+          ++at;
+          break;
+        }
+        if (cellis(v)) {
+          // ((J x y) K (K (K H))): "J", "V", "K" twice give "H", which
+          // takes f through "I".
+          rulecountadd(made + 6);
+          at = op.next;
+          break;
+        }
+        handover(k, e, a, at, substop(a, op));
+        return;
+      }
+      case OpKind::pick: {
+        NodeRec* v = a.env[op.slot];
+        if (cellis(v)) {
+          // (J x y c) is (V x y), which gives its "K" x or its "H" y (and
+          // "I" y).
+          NodeRec* part = op.second ? rghtrec(v) : rghtrec(leftrec(v));
+          noderaise(part);
+          a.st[a.sp++] = part;
+          rulecountadd(op.second ? 4 : 3);
+          at = op.next;
+          break;
+        }
+        ++at;
+        break;
+      }
+      case OpKind::lazy:
+        if (op.tail && k.top != k.low && argstest(k.top[-1])) {
+          // A cell in the body's place with an argument waiting: the
+          // machine applies it, its parts as they stand.
+          handover(k, e, a, at, substop(a, op));
+          return;
+        }
+        ++at;
+        break;
+      case OpKind::cons: {
+        a.sp -= 2;
+        // The parts' information first, which a number just made lacks:
+        // the cell's own is then known from them at once.
+        infonow(a.st[a.sp]);
+        infonow(a.st[a.sp + 1]);
+        noderaise(op.a);
+        NodeRec* r = appl(op.a, a.st + a.sp, 2);
+        infonow(r);
+        a.st[a.sp++] = r;
+        ++at;
+        break;
+      }
+      case OpKind::frame: {
+        NodeRec* x = a.st[--a.sp];
+        if (!framesroom(k, 1)) {
+          // The store is spent: the machine's end, as at its next step.
+          e = x;
+          actend(a);
+          memoryend(k, e);
+          return;
+        }
+        noderaise(op.a);
+        NodeRec* f = pairnew(op.a, x);
+        infoknown(f);
+        framepush(k, f);
+        ++at;
+        break;
+      }
       case OpKind::end:
         MUST(a.sp == 1);
         e = a.st[0];
         a.sp = 0;
         actend(a);
+        if (k.top != k.low && codetest(k.top[-1]) && --selfgap > 0) {
+          // The machine's next step would give the value to the activation
+          // waiting innermost: it goes on here.
+          at = actfrom(k, *--k.top, a);
+          if (namegen() != a.c->gen) {
+            giveup(k, e, a, at, e);
+            return;
+          }
+          infonow(e);
+          a.st[a.sp++] = e;
+          c = a.c;
+          ops = c->ops.data();
+          at = ops[at].back;
+          break;
+        }
+        if (selfgap <= 0) selfgap = selfpoll;
         return;
     }
   }

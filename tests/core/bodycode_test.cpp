@@ -26,6 +26,17 @@ void tables() {
   termdefine("even", "n\\less n 1 K (odd (dash n 1))");
   termdefine("odd", "n\\less n 1 H (even (dash n 1))");
   termdefine("hide", "n\\n\\less n 1 0 (plus n (hide 0 (dash n 1)))");  // the inner binder hides the outer
+  // Recursions over lists: cells ("J" x y), the empty list "K", "L" to tell
+  // them apart, (l 0 K) and (l 0 H) for a cell's parts.
+  termdefine("upto", "n\\less n 1 K (J n (upto (dash n 1)))");
+  termdefine("from", "n\\J n (from (plus n 1))");  // endless: only its head is ever taken
+  termdefine("lsum", "l\\a\\L l a (lsum (l 0 H) (plus a (l 0 K)))");
+  termdefine("hd", "l\\plus 0 (l 0 K)");
+  termdefine("merge",
+             "a\\b\\L a b (L b a (less (a 0 K) (b 0 K) (J (a 0 K) (merge (a 0 H) b)) (J (b 0 K) (merge a (b 0 H)))))");
+  termdefine("evens", "l\\L l K (J (l 0 K) (odds (l 0 H)))");
+  termdefine("odds", "l\\L l K (evens (l 0 H))");
+  termdefine("msort", "l\\L l K (L (l 0 H) l (merge (msort (evens l)) (msort (odds l))))");
 }
 
 class BodyCodes : public ::testing::Test {
@@ -136,6 +147,99 @@ TEST_F(BodyCodes, RandomRecursionsGiveWhatTheTermsGive) {
   }
 }
 
+TEST_F(BodyCodes, AListRecursionGivesWhatTheTermsGive) {
+  for (const char* text : {
+           // built, summed, sorted, taken apart
+           "upto 12", "lsum (upto 30) 0", "msort (J 5 (J 3 (J 9 (J 1 (J 4 (J 3 K))))))", "msort (upto 9)",
+           "V (evens (upto 7)) (odds (upto 7))", "hd (upto 3)",
+           "Y (r\\l\\L l 0 (plus (l 0 K) (r (l 0 H)))) (upto 20)",
+           // a cell in the body's place with arguments waiting: the machine
+           // applies it with its parts as they stand, so an endless list
+           // gives its head
+           "from 3 0 K", "from 3 0 H 0 K", "upto 4 7 H", "Y (r\\n\\J n (r (plus n 1))) 5 0 K",
+           // what is no list: the terms take over
+           "lsum K 5", "lsum 7 0", "lsum (J 1 (V 2 3)) 0", "lsum (J 1 H) 0", "lsum (J [t] K) 0",
+           "lsum (x\\x) 0", "hd K", "hd (x\\y\\5)", "hd (V 1 2)", "hd (J (plus 1 ]) K)",
+           "Y (r\\l\\L l 0 (plus (l 0 K) (r (l 0 H)))) (J 1 (J 2 6))",
+       })
+    same(text);
+  // Cells that are not the prelude's: the terms, whatever they are.
+  for (const char* v : {"a\\b\\c\\c b a", "a\\b\\c\\a"}) {
+    for (const char* text : {"lsum (upto 6) 0", "msort (upto 5)", "hd (upto 4)"}) {
+      evalbothways(text, [&] {
+        tables();
+        termdefine("V", v);
+      });
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A random list of numbers and lists.
+std::string randlist(std::mt19937& gen, int depth) {
+  std::string s, end;
+  for (int n = static_cast<int>(gen() % 6); n-- > 0;) {
+    s += "(J " + (depth > 0 && gen() % 4 == 0 ? randlist(gen, depth - 1) : std::to_string(gen() % 9)) + " ";
+    end += ")";
+  }
+  return s + "K" + end;
+}
+
+// Random parts of a list recursion over l, with n a number.
+std::string randpart(std::mt19937& gen, int depth) {
+  static const char* const leaves[] = {"(l 0 K)", "(l 0 H)", "l", "K", "n", "2", "(J n K)", "(l n K)"};
+  int pick = static_cast<int>(gen() % (depth > 0 ? 14 : 8));
+  if (pick < 8) return leaves[pick];
+  auto sub = [&] { return randpart(gen, depth - 1); };
+  switch (pick) {
+    case 8:
+      return "(J " + sub() + " " + sub() + ")";
+    case 9:
+      return "(plus n " + sub() + ")";
+    case 10:
+      return "(L l " + sub() + " " + sub() + ")";
+    case 11:
+      return "(L " + sub() + " n " + sub() + ")";
+    case 12:
+      return "(less n 3 " + sub() + " " + sub() + ")";
+    default:
+      return "(" + sub() + " 0 " + (gen() % 2 ? "K" : "H") + ")";
+  }
+}
+
+TEST_F(BodyCodes, RandomListRecursionsGiveWhatTheTermsGive) {
+  std::mt19937 gen(20261216);
+  for (int i = 0; i < 500; ++i) {
+    // The recursion on the list's rest, where "L" found a cell.
+    std::string x = randpart(gen, 2), step;
+    switch (gen() % 4) {
+      case 0:
+        step = "(J " + x + " (r (l 0 H) n))";
+        break;
+      case 1:
+        step = "(plus (l 0 K) (r (l 0 H) " + x + "))";
+        break;
+      case 2:
+        step = "(L (l 0 H) " + x + " (r (l 0 H) (plus n 1)))";
+        break;
+      default:
+        step = "(r (l 0 H) (less n 3 (plus n 1) n))";  // a tail call
+    }
+    std::string body = "L l " + randpart(gen, 2) + " " + step;
+    std::string list = randlist(gen, 1), n = std::to_string(gen() % 5);
+    std::string text = "Y (r\\l\\n\\" + body + ") " + list + " " + n;
+    std::string rr;
+    if (i % 2) {
+      for (size_t at; (at = body.find("(r ")) != std::string::npos;) body.replace(at, 3, "(rr ");
+      text = "rr " + list + " " + n;
+      rr = "l\\n\\" + body;
+    }
+    if (gen() % 4 == 0) text += " 0 " + std::string(gen() % 2 ? "K" : "H");  // an argument waiting
+    same(text, rr);
+    if (HasFailure()) break;
+  }
+}
+
 TEST_F(BodyCodes, AnEscapeInsideAnActivationEndsTheEvaluation) {
   for (const char* text : {
            "V 1 (Y (r\\n\\less n 1 (buck [out]) (plus n (r (dash n 1)))) 6)",
@@ -171,6 +275,9 @@ TEST_F(BodyCodes, ATailCallLeavesNothingWaiting) {
   EXPECT_FALSE(recspent());
   // Where the calls do wait, the frames grow until the store is spent.
   EXPECT_EQ(evaldump(termread("Y (r\\n\\plus 1 (r (plus n 1))) 0")), termdump(faultnode(faultmemory())));
+  // So do the frames of the cells an endless list leaves.
+  EXPECT_EQ(evaldump(termread("Y (r\\n\\J n (r (plus n 1))) 0")), termdump(faultnode(faultmemory())));
+  EXPECT_EQ(evaldump(termread("from 0")), termdump(faultnode(faultmemory())));
   recbudgetset(0);
 }
 
