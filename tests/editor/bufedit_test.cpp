@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -238,3 +239,46 @@ TEST_F(BufEdit, SeekAgreesWithTheModelOnRandomTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A buffer of the text whose bytes lie in many pieces: runs of inserted
+// texts and single typed bytes.
+TextBuf piecebuf(const std::string& text, std::mt19937_64& rng) {
+  TextBuf b = bufsmake(Text());
+  for (size_t i = 0; i < text.size();) {
+    size_t n = std::min<size_t>(1 + rng() % 6, text.size() - i);
+    b.cursor = static_cast<uint32_t>(bufsleng(b));
+    b = bufsputs(std::move(b), txt(text.substr(i, n)));
+    i += n;
+  }
+  return b;
+}
+
+}  // namespace
+
+// The search scans runs in place; the model tries every candidate end byte
+// by byte. Texts in many pieces, patterns through the classes up to past
+// the matcher's longest, where the search goes candidate by candidate.
+TEST_F(BufEdit, SeekOverPiecesAgreesWithTheModel) {
+  std::mt19937_64 rng(29);
+  auto pick = [&](size_t n, const std::string& bytes) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += bytes[rng() % bytes.size()];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    bool longs = round % 3 == 0;
+    std::string text = longs ? pick(rng() % 160, "aaaaA.\n") : pick(rng() % 40, "ab\nAB. \xe9");
+    std::string pattern = longs ? pick(rng() % 70, "aaaaaa.\nX") : pick(rng() % 5, "ab\nAB. X");
+    int64_t cursor = static_cast<int64_t>(rng() % (text.size() + 1));
+    bool forward = rng() % 2 == 0;
+    spanfree(buf.root);
+    buf = piecebuf(text, rng);
+    buf.cursor = static_cast<uint32_t>(cursor);
+    buf = bufsseek(buf, txt(pattern), forward);
+    int64_t model = seekmodel(text, cursor, pattern, forward);
+    ASSERT_EQ(buf.cursor, model < 0 ? cursor : model)
+        << "text [" << text << "] cursor " << cursor << " pattern [" << pattern << "] " << (forward ? ">" : "<");
+  }
+}
