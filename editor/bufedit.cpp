@@ -1,6 +1,7 @@
 #include "editor/bufedit.h"
 
 #include <utility>
+#include <vector>
 
 #include "editor/matcher.h"
 #include "editor/textbuf.h"
@@ -89,8 +90,17 @@ TextBuf bufsswap(int64_t from, int64_t to, TextBuf b, Text pattern, Text replace
   MUST(from >= 0 && from <= len);
   MUST(to >= 0 && to <= len);
   MUST(from <= to);
-  Text middle = textrepl(bufspart(b, from, to - from), std::move(pattern), std::move(replacement));
-  Text whole = bufsmend(b, from, to, middle);
+  Text whole;
+  int64_t n = textleng(pattern);
+  if (n == 0 || n > patnmost) {
+    Text middle = textrepl(bufspart(b, from, to - from), std::move(pattern), std::move(replacement));
+    whole = bufsmend(b, from, to, middle);
+  } else {
+    // The occurrences found in the runs in place and the new text written
+    // once: no copy of the range, no replaced copy of it besides the text.
+    std::vector<int64_t> at = findruns(spanruns(b.root, from, to - from), pattern);
+    whole = bufsspot(b, from, at, n, replacement);
+  }
   b = bufsload(std::move(b), std::move(whole));
   if (b.cursor <= from) return b;
   b.cursor = static_cast<uint32_t>(from);

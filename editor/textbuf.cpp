@@ -1,5 +1,6 @@
 #include "editor/textbuf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -46,6 +47,25 @@ Text bufsmend(const TextBuf& b, int64_t from, int64_t to, const Text& middle) {
   bufscopy(b, 0, from, p);
   if (mid) std::memcpy(p + from, textdata(middle), static_cast<size_t>(mid));
   bufscopy(b, to, len - to, p + from + mid);
+  return out;
+}
+
+Text bufsspot(const TextBuf& b, int64_t from, const std::vector<int64_t>& at, int64_t n, const Text& insert) {
+  int64_t len = bufsleng(b), q = textleng(insert), k = static_cast<int64_t>(at.size());
+  Text out = textsize(len + k * (q - n));
+  if (textleng(out) == 0) return out;
+  unsigned char* p = textwrit(out);
+  int64_t i = 0;
+  for (int64_t s : at) {
+    int64_t where = from + s;
+    MUST(where >= i && where + n <= len);
+    bufscopy(b, i, where - i, p);
+    p += where - i;
+    if (q) std::memcpy(p, textdata(insert), static_cast<size_t>(q));
+    p += q;
+    i = where + n;
+  }
+  bufscopy(b, i, len - i, p);
   return out;
 }
 
@@ -248,7 +268,35 @@ TextBuf bufsload(TextBuf b, Text text) {
   b.diffhead = b.difftail = b.cursor = 0;
   spanfree(b.root);
   b.root = nullptr;
-  b = bufsputs(std::move(b), std::move(text));
+  int64_t n = textleng(text), l0 = textleng(b.original);
+  if (n < 2) {
+    b = bufsputs(std::move(b), std::move(text));
+  } else {
+    // The single-byte steps of putting n bytes into the empty text, taken
+    // together. Every put after the first appends, so the range's end stays
+    // at the end of the text, and the forward half moves on over the bytes
+    // equal to the original's up to the shorter length, never meeting that
+    // end. While every byte so far equals the original's, the puts take
+    // turns: one that finds the range empty at the end takes just its own
+    // byte (the first, the third, ...), the next one moves the head on past
+    // both. When the last put is such a one, its byte is the range. Else
+    // the last put alone runs the backward half, over the bytes equal at the
+    // same distance from the end, not below the head plus the surplus of
+    // length.
+    MUST(n <= spanmost);
+    const unsigned char* xs = textdata(text);
+    const unsigned char* o = textdata(b.original);
+    int64_t m = n < l0 ? n : l0;
+    int64_t h = std::mismatch(xs, xs + m, o).first - xs, t = n;
+    if (h >= n - 1 && (n - 1) % 2 == 0) {
+      h = n - 1;
+    } else {
+      int64_t lo = n - m + h, shift = l0 - n;
+      while (lo < t && xs[t - 1] == o[t - 1 + shift]) --t;
+    }
+    spanlink(b.root, nullptr, spannode(std::move(text), 0, n));
+    rangeset(b, Range{h, t});
+  }
   b.cursor = cur;
   return b;
 }

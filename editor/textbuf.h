@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "editor/bufmap.h"
 #include "editor/piecetree.h"
@@ -30,6 +31,10 @@ Text bufspart(const TextBuf& b, int64_t from, int64_t n);
 // The whole text with the bytes [from, to) replaced by middle, as one new
 // Text made in one piece.
 Text bufsmend(const TextBuf& b, int64_t from, int64_t to, const Text& middle);
+// The whole text with the n bytes at from + k replaced by insert for every k
+// of at (ascending, the stretches apart and inside the text), as one new
+// Text made in one piece.
+Text bufsspot(const TextBuf& b, int64_t from, const std::vector<int64_t>& at, int64_t n, const Text& insert);
 // The offset of the first newline at or after i; the text's length when
 // none lies before its end (offsets past it read as newlines).
 int64_t bufsnewl(const TextBuf& b, int64_t i);

@@ -9,6 +9,7 @@
 #include "editor/editstate.h"
 #include "editor/textbuf.h"
 #include "foundation/search.h"
+#include "foundation/textfind.h"
 #include "tests/editor/bufkit.h"
 #include "tests/support/child.h"
 
@@ -280,5 +281,30 @@ TEST_F(BufEdit, SeekOverPiecesAgreesWithTheModel) {
     int64_t model = seekmodel(text, cursor, pattern, forward);
     ASSERT_EQ(buf.cursor, model < 0 ? cursor : model)
         << "text [" << text << "] cursor " << cursor << " pattern [" << pattern << "] " << (forward ? ">" : "<");
+  }
+}
+
+// The replace-all scans the runs in place and writes the new text once;
+// the flat replace of the copied range is what it stands in for.
+TEST_F(BufEdit, SwapOverPiecesAgreesWithTheFlatReplace) {
+  std::mt19937_64 rng(31);
+  auto pick = [&](size_t n, const std::string& bytes) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += bytes[rng() % bytes.size()];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = pick(rng() % 50, "abx\n"), pattern = pick(1 + rng() % 3, "abx");
+    std::string replacement = pick(rng() % 5, "abx");
+    int64_t len = static_cast<int64_t>(text.size());
+    int64_t from = static_cast<int64_t>(rng() % (text.size() + 1));
+    int64_t to = from + static_cast<int64_t>(rng() % (text.size() - static_cast<size_t>(from) + 1));
+    std::string middle = str(textrepl(txt(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))),
+                                      txt(pattern), txt(replacement)));
+    std::string want = text.substr(0, static_cast<size_t>(from)) + middle + text.substr(static_cast<size_t>(to));
+    spanfree(buf.root);
+    buf = piecebuf(text, rng);
+    buf = bufsswap(from, to == len && rng() % 2 ? -1 : to, std::move(buf), txt(pattern), txt(replacement));
+    ASSERT_EQ(str(bufstext(buf)), want) << text << " [" << from << "," << to << ") /" << pattern << "/" << replacement;
   }
 }
