@@ -68,7 +68,11 @@ Text linerest(const TextBuf& b) {
 }
 
 TextBuf bufsbase(TextBuf b) {
-  b.original = bufstext(b);
+  // A text that is one run over the whole of the text it lies in (as a
+  // bulk edit or an undo of one leaves it) is that text: no copy is made.
+  SpanNode* x = b.root;
+  bool whole = x && !x->left && !x->right && spanisrun(x) && x->elem.from == 0 && x->elem.leng == textleng(x->elem.back);
+  b.original = whole ? x->elem.back : bufstext(b);
   spanfree(b.root);
   b.root = spanmake(b.original);
   b.diffhead = b.difftail = static_cast<uint32_t>(textleng(b.original));

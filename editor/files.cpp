@@ -39,11 +39,12 @@ bool roomless(int err) { return err == EOPNOTSUPP || err == ENOSYS || err == EIN
 
 // Writes text as the whole content of the open file (st its status):
 // 0, or the error number of the first step that failed.
-int filefill(FileDesc& file, const struct stat& st, const Text& text) {
+int filefill(FileDesc& file, const struct stat& st, const SpanRuns& text) {
   int fl = ::fcntl(file.fd, F_GETFL);
   if (fl < 0 || ::fcntl(file.fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
   bool regular = S_ISREG(st.st_mode);
-  int64_t n = textleng(text);
+  int64_t n = 0;
+  for (const SpanRun& r : text) n += r.leng;
   if (regular && n > 0) {
     // Past the process's file-size limit the writes would fail part way,
     // the old content already overwritten: refused before the first one.
@@ -58,7 +59,8 @@ int filefill(FileDesc& file, const struct stat& st, const Text& text) {
     int r = fileroom(file.fd, n);
     if (r != 0 && !roomless(r)) return r;
   }
-  if (!plat::writeall(file.fd, textdata(text), n)) return errno;
+  for (const SpanRun& r : text)
+    if (!plat::writeall(file.fd, r.data, r.leng)) return errno;
   if (regular) {
     if (::ftruncate(file.fd, n) != 0) return errno;
     if (::fsync(file.fd) != 0) return errno;
@@ -134,6 +136,10 @@ bool fileread(const Text& path, Text& out) {
 }
 
 int fileputs(const Text& path, const Text& text, FileMake make) {
+  return fileputs(path, SpanRuns{SpanRun{textdata(text), textleng(text)}}, make);
+}
+
+int fileputs(const Text& path, const SpanRuns& text, FileMake make) {
   // O_NONBLOCK: a FIFO without a reader fails at once instead of hanging
   // the editor; it is switched off again before the first write.
   int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_CREAT;
