@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "editor/piecetree.h"
+#include "editor/textbuf.h"
 #include "platform/crt.h"
 
 namespace {
@@ -98,7 +99,7 @@ bool fileread(const Text& path, Text& out) {
     // came make the text grow (up to the limit), so the usual file is read
     // without a copy.
     int64_t cap = st.st_size, have = 0;
-    Text text = textsize(cap);
+    Text text = bufsroom(cap);
     for (;;) {
       ssize_t n;
       if (have < cap) {
@@ -110,7 +111,7 @@ bool fileread(const Text& path, Text& out) {
           if (n > spanmost - cap) return false;
           int64_t wider = cap < spanmost / 2 ? cap * 2 : spanmost;
           if (wider < cap + n) wider = cap + n;
-          Text grown = textsize(wider);
+          Text grown = bufsroom(wider);
           unsigned char* to = textwrit(grown);
           std::memcpy(to, textdata(text), static_cast<size_t>(have));
           std::memcpy(to + have, probe, static_cast<size_t>(n));

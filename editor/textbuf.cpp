@@ -1,5 +1,7 @@
 #include "editor/textbuf.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -10,6 +12,21 @@ TextBuf bufsmake(Text text) {
   SpanNode* root = spanmake(text);
   uint32_t end = static_cast<uint32_t>(n);
   return TextBuf{end, 1, 0, viewunknown, end, 0, root, std::move(text)};
+}
+
+Text bufsroom(int64_t n) {
+  Text out = textsize(n);
+  // Written whole right away, a big text costs a page fault per page first,
+  // which for 100 MB in pages of 4 KB takes longer than the copy itself;
+  // pages of 2 MB, where the kernel has them, take that cost away. Advice
+  // only: where it is refused nothing changes.
+  constexpr uintptr_t huge = uintptr_t{2} << 20;
+  if (n >= 4 * static_cast<int64_t>(huge)) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(textdata(out));
+    uintptr_t lo = (at + huge - 1) & ~(huge - 1), hi = (at + static_cast<uintptr_t>(n)) & ~(huge - 1);
+    if (hi > lo) ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+  }
+  return out;
 }
 
 namespace {
@@ -33,7 +50,7 @@ void bufscopy(const TextBuf& b, int64_t from, int64_t n, unsigned char* to) {
 Text bufstext(const TextBuf& b) { return bufspart(b, 0, bufsleng(b)); }
 
 Text bufspart(const TextBuf& b, int64_t from, int64_t n) {
-  Text out = textsize(n);
+  Text out = bufsroom(n);
   if (n) bufscopy(b, from, n, textwrit(out));
   return out;
 }
@@ -41,7 +58,7 @@ Text bufspart(const TextBuf& b, int64_t from, int64_t n) {
 Text bufsmend(const TextBuf& b, int64_t from, int64_t to, const Text& middle) {
   int64_t len = bufsleng(b), mid = textleng(middle);
   MUST(from >= 0 && from <= to && to <= len);
-  Text out = textsize(from + mid + len - to);
+  Text out = bufsroom(from + mid + len - to);
   if (textleng(out) == 0) return out;
   unsigned char* p = textwrit(out);
   bufscopy(b, 0, from, p);
@@ -52,7 +69,7 @@ Text bufsmend(const TextBuf& b, int64_t from, int64_t to, const Text& middle) {
 
 Text bufsspot(const TextBuf& b, int64_t from, const std::vector<int64_t>& at, int64_t n, const Text& insert) {
   int64_t len = bufsleng(b), q = textleng(insert), k = static_cast<int64_t>(at.size());
-  Text out = textsize(len + k * (q - n));
+  Text out = bufsroom(len + k * (q - n));
   if (textleng(out) == 0) return out;
   unsigned char* p = textwrit(out);
   int64_t i = 0;

@@ -24,6 +24,9 @@ inline int64_t bufsleng(const TextBuf& b) { return spancount(b.root); }
 
 // A buffer over the text: one run, cursor 0, insert mode, nothing changed.
 TextBuf bufsmake(Text text);
+// n unset bytes for a text of a buffer's size, which the caller writes
+// whole at once (textsize with the kernel asked for big pages).
+Text bufsroom(int64_t n);
 // The whole text as one new Text.
 Text bufstext(const TextBuf& b);
 // The n bytes from offset from (inside the text) as one new Text.
