@@ -1,5 +1,6 @@
 #include "editor/bufedit.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,10 @@ namespace {
 struct SeekTable {
   uint64_t mask[256];
   uint64_t hit;
+  // The bytes that can begin a match, when they are few enough to be
+  // looked for one by one with the C library's fast scans; else none.
+  unsigned char first[4];
+  int firsts;
 };
 
 SeekTable seektable(const Text& pattern, bool reversed) {
@@ -135,7 +140,61 @@ SeekTable seektable(const Text& pattern, bool reversed) {
     t.mask[c] = mask;
   }
   t.hit = uint64_t{1} << m;
+  t.firsts = 0;
+  for (int c = 0; c < 256; ++c) {
+    if (!(t.mask[c] & 2)) continue;
+    if (t.firsts == 4) {
+      t.firsts = 0;
+      break;
+    }
+    t.first[t.firsts++] = static_cast<unsigned char>(c);
+  }
   return t;
+}
+
+// The first byte in [p, end) that can begin a match, or end. next keeps
+// where each of the few first bytes was found last (null: not looked for
+// yet), so that a frequent one does not make a rare one be looked for again
+// over the same bytes.
+inline const unsigned char* skipfore(const SeekTable& t, const unsigned char* next[4], const unsigned char* p,
+                                     const unsigned char* end) {
+  if (!t.firsts) {
+    while (p < end && !(t.mask[*p] & 2)) ++p;
+    return p;
+  }
+  const unsigned char* best = end;
+  for (int k = 0; k < t.firsts; ++k) {
+    if (!next[k] || next[k] < p) {
+      const void* q = std::memchr(p, t.first[k], static_cast<size_t>(end - p));
+      next[k] = q ? static_cast<const unsigned char*>(q) : end;
+    }
+    if (next[k] < best) best = next[k];
+  }
+  return best;
+}
+
+// Backward: just past the last byte in [begin, p) that can begin a match,
+// or begin. last keeps where each was found last, none those with no more.
+inline const unsigned char* skipback(const SeekTable& t, const unsigned char* last[4], bool none[4],
+                                     const unsigned char* begin, const unsigned char* p) {
+  if (!t.firsts) {
+    while (p > begin && !(t.mask[p[-1]] & 2)) --p;
+    return p;
+  }
+  const unsigned char* best = begin;
+  for (int k = 0; k < t.firsts; ++k) {
+    if (none[k]) continue;
+    if (!last[k] || last[k] >= p) {
+      const void* q = ::memrchr(begin, t.first[k], static_cast<size_t>(p - begin));
+      if (!q) {
+        none[k] = true;
+        continue;
+      }
+      last[k] = static_cast<const unsigned char*>(q);
+    }
+    if (last[k] + 1 > best) best = last[k] + 1;
+  }
+  return best;
 }
 
 // Feeds bytes [p, end) to the state; answers the byte after which a whole
@@ -143,9 +202,10 @@ SeekTable seektable(const Text& pattern, bool reversed) {
 // that cannot begin one leave the state as it is and are skipped.
 inline const unsigned char* seekfore(const SeekTable& t, uint64_t& state, const unsigned char* p,
                                      const unsigned char* end) {
+  const unsigned char* next[4] = {};
   while (p < end) {
     if (state == 1) {
-      while (p < end && !(t.mask[*p] & 2)) ++p;
+      p = skipfore(t, next, p, end);
       if (p == end) break;
     }
     state = (state << 1 | 1) & t.mask[*p++];
@@ -158,9 +218,11 @@ inline const unsigned char* seekfore(const SeekTable& t, uint64_t& state, const 
 // whole match was first seen (its first byte), or null.
 inline const unsigned char* seekback(const SeekTable& t, uint64_t& state, const unsigned char* begin,
                                      const unsigned char* p) {
+  const unsigned char* last[4] = {};
+  bool none[4] = {};
   while (p > begin) {
     if (state == 1) {
-      while (p > begin && !(t.mask[p[-1]] & 2)) --p;
+      p = skipback(t, last, none, begin, p);
       if (p == begin) break;
     }
     state = (state << 1 | 1) & t.mask[*--p];
