@@ -67,8 +67,25 @@ Text bufsmend(const TextBuf& b, int64_t from, int64_t to, const Text& middle) {
   return out;
 }
 
-Text bufsspot(const TextBuf& b, int64_t from, const std::vector<int64_t>& at, int64_t n, const Text& insert) {
+Text bufsspot(TextBuf& b, int64_t from, const std::vector<int64_t>& at, int64_t n, const Text& insert) {
   int64_t len = bufsleng(b), q = textleng(insert), k = static_cast<int64_t>(at.size());
+  SpanNode* x = b.root;
+  if (q == n && x && !x->left && !x->right && spanisrun(x) && x->elem.from == 0 && x->elem.leng == len &&
+      textleng(x->elem.back) == len && x->elem.back.rec->count == 1) {
+    // An undo of a replace-all by a text as long as the pattern, or one
+    // replace-all after another: no third text of the buffer's size beside
+    // the original and the one the tree holds. A text held elsewhere too
+    // (the original, a record's) gets a new one below.
+    Text whole = x->elem.back;
+    spanfree(b.root);
+    b.root = nullptr;
+    unsigned char* p = textwrit(whole);
+    for (int64_t s : at) {
+      MUST(from + s >= 0 && from + s + n <= len);
+      if (q) std::memcpy(p + from + s, textdata(insert), static_cast<size_t>(q));
+    }
+    return whole;
+  }
   Text out = bufsroom(len + k * (q - n));
   if (textleng(out) == 0) return out;
   unsigned char* p = textwrit(out);

@@ -35,9 +35,12 @@ Text bufspart(const TextBuf& b, int64_t from, int64_t n);
 // Text made in one piece.
 Text bufsmend(const TextBuf& b, int64_t from, int64_t to, const Text& middle);
 // The whole text with the n bytes at from + k replaced by insert for every k
-// of at (ascending, the stretches apart and inside the text), as one new
-// Text made in one piece.
-Text bufsspot(const TextBuf& b, int64_t from, const std::vector<int64_t>& at, int64_t n, const Text& insert);
+// of at (ascending, the stretches apart and inside the text), as one Text
+// made in one piece. When insert is n bytes long too and the text is one
+// run over the whole of a text that only the tree holds, that text is
+// changed in place and the tree emptied (the caller loads the answer);
+// else a new Text, the tree as it was.
+Text bufsspot(TextBuf& b, int64_t from, const std::vector<int64_t>& at, int64_t n, const Text& insert);
 // The offset of the first newline at or after i; the text's length when
 // none lies before its end (offsets past it read as newlines).
 int64_t bufsnewl(const TextBuf& b, int64_t i);

@@ -306,5 +306,14 @@ TEST_F(BufEdit, SwapOverPiecesAgreesWithTheFlatReplace) {
     buf = piecebuf(text, rng);
     buf = bufsswap(from, to == len && rng() % 2 ? -1 : to, std::move(buf), txt(pattern), txt(replacement));
     ASSERT_EQ(str(bufstext(buf)), want) << text << " [" << from << "," << to << ") /" << pattern << "/" << replacement;
+    // Again over the whole result, which is one run over a text only the
+    // tree holds: a replacement as long as the pattern writes it in place,
+    // and a copy of it kept elsewhere stays as it was.
+    std::string again = pick(1 + rng() % 2, "abx"), with = pick(rng() % 2 ? again.size() : 1, "abx");
+    Text kept = buf.root && rng() % 2 ? buf.root->elem.back : Text();
+    std::string before = str(kept);
+    buf = bufsswap(0, -1, std::move(buf), txt(again), txt(with));
+    ASSERT_EQ(str(bufstext(buf)), str(textrepl(txt(want), txt(again), txt(with)))) << want << " /" << again << "/" << with;
+    ASSERT_EQ(str(kept), before);
   }
 }
