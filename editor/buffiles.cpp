@@ -78,7 +78,8 @@ int filesave() {
   const Text& name = filename();
   if (textdiff(name, bootname())) {
     TextSetNode* fresh = setstrfind(filefresh(), name);
-    int err = fileputs(name, bufstext(b), fresh ? FileMake::fresh : FileMake::keep);
+    // Written straight out of the runs: no copy of the text on the way.
+    int err = fileputs(name, spanruns(b.root, 0, bufsleng(b)), fresh ? FileMake::fresh : FileMake::keep);
     if (err != 0) return err;
     if (fresh) setstrerase(filefresh(), fresh);
   }

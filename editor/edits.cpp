@@ -1,6 +1,7 @@
 #include "editor/edits.h"
 
 #include <utility>
+#include <vector>
 
 #include "editor/editstate.h"
 #include "editor/journal.h"
@@ -84,11 +85,18 @@ bool editswap(int64_t from, int64_t to, Text pattern, Text replacement) {
   MUST(from >= 0 && from <= to && to <= bufsleng(b));
   int64_t lp = textleng(pattern), lx = textleng(replacement);
   MUST(lp > 0);
-  Text region = bufspart(b, from, to - from);
-  if (lx > lp && !editroom(findcount(region, pattern) * (lx - lp))) return false;
   // An empty replacement keeps the region's old text; any other the marks
-  // that tell the replacements from occurrences that were there already.
-  Text third = lx == 0 ? region : findmark(region, pattern, replacement);
+  // that tell the replacements from occurrences that were there already,
+  // found in the runs in place, without a copy of the region.
+  Text third;
+  if (lx == 0) {
+    third = bufspart(b, from, to - from);
+  } else {
+    SpanRuns runs = spanruns(b.root, from, to - from);
+    std::vector<int64_t> at = findruns(runs, pattern);
+    if (lx > lp && !editroom(static_cast<int64_t>(at.size()) * (lx - lp))) return false;
+    third = markruns(runs, at, lp, replacement);
+  }
   editdo(from, kindswap, editpack(to, std::move(pattern), std::move(replacement), std::move(third)));
   return true;
 }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "editor/piecetree.h"
+#include "editor/textbuf.h"
 #include "platform/crt.h"
 
 namespace {
@@ -39,11 +40,12 @@ bool roomless(int err) { return err == EOPNOTSUPP || err == ENOSYS || err == EIN
 
 // Writes text as the whole content of the open file (st its status):
 // 0, or the error number of the first step that failed.
-int filefill(FileDesc& file, const struct stat& st, const Text& text) {
+int filefill(FileDesc& file, const struct stat& st, const SpanRuns& text) {
   int fl = ::fcntl(file.fd, F_GETFL);
   if (fl < 0 || ::fcntl(file.fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
   bool regular = S_ISREG(st.st_mode);
-  int64_t n = textleng(text);
+  int64_t n = 0;
+  for (const SpanRun& r : text) n += r.leng;
   if (regular && n > 0) {
     // Past the process's file-size limit the writes would fail part way,
     // the old content already overwritten: refused before the first one.
@@ -58,7 +60,8 @@ int filefill(FileDesc& file, const struct stat& st, const Text& text) {
     int r = fileroom(file.fd, n);
     if (r != 0 && !roomless(r)) return r;
   }
-  if (!plat::writeall(file.fd, textdata(text), n)) return errno;
+  for (const SpanRun& r : text)
+    if (!plat::writeall(file.fd, r.data, r.leng)) return errno;
   if (regular) {
     if (::ftruncate(file.fd, n) != 0) return errno;
     if (::fsync(file.fd) != 0) return errno;
@@ -96,7 +99,7 @@ bool fileread(const Text& path, Text& out) {
     // came make the text grow (up to the limit), so the usual file is read
     // without a copy.
     int64_t cap = st.st_size, have = 0;
-    Text text = textsize(cap);
+    Text text = bufsroom(cap);
     for (;;) {
       ssize_t n;
       if (have < cap) {
@@ -108,7 +111,7 @@ bool fileread(const Text& path, Text& out) {
           if (n > spanmost - cap) return false;
           int64_t wider = cap < spanmost / 2 ? cap * 2 : spanmost;
           if (wider < cap + n) wider = cap + n;
-          Text grown = textsize(wider);
+          Text grown = bufsroom(wider);
           unsigned char* to = textwrit(grown);
           std::memcpy(to, textdata(text), static_cast<size_t>(have));
           std::memcpy(to + have, probe, static_cast<size_t>(n));
@@ -134,6 +137,10 @@ bool fileread(const Text& path, Text& out) {
 }
 
 int fileputs(const Text& path, const Text& text, FileMake make) {
+  return fileputs(path, SpanRuns{SpanRun{textdata(text), textleng(text)}}, make);
+}
+
+int fileputs(const Text& path, const SpanRuns& text, FileMake make) {
   // O_NONBLOCK: a FIFO without a reader fails at once instead of hanging
   // the editor; it is switched off again before the first write.
   int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_CREAT;

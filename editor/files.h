@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "editor/piecetree.h"
 #include "foundation/text.h"
 
 // True when the path names an existing directory, or regular file (after
@@ -33,6 +34,9 @@ enum class FileMake : uint8_t {
 // synchronised to the disk and closed. A fresh file that the call created
 // is removed again when a later step fails.
 int fileputs(const Text& path, const Text& text, FileMake make);
+// The same with the content as the runs of a buffer, written straight out
+// of them in order.
+int fileputs(const Text& path, const SpanRuns& text, FileMake make);
 
 // Reserves the first n bytes of the open regular file fd on the disk:
 // 0, or the error number (EOPNOTSUPP and its kin where the file system

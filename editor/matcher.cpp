@@ -1,5 +1,6 @@
 #include "editor/matcher.h"
 
+#include <cstring>
 #include <string>
 
 #include "foundation/search.h"
@@ -48,6 +49,49 @@ void markpush(MarkList& m, int bit) {
 Bits markbits(MarkList& m) {
   markpush(m, 1);  // the end marker
   return textmake(m.bytes.data(), static_cast<int64_t>(m.bytes.size()));
+}
+
+// A place in runs: the run and the offset in it; base is the text offset of
+// the run's first byte.
+struct RunSpot {
+  size_t run = 0;
+  int64_t offset = 0, base = 0;
+};
+
+// Hands the next n bytes of the runs to f as pieces of contiguous bytes.
+template <class Chunk>
+void runsfeed(const SpanRuns& runs, RunSpot& at, int64_t n, Chunk chunk) {
+  while (n > 0) {
+    MUST(at.run < runs.size());
+    const SpanRun& r = runs[at.run];
+    int64_t take = r.leng - at.offset < n ? r.leng - at.offset : n;
+    chunk(r.data + at.offset, take);
+    n -= take;
+    at.offset += take;
+    if (at.offset == r.leng) {
+      at.base += r.leng;
+      at.offset = 0;
+      ++at.run;
+    }
+  }
+}
+
+// Feeds the bytes [p, end) through the exact matcher; hit(q) is told of
+// every byte after which a whole match stands (q just past it) and answers
+// whether the state starts afresh there. While no part of a match is
+// pending, the bytes up to the next one the pattern begins with are skipped
+// at once.
+template <class Hit>
+void scanexact(const MaskTable& t, unsigned char first, uint64_t bit, uint64_t& state, const unsigned char* p,
+               const unsigned char* end, Hit hit) {
+  while (p < end) {
+    if (state == 1) {
+      p = static_cast<const unsigned char*>(std::memchr(p, first, static_cast<size_t>(end - p)));
+      if (!p) return;
+    }
+    state = stepexact(t, state, *p++);
+    if ((state & bit) && hit(p)) state = 1;
+  }
 }
 
 }  // namespace
@@ -132,4 +176,81 @@ Text findswap(const Text& text, const Text& insert, const Text& find, const Bits
   }
   MUST(k == total);
   return w == textleng(out) ? out : textpart(out, 0, w);
+}
+
+std::vector<int64_t> findruns(const SpanRuns& text, const Text& pattern) {
+  int64_t n = textleng(pattern);
+  MUST(n > 0);
+  patnfits(pattern);
+  MaskTable table = masktable(pattern);
+  std::vector<int64_t> at;
+  uint64_t state = 1;
+  int64_t base = 0;
+  for (const SpanRun& r : text) {
+    scanexact(table, textdata(pattern)[0], uint64_t{1} << n, state, r.data, r.data + r.leng,
+              [&](const unsigned char* q) {
+                at.push_back(base + (q - r.data) - n);
+                return true;
+              });
+    base += r.leng;
+  }
+  return at;
+}
+
+Bits markruns(const SpanRuns& text, const std::vector<int64_t>& at, int64_t n, const Text& replacement) {
+  int64_t p = textleng(replacement);
+  MUST(n > 0 && p > 0);
+  patnfits(replacement);
+  MaskTable table = masktable(replacement);
+  const unsigned char* r = textdata(replacement);
+  uint64_t state = 1, hit = uint64_t{1} << p;
+  MarkList marks;
+  auto zero = [&](const unsigned char*) {
+    markpush(marks, 0);
+    return false;
+  };
+  auto feed = [&](const unsigned char* from, int64_t k) { scanexact(table, r[0], hit, state, from, from + k, zero); };
+  // As findmark: the text's own bytes between occurrences, the replacement
+  // at each of them, the last byte of which ends a replacement put there.
+  RunSpot spot;
+  int64_t i = 0, len = 0;
+  for (const SpanRun& run : text) len += run.leng;
+  for (int64_t k : at) {
+    MUST(k >= i && k + n <= len);
+    runsfeed(text, spot, k - i, feed);
+    feed(r, p - 1);
+    state = stepexact(table, state, r[p - 1]);
+    markpush(marks, 1);
+    runsfeed(text, spot, n, [](const unsigned char*, int64_t) {});
+    i = k + n;
+  }
+  runsfeed(text, spot, len - i, feed);
+  return markbits(marks);
+}
+
+std::vector<int64_t> swapruns(const SpanRuns& text, const Text& find, const Bits& marks) {
+  int64_t p = textleng(find);
+  MUST(p > 0);
+  patnfits(find);
+  MaskTable table = masktable(find);
+  int64_t total = bitssize(marks), k = 0, base = 0, last = 0;
+  std::vector<int64_t> at;
+  uint64_t state = 1;
+  for (const SpanRun& r : text) {
+    scanexact(table, textdata(find)[0], uint64_t{1} << p, state, r.data, r.data + r.leng,
+              [&](const unsigned char* q) {
+                MUST(k < total);
+                if (bitsget(k++, marks)) {
+                  // The replacements a replace-all put in never overlap.
+                  int64_t start = base + (q - r.data) - p;
+                  MUST(start >= last);
+                  at.push_back(start);
+                  last = start + p;
+                }
+                return false;
+              });
+    base += r.leng;
+  }
+  MUST(k == total);
+  return at;
 }

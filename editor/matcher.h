@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "editor/piecetree.h"
 #include "foundation/text.h"
 #include "values/bits.h"
 
@@ -40,3 +42,17 @@ Bits findmark(const Text& text, const Text& pattern, const Text& replacement);
 // The inverse: text is the replaced text; every match of find (the
 // replacement) marked 1 becomes insert (the pattern) again.
 Text findswap(const Text& text, const Text& insert, const Text& find, const Bits& marks);
+
+// The same over the runs of a buffer, which a replace-all and its undo read
+// in place instead of copying the text out first.
+//
+// The offsets (from the first run's first byte) of the occurrences of
+// pattern (1 to 63 bytes) that a replace-all replaces: left to right,
+// without overlap, as findcount counts them.
+std::vector<int64_t> findruns(const SpanRuns& text, const Text& pattern);
+// findmark over runs whose occurrences of a pattern of n bytes findruns
+// gave.
+Bits markruns(const SpanRuns& text, const std::vector<int64_t>& at, int64_t n, const Text& replacement);
+// Where findswap puts insert back: the offsets of the matches of find (1 to
+// 63 bytes) marked 1, in text order.
+std::vector<int64_t> swapruns(const SpanRuns& text, const Text& find, const Bits& marks);

@@ -121,3 +121,17 @@ unsigned char spanread(SpanWalk& w, int64_t i) {
   w.head = i - at.offset;
   return spanbytes(at.node)[at.offset];
 }
+
+SpanRuns spanruns(SpanNode* root, int64_t from, int64_t n) {
+  MUST(from >= 0 && n >= 0 && from + n <= spancount(root));
+  SpanRuns runs;
+  if (n == 0) return runs;
+  SpanSpot at = spanfind(root, from);
+  for (SpanNode* x = at.node; n > 0; x = treesucc(x)) {
+    int64_t k = x == at.node ? at.offset : 0;
+    int64_t take = x->elem.leng - k < n ? x->elem.leng - k : n;
+    runs.push_back(SpanRun{spanbytes(x) + k, take});
+    n -= take;
+  }
+  return runs;
+}

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/text.h"
 #include "foundation/treemap.h"
@@ -84,3 +85,16 @@ struct SpanWalk {
 inline SpanWalk spanwalk(SpanNode* root) { return SpanWalk{root, nullptr, 0}; }
 // Byte i of the text, 0 <= i < the length.
 unsigned char spanread(SpanWalk& w, int64_t i);
+
+// Bytes that lie in several places, read in order as one text: the runs of
+// a stretch of the tree (a byte node's one byte a run of its own), for the
+// scans that go over many bytes at once. They stay valid while the tree
+// does not change.
+struct SpanRun {
+  const unsigned char* data;
+  int64_t leng;
+};
+using SpanRuns = std::vector<SpanRun>;
+
+// The runs of the n bytes from offset from (from + n inside the text).
+SpanRuns spanruns(SpanNode* root, int64_t from, int64_t n);

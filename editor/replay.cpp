@@ -1,6 +1,7 @@
 #include "editor/replay.h"
 
 #include <utility>
+#include <vector>
 
 #include "editor/bufedit.h"
 #include "editor/editstate.h"
@@ -31,19 +32,19 @@ EditRecord* replaytarget(int64_t z, bool& todo) {
 TextBuf swapback(TextBuf b, int64_t from, const Text& p) {
   int64_t to = editnumb(p), len = bufsleng(b);
   Text pattern = edithead(p), replacement = edittail(p), third = editrest(p);
-  int64_t e;
-  Text middle;
   if (textleng(replacement) == 0) {
     // The region's old text itself was kept.
-    e = to - findcount(third, pattern) * textleng(pattern);
+    int64_t e = to - findcount(third, pattern) * textleng(pattern);
     MUST(e >= from && e <= len);
-    middle = third;
-  } else {
-    e = to + markones(third) * (textleng(replacement) - textleng(pattern));
-    MUST(e >= from && e <= len);
-    middle = findswap(bufspart(b, from, e - from), pattern, replacement, third);
+    return bufsload(b, bufsmend(b, from, e, third));
   }
-  return bufsload(b, bufsmend(b, from, e, middle));
+  int64_t e = to + markones(third) * (textleng(replacement) - textleng(pattern));
+  MUST(e >= from && e <= len);
+  // The marked matches found in the runs in place and the old text written
+  // once, as findswap would give it.
+  std::vector<int64_t> at = swapruns(spanruns(b.root, from, e - from), replacement, third);
+  Text whole = bufsspot(b, from, at, textleng(replacement), pattern);
+  return bufsload(std::move(b), std::move(whole));
 }
 
 // Indent or unindent of the lines from start: each non-empty line gets the

@@ -1,5 +1,8 @@
 #include "editor/textbuf.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -9,6 +12,21 @@ TextBuf bufsmake(Text text) {
   SpanNode* root = spanmake(text);
   uint32_t end = static_cast<uint32_t>(n);
   return TextBuf{end, 1, 0, viewunknown, end, 0, root, std::move(text)};
+}
+
+Text bufsroom(int64_t n) {
+  Text out = textsize(n);
+  // Written whole right away, a big text costs a page fault per page first,
+  // which for 100 MB in pages of 4 KB takes longer than the copy itself;
+  // pages of 2 MB, where the kernel has them, take that cost away. Advice
+  // only: where it is refused nothing changes.
+  constexpr uintptr_t huge = uintptr_t{2} << 20;
+  if (n >= 4 * static_cast<int64_t>(huge)) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(textdata(out));
+    uintptr_t lo = (at + huge - 1) & ~(huge - 1), hi = (at + static_cast<uintptr_t>(n)) & ~(huge - 1);
+    if (hi > lo) ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+  }
+  return out;
 }
 
 namespace {
@@ -32,7 +50,7 @@ void bufscopy(const TextBuf& b, int64_t from, int64_t n, unsigned char* to) {
 Text bufstext(const TextBuf& b) { return bufspart(b, 0, bufsleng(b)); }
 
 Text bufspart(const TextBuf& b, int64_t from, int64_t n) {
-  Text out = textsize(n);
+  Text out = bufsroom(n);
   if (n) bufscopy(b, from, n, textwrit(out));
   return out;
 }
@@ -40,12 +58,48 @@ Text bufspart(const TextBuf& b, int64_t from, int64_t n) {
 Text bufsmend(const TextBuf& b, int64_t from, int64_t to, const Text& middle) {
   int64_t len = bufsleng(b), mid = textleng(middle);
   MUST(from >= 0 && from <= to && to <= len);
-  Text out = textsize(from + mid + len - to);
+  Text out = bufsroom(from + mid + len - to);
   if (textleng(out) == 0) return out;
   unsigned char* p = textwrit(out);
   bufscopy(b, 0, from, p);
   if (mid) std::memcpy(p + from, textdata(middle), static_cast<size_t>(mid));
   bufscopy(b, to, len - to, p + from + mid);
+  return out;
+}
+
+Text bufsspot(TextBuf& b, int64_t from, const std::vector<int64_t>& at, int64_t n, const Text& insert) {
+  int64_t len = bufsleng(b), q = textleng(insert), k = static_cast<int64_t>(at.size());
+  SpanNode* x = b.root;
+  if (q == n && x && !x->left && !x->right && spanisrun(x) && x->elem.from == 0 && x->elem.leng == len &&
+      textleng(x->elem.back) == len && x->elem.back.rec->count == 1) {
+    // An undo of a replace-all by a text as long as the pattern, or one
+    // replace-all after another: no third text of the buffer's size beside
+    // the original and the one the tree holds. A text held elsewhere too
+    // (the original, a record's) gets a new one below.
+    Text whole = x->elem.back;
+    spanfree(b.root);
+    b.root = nullptr;
+    unsigned char* p = textwrit(whole);
+    for (int64_t s : at) {
+      MUST(from + s >= 0 && from + s + n <= len);
+      if (q) std::memcpy(p + from + s, textdata(insert), static_cast<size_t>(q));
+    }
+    return whole;
+  }
+  Text out = bufsroom(len + k * (q - n));
+  if (textleng(out) == 0) return out;
+  unsigned char* p = textwrit(out);
+  int64_t i = 0;
+  for (int64_t s : at) {
+    int64_t where = from + s;
+    MUST(where >= i && where + n <= len);
+    bufscopy(b, i, where - i, p);
+    p += where - i;
+    if (q) std::memcpy(p, textdata(insert), static_cast<size_t>(q));
+    p += q;
+    i = where + n;
+  }
+  bufscopy(b, i, len - i, p);
   return out;
 }
 
@@ -248,7 +302,35 @@ TextBuf bufsload(TextBuf b, Text text) {
   b.diffhead = b.difftail = b.cursor = 0;
   spanfree(b.root);
   b.root = nullptr;
-  b = bufsputs(std::move(b), std::move(text));
+  int64_t n = textleng(text), l0 = textleng(b.original);
+  if (n < 2) {
+    b = bufsputs(std::move(b), std::move(text));
+  } else {
+    // The single-byte steps of putting n bytes into the empty text, taken
+    // together. Every put after the first appends, so the range's end stays
+    // at the end of the text, and the forward half moves on over the bytes
+    // equal to the original's up to the shorter length, never meeting that
+    // end. While every byte so far equals the original's, the puts take
+    // turns: one that finds the range empty at the end takes just its own
+    // byte (the first, the third, ...), the next one moves the head on past
+    // both. When the last put is such a one, its byte is the range. Else
+    // the last put alone runs the backward half, over the bytes equal at the
+    // same distance from the end, not below the head plus the surplus of
+    // length.
+    MUST(n <= spanmost);
+    const unsigned char* xs = textdata(text);
+    const unsigned char* o = textdata(b.original);
+    int64_t m = n < l0 ? n : l0;
+    int64_t h = std::mismatch(xs, xs + m, o).first - xs, t = n;
+    if (h >= n - 1 && (n - 1) % 2 == 0) {
+      h = n - 1;
+    } else {
+      int64_t lo = n - m + h, shift = l0 - n;
+      while (lo < t && xs[t - 1] == o[t - 1 + shift]) --t;
+    }
+    spanlink(b.root, nullptr, spannode(std::move(text), 0, n));
+    rangeset(b, Range{h, t});
+  }
   b.cursor = cur;
   return b;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "editor/bufmap.h"
 #include "editor/piecetree.h"
@@ -23,6 +24,9 @@ inline int64_t bufsleng(const TextBuf& b) { return spancount(b.root); }
 
 // A buffer over the text: one run, cursor 0, insert mode, nothing changed.
 TextBuf bufsmake(Text text);
+// n unset bytes for a text of a buffer's size, which the caller writes
+// whole at once (textsize with the kernel asked for big pages).
+Text bufsroom(int64_t n);
 // The whole text as one new Text.
 Text bufstext(const TextBuf& b);
 // The n bytes from offset from (inside the text) as one new Text.
@@ -30,6 +34,13 @@ Text bufspart(const TextBuf& b, int64_t from, int64_t n);
 // The whole text with the bytes [from, to) replaced by middle, as one new
 // Text made in one piece.
 Text bufsmend(const TextBuf& b, int64_t from, int64_t to, const Text& middle);
+// The whole text with the n bytes at from + k replaced by insert for every k
+// of at (ascending, the stretches apart and inside the text), as one Text
+// made in one piece. When insert is n bytes long too and the text is one
+// run over the whole of a text that only the tree holds, that text is
+// changed in place and the tree emptied (the caller loads the answer);
+// else a new Text, the tree as it was.
+Text bufsspot(TextBuf& b, int64_t from, const std::vector<int64_t>& at, int64_t n, const Text& insert);
 // The offset of the first newline at or after i; the text's length when
 // none lies before its end (offsets past it read as newlines).
 int64_t bufsnewl(const TextBuf& b, int64_t i);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
 #include "editor/editstate.h"
 #include "editor/textbuf.h"
 #include "foundation/search.h"
+#include "foundation/textfind.h"
 #include "tests/editor/bufkit.h"
 #include "tests/support/child.h"
 
@@ -238,3 +240,80 @@ TEST_F(BufEdit, SeekAgreesWithTheModelOnRandomTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A buffer of the text whose bytes lie in many pieces: runs of inserted
+// texts and single typed bytes.
+TextBuf piecebuf(const std::string& text, std::mt19937_64& rng) {
+  TextBuf b = bufsmake(Text());
+  for (size_t i = 0; i < text.size();) {
+    size_t n = std::min<size_t>(1 + rng() % 6, text.size() - i);
+    b.cursor = static_cast<uint32_t>(bufsleng(b));
+    b = bufsputs(std::move(b), txt(text.substr(i, n)));
+    i += n;
+  }
+  return b;
+}
+
+}  // namespace
+
+// The search scans runs in place; the model tries every candidate end byte
+// by byte. Texts in many pieces, patterns through the classes up to past
+// the matcher's longest, where the search goes candidate by candidate.
+TEST_F(BufEdit, SeekOverPiecesAgreesWithTheModel) {
+  std::mt19937_64 rng(29);
+  auto pick = [&](size_t n, const std::string& bytes) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += bytes[rng() % bytes.size()];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    bool longs = round % 3 == 0;
+    std::string text = longs ? pick(rng() % 160, "aaaaA.\n") : pick(rng() % 40, "ab\nAB. \xe9");
+    std::string pattern = longs ? pick(rng() % 70, "aaaaaa.\nX") : pick(rng() % 5, "ab\nAB. X");
+    int64_t cursor = static_cast<int64_t>(rng() % (text.size() + 1));
+    bool forward = rng() % 2 == 0;
+    spanfree(buf.root);
+    buf = piecebuf(text, rng);
+    buf.cursor = static_cast<uint32_t>(cursor);
+    buf = bufsseek(buf, txt(pattern), forward);
+    int64_t model = seekmodel(text, cursor, pattern, forward);
+    ASSERT_EQ(buf.cursor, model < 0 ? cursor : model)
+        << "text [" << text << "] cursor " << cursor << " pattern [" << pattern << "] " << (forward ? ">" : "<");
+  }
+}
+
+// The replace-all scans the runs in place and writes the new text once;
+// the flat replace of the copied range is what it stands in for.
+TEST_F(BufEdit, SwapOverPiecesAgreesWithTheFlatReplace) {
+  std::mt19937_64 rng(31);
+  auto pick = [&](size_t n, const std::string& bytes) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += bytes[rng() % bytes.size()];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = pick(rng() % 50, "abx\n"), pattern = pick(1 + rng() % 3, "abx");
+    std::string replacement = pick(rng() % 5, "abx");
+    int64_t len = static_cast<int64_t>(text.size());
+    int64_t from = static_cast<int64_t>(rng() % (text.size() + 1));
+    int64_t to = from + static_cast<int64_t>(rng() % (text.size() - static_cast<size_t>(from) + 1));
+    std::string middle = str(textrepl(txt(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))),
+                                      txt(pattern), txt(replacement)));
+    std::string want = text.substr(0, static_cast<size_t>(from)) + middle + text.substr(static_cast<size_t>(to));
+    spanfree(buf.root);
+    buf = piecebuf(text, rng);
+    buf = bufsswap(from, to == len && rng() % 2 ? -1 : to, std::move(buf), txt(pattern), txt(replacement));
+    ASSERT_EQ(str(bufstext(buf)), want) << text << " [" << from << "," << to << ") /" << pattern << "/" << replacement;
+    // Again over the whole result, which is one run over a text only the
+    // tree holds: a replacement as long as the pattern writes it in place,
+    // and a copy of it kept elsewhere stays as it was.
+    std::string again = pick(1 + rng() % 2, "abx"), with = pick(rng() % 2 ? again.size() : 1, "abx");
+    Text kept = buf.root && rng() % 2 ? buf.root->elem.back : Text();
+    std::string before = str(kept);
+    buf = bufsswap(0, -1, std::move(buf), txt(again), txt(with));
+    ASSERT_EQ(str(bufstext(buf)), str(textrepl(txt(want), txt(again), txt(with)))) << want << " /" << again << "/" << with;
+    ASSERT_EQ(str(kept), before);
+  }
+}

@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "editor/files.h"
 #include "editor/piecetree.h"
+#include "editor/textbuf.h"
 #include "platform/crtproc.h"
 #include "tests/support/child.h"
 #include "tests/support/sandbox.h"
@@ -289,3 +293,27 @@ TEST(Files, WritesWhereNoSpaceCanBeReserved) {
 }
 
 }  // namespace
+
+// A save writes the buffer's runs straight out; the bytes on disk are the
+// text's, byte for byte, over an older longer content too, however the text
+// lies in pieces (runs of inserted texts, typed bytes, the empty text).
+TEST(Files, RunsAreWrittenAsTheText) {
+  ScratchDir dir;
+  std::string file = dir.put("f", std::string(300, 'o'));
+  std::mt19937 rng(37);
+  for (int round = 0; round < 40; ++round) {
+    std::string text(rng() % (round % 2 ? 200 : 5), ' ');
+    for (char& c : text) c = static_cast<char>(rng() % 256);
+    TextBuf b = bufsmake(Text());
+    for (size_t i = 0; i < text.size();) {
+      size_t n = std::min<size_t>(1 + rng() % 9, text.size() - i);
+      b.cursor = static_cast<uint32_t>(bufsleng(b));
+      b = bufsputs(std::move(b), txt(text.substr(i, n)));
+      i += n;
+    }
+    ASSERT_EQ(fileputs(txt(file), spanruns(b.root, 0, bufsleng(b)), FileMake::keep), 0);
+    EXPECT_EQ(filebytes(file), text);
+    EXPECT_EQ(str(bufstext(b)), text);
+    spanfree(b.root);
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/textfind.h"
 #include "tests/editor/bufkit.h"
@@ -107,3 +108,68 @@ TEST(Matcher, SwapUndoesEveryReplaceOnRandomTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text cut at random places into runs, each a copy of its own so that
+// nothing reads past a run's end unnoticed by the sanitizers.
+struct Pieces {
+  std::vector<std::string> parts;
+  SpanRuns runs;
+};
+
+Pieces piecesof(const std::string& text, std::mt19937& rng) {
+  Pieces p;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1 + rng() % (rng() % 2 ? 3 : 12);
+    p.parts.push_back(text.substr(i, n));
+    i += n;
+  }
+  for (const std::string& s : p.parts)
+    p.runs.push_back(SpanRun{reinterpret_cast<const unsigned char*>(s.data()), static_cast<int64_t>(s.size())});
+  return p;
+}
+
+// The text with the n bytes at every offset of at replaced by insert.
+std::string spotted(const std::string& text, const std::vector<int64_t>& at, size_t n, const std::string& insert) {
+  std::string out;
+  size_t i = 0;
+  for (int64_t k : at) {
+    out += text.substr(i, static_cast<size_t>(k) - i) + insert;
+    i = static_cast<size_t>(k) + n;
+  }
+  return out + text.substr(i);
+}
+
+}  // namespace
+
+// The scans over runs in place against the flat ones they stand in for:
+// the same occurrences, the same marks, the same text given back, however
+// the bytes are cut into runs; patterns up to the matcher's longest.
+TEST(Matcher, RunScansAgreeWithTheFlatText) {
+  std::mt19937 rng(23);
+  auto draw = [&](size_t least, size_t most, const char* alphabet) {
+    std::string s(least + rng() % (most - least + 1), ' ');
+    for (char& c : s) c = alphabet[rng() % std::char_traits<char>::length(alphabet)];
+    return s;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    bool longs = round % 4 == 0;
+    std::string text = longs ? draw(0, 200, "aaaab") : draw(0, 60, "abx\n");
+    std::string pattern = longs ? draw(1, patnmost, "aaaaaaab") : draw(1, 3, "abx");
+    std::string replacement = longs ? draw(1, patnmost, "aab") : draw(1, 4, "abx");
+    std::string what = text + " /" + pattern + "/" + replacement;
+    Text t = txt(text), p = txt(pattern), r = txt(replacement);
+    Pieces cut = piecesof(text, rng);
+    std::vector<int64_t> at = findruns(cut.runs, p), flat;
+    for (int64_t k = textfind(0, t, p); k != -1; k = textfind(k + textleng(p), t, p)) flat.push_back(k);
+    ASSERT_EQ(at, flat) << what;
+    Bits marks = markruns(cut.runs, at, textleng(p), r);
+    ASSERT_EQ(markstr(marks), markstr(findmark(t, p, r))) << what;
+    std::string replaced = str(textrepl(t, p, r));
+    ASSERT_EQ(spotted(text, at, pattern.size(), replacement), replaced) << what;
+    Pieces back = piecesof(replaced, rng);
+    std::vector<int64_t> swaps = swapruns(back.runs, r, marks);
+    ASSERT_EQ(spotted(replaced, swaps, replacement.size(), pattern), str(findswap(txt(replaced), p, r, marks))) << what;
+  }
+}
