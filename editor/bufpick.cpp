@@ -6,6 +6,7 @@
 #include "editor/choosers.h"
 #include "editor/editstate.h"
 #include "editor/frame.h"
+#include "editor/keys.h"
 #include "editor/modal.h"
 #include "editor/msgline.h"
 #include "foundation/must.h"

@@ -4,8 +4,15 @@
 #include "editor/editstate.h"
 #include "foundation/charcode.h"
 #include "foundation/failstop.h"
+#include "platform/crand.h"
 
 uint64_t pinkword = pinkinit;
+
+void quonkink() {
+  uint64_t word = 0;
+  for (int k = 0; k < 64; ++k) word = word << 1 | (plat::rand() & 1);
+  pinkword = word;
+}
 
 namespace {
 

@@ -27,6 +27,9 @@ inline Cell cellmake(unsigned glyph, bool modified, unsigned fore, unsigned back
 extern uint64_t pinkword;
 inline constexpr uint64_t pinkinit = 0x76e948ba98800321;
 inline unsigned pinknibl(int i) { return static_cast<unsigned>(pinkword >> (4 * i)) & 15u; }
+// A random colour scheme: 64 draws of the C runtime's generator, the
+// lowest bit of each, the first one the most significant.
+void quonkink();
 
 // The buffer's state as the colours see it.
 struct CellMode {

@@ -6,8 +6,9 @@
 #include "editor/cells.h"
 #include "editor/editstate.h"
 #include "editor/frame.h"
-#include "editor/modal.h"
+#include "editor/keys.h"
 #include "editor/msgline.h"
+#include "editor/repaint.h"
 #include "foundation/must.h"
 #include "values/encoders.h"
 

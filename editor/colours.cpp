@@ -6,7 +6,6 @@
 #include "editor/msgline.h"
 #include "editor/repaint.h"
 #include "editor/textbuf.h"
-#include "editor/typing.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "editor/bufpick.h"
 #include "editor/colours.h"
 #include "editor/editing.h"
+#include "editor/edits.h"
 #include "editor/editstate.h"
 #include "editor/findmode.h"
 #include "editor/frame.h"
 #include "editor/indent.h"
-#include "editor/journal.h"
 #include "editor/keys.h"
 #include "editor/markmode.h"
 #include "editor/motion.h"
@@ -17,6 +17,7 @@
 #include "editor/position.h"
 #include "editor/program.h"
 #include "editor/quips.h"
+#include "editor/repaint.h"
 #include "editor/replace.h"
 #include "editor/saveas.h"
 #include "editor/textbuf.h"
@@ -34,6 +35,12 @@ void keyscancel() {
 void mesghome() {
   cmdsinit();
   if (mesghead()) drawcall();
+}
+
+// Ctrl+T: the message line one byte right; a beep when its end shows.
+void mesgroll() {
+  cmdsinit();
+  if (mesgstep()) drawcall();
 }
 
 // Ctrl+_: undo.

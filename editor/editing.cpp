@@ -5,11 +5,11 @@
 #include "editor/bufedit.h"
 #include "editor/edits.h"
 #include "editor/editstate.h"
+#include "editor/frame.h"
 #include "editor/modal.h"
 #include "editor/msgline.h"
 #include "editor/repaint.h"
 #include "editor/textbuf.h"
-#include "editor/typing.h"
 #include "editor/view.h"
 
 void wipeback() {

@@ -4,8 +4,8 @@
 
 #include "editor/editstate.h"
 #include "editor/journal.h"
+#include "editor/frame.h"
 #include "editor/matcher.h"
-#include "editor/msgline.h"
 #include "editor/replay.h"
 #include "editor/textbuf.h"
 #include "values/bits.h"
@@ -112,4 +112,68 @@ bool editdent(int64_t start, int64_t end, unsigned char key) {
   if (key == '\n') textgrow(payload, std::move(taken));
   editdo(start, kinddent, std::move(payload));
   return true;
+}
+
+int32_t editleft() {
+  EditRecord* last = editlast();
+  if (!last || last == editbase()) return 0;
+  if (last->elem.w != kindundo) return 1;
+  int64_t t = last->elem.t, z = last->elem.z, m = t < z ? t : z;
+  return static_cast<int32_t>((m - 1) / 2 - (z - m + 2) / 2);
+}
+
+void undostep() {
+  killgap = 1;
+  keysheld() = Text();
+  if (editleft() == 0) {
+    ringbell();
+    return;
+  }
+  EditRecord* last = editlast();
+  // The undo to come and its target: a run of undos walks back one record
+  // per step; the run's first record keeps the newest number of its run.
+  int64_t first = last->elem.w == kindundo ? last->elem.t : 0;
+  int64_t z = static_cast<int64_t>(last->elem.z) + 2;
+  int64_t runfirst = first ? first : z;
+  if (!replayfits(2 * runfirst - 2 - z, false)) {
+    ringbell();
+    return;
+  }
+  EditRecord* undo = editpush(EditEntry{filename(), Text(), 0, 0, kindundo});
+  if (first) {
+    undo->elem.t = static_cast<uint64_t>(first);
+    EditRecord* f = editseek(first);
+    f->elem.t = f->elem.t + 2;
+  } else {
+    undo->elem.t = undo->elem.z;
+  }
+  edittodo(undo->elem.z);
+  drawcall();
+}
+
+void editredo() {
+  EditRecord* last = editlast();
+  if (!last || last->elem.w != kindundo || !replayfits(last->elem.z, false)) {
+    ringbell();
+    return;
+  }
+  editundo(last->elem.z);
+  if (last->elem.t < last->elem.z) {
+    EditRecord* f = editseek(last->elem.t);
+    f->elem.t = f->elem.t - 2;
+  }
+  logsdrop(last);
+}
+
+void editwipe() {
+  bool erased = false;
+  for (EditRecord* x = treefrst(editlogs()); x;) {
+    EditRecord* next = treesucc(x);
+    if (x->elem.z != 0) {
+      logsdrop(x);
+      erased = true;
+    }
+    x = next;
+  }
+  if (!erased) ringbell();
 }

@@ -31,3 +31,16 @@ void editvows();
 // byte (a space: the caller checked). The length limit counts a byte a
 // non-empty line either way.
 bool editdent(int64_t start, int64_t end, unsigned char key);
+
+// The journal's commands, over the records the makers push.
+
+// Undo steps left for the current file; 0 when nothing can be undone.
+int32_t editleft();
+// C-_: pushes an undo record and carries it out; beeps when nothing is left.
+void undostep();
+// C-r: when the current file's newest record is an undo record, reverts and
+// erases it; else beeps. It does not redraw.
+void editredo();
+// ESC d: erases every record of every file but the base records; beeps when
+// there was none. It does not redraw.
+void editwipe();

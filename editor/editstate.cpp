@@ -1,5 +1,6 @@
 #include "editor/editstate.h"
 
+#include "editor/textbuf.h"
 #include "foundation/rootowner.h"
 
 int64_t termcols = 0;
@@ -75,6 +76,17 @@ TextBuf& bufsthis() {
   BufNode* x = treefind<TextOrder>(filebufs(), name);
   MUST(x != nullptr);
   return x->elem.value;
+}
+
+int64_t marklow() {
+  int64_t cursor = bufsthis().cursor;
+  return markspot != -1 && markspot < cursor ? markspot : cursor;
+}
+
+int64_t markhigh() {
+  int64_t cursor = bufsthis().cursor;
+  if (markspot == -1) return bufsleng(bufsthis());
+  return markspot > cursor ? markspot : cursor;
 }
 
 void drawcall() {

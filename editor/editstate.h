@@ -50,12 +50,18 @@ extern uint8_t drawmute;
 extern uint8_t killgap;
 // The mark: a byte offset of the current buffer, -1 for none. Mark mode
 // (ESC j) sets it at the cursor; the region is the bytes from the lower to
-// the higher of mark and cursor (markhigh, editor/typing.h, gives its end;
+// the higher of mark and cursor (marklow and markhigh below give its ends;
 // without a mark the region commands take the text from the cursor, or the
 // whole text, as each says). The commands that act on the region (C-k,
 // ESC e, ESC i, ESC x) read it and clear it when they are done; Mark mode
 // clears it before any key it does not keep the mark for.
 extern int64_t markspot;
+// The start of the marked region: the lower of mark and cursor, or the
+// cursor without a mark.
+int64_t marklow();
+// The end of the marked region: the higher of mark and cursor, or the text
+// length without a mark.
+int64_t markhigh();
 // The choosers' state, shared by the Open, Save and buffer choosers: the
 // entries in the order shown, the selected one (the buffer chooser counts
 // screen positions instead; Find mode keeps its starting cursor there), and

@@ -4,6 +4,7 @@
 
 #include "editor/bufedit.h"
 #include "editor/editstate.h"
+#include "editor/frame.h"
 #include "editor/keys.h"
 #include "editor/matcher.h"
 #include "editor/modal.h"

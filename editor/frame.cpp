@@ -166,3 +166,5 @@ void progouts() {
 void termwrit(const Text& bytes) {
   if (!plat::writeall(fdout().fd, textdata(bytes), textleng(bytes))) consgone();
 }
+
+void ringbell() { termwrit(textchar(7)); }

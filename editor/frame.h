@@ -39,6 +39,9 @@ void termsync(int64_t x, int64_t y);
 // terminal that is gone ends the editor with status 1 after the restore.
 void termwrit(const Text& bytes);
 
+// The beep: byte 7 on the terminal.
+void ringbell();
+
 // Sends what an evaluated program left in the C standard output stream's
 // buffer (the screen has a descriptor of its own); a program that closed
 // the stream must not end the editor.

@@ -2,12 +2,12 @@
 
 #include "editor/edits.h"
 #include "editor/editstate.h"
+#include "editor/frame.h"
 #include "editor/keys.h"
 #include "editor/modal.h"
 #include "editor/msgline.h"
 #include "editor/repaint.h"
 #include "editor/textbuf.h"
-#include "editor/typing.h"
 
 namespace {
 

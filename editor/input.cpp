@@ -4,6 +4,7 @@
 #include "editor/editstate.h"
 #include "editor/keys.h"
 #include "editor/terminal.h"
+#include "platform/console.h"
 
 void keyspump(const ConsEvent* events, int64_t n, void (*exec)()) {
   for (int64_t i = 0; i < n; ++i) {

@@ -27,7 +27,7 @@ struct EditEntry {
 using EditRecord = TreeNode<EditEntry>;
 
 // The kinds, with what t and the payload hold.
-inline constexpr unsigned kindundo = 0;  // t: names the record undone (see undostep)
+inline constexpr unsigned kindundo = 0;  // t: names the record undone (see undostep, editor/edits.h)
 inline constexpr unsigned kindswap = 1;  // a replace-all from t (editpack payload); also the base record
 inline constexpr unsigned kindputs = 2;  // one byte put count times at t: the count's digits, the byte
 inline constexpr unsigned kindvows = 3;  // reorder of the top-level pieces: the text before
@@ -75,14 +75,3 @@ void logsdrop(EditRecord* record);
 // Numbers a record of the current file (1 after its base, else its newest
 // number plus 2) and inserts it.
 EditRecord* editpush(EditEntry entry);
-
-// Undo steps left for the current file; 0 when nothing can be undone.
-int32_t editleft();
-// C-_: pushes an undo record and carries it out; beeps when nothing is left.
-void undostep();
-// C-r: when the current file's newest record is an undo record, reverts and
-// erases it; else beeps. It does not redraw.
-void editredo();
-// ESC d: erases every record of every file but the base records; beeps when
-// there was none. It does not redraw.
-void editwipe();

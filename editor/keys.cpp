@@ -2,8 +2,6 @@
 
 #include <bit>
 
-#include "editor/editstate.h"
-#include "editor/msgline.h"
 #include "foundation/charcode.h"
 #include "foundation/screenbytes.h"
 
@@ -116,6 +114,8 @@ bool keytyped(const Text& key) {
   return c == '\n' || (c >= 0x20 && c <= 0x7e);
 }
 
+bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
+
 unsigned char modebyte(unsigned char c) { return nopqchar(static_cast<signed char>(keysmode & 0xff), c); }
 
 void modekeys(const Text& key) {
@@ -123,17 +123,3 @@ void modekeys(const Text& key) {
   unsigned char c = textpeek(key, 1);
   keysmode = c == 'r' ? 1 : c == 'g' ? 2 : 3;
 }
-
-void modeswap(uint64_t mode) {
-  cmdsinit();
-  if (keysmode == mode) {
-    ringbell();
-    return;
-  }
-  keysmode = mode;
-  drawcall();
-}
-
-void modehigh() { modeswap(1); }
-
-void modeasis() { modeswap(3); }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/text.h"
-#include "platform/console.h"
+#include "platform/consrecs.h"
 
 // The bytes the key of a key record gives; empty for a key that gives none
 // (function keys, modifier keys alone, ...). Only the virtual-key code and
@@ -25,16 +25,12 @@ extern uint64_t keysmode;
 
 // True when the key is a typed character: one byte, Enter or 20 to 7E.
 bool keytyped(const Text& key);
+// True when the key is exactly these bytes.
+bool keyis(const Text& key, const char* bytes);
 // The byte a typed character stands for in the input
 // mode: as typed in mode 3, plus 128 in mode 1, its symbol code in mode 2;
 // blank and newline stay themselves.
 unsigned char modebyte(unsigned char c);
-
-// ESC r, ESC g and ESC y at the top level: input mode 1, 2 or 3 and a
-// redraw; a beep when the mode is that already.
-void modeswap(uint64_t mode);
-void modehigh();  // ESC r
-void modeasis();  // ESC y
 
 // ESC r, ESC g, ESC y inside a modal command: the mode 1, 2 or 3, without a
 // beep or a redraw. Any other key is a broken invariant.

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "editor/editstate.h"
-#include "editor/msgline.h"
+#include "editor/frame.h"
 #include "editor/paths.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "editor/input.h"
 #include "editor/msgline.h"
 #include "editor/paths.h"
+#include "editor/repaint.h"
 #include "editor/terminal.h"
 #include "ffi/registry.h"
 #include "platform/crt.h"

@@ -5,12 +5,12 @@
 #include "editor/cells.h"
 #include "editor/dispatch.h"
 #include "editor/editstate.h"
+#include "editor/frame.h"
 #include "editor/keys.h"
 #include "editor/msgline.h"
+#include "editor/repaint.h"
 #include "editor/typing.h"
 #include "foundation/must.h"
-
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
 
 Text modalrest(int64_t n) {
   Text& held = keysheld();

@@ -18,9 +18,6 @@ Text modalrest(int64_t n);
 // hook, and the rest behind the command's own bytes.
 Text modalopen(void (*draw)());
 
-// True when the key is exactly these bytes.
-bool keyis(const Text& key, const char* bytes);
-
 // The keys modal commands share, as sets of bits for modalkeys.
 inline constexpr unsigned modalpink = 1;  // ESC k random scheme, ESC u default scheme, ESC z whole text to the cut text
 inline constexpr unsigned modalcopy = 2;  // ESC a: the message to the cut text

@@ -4,7 +4,7 @@
 
 #include "editor/editstate.h"
 #include "editor/frame.h"
-#include "editor/msgline.h"
+#include "editor/repaint.h"
 #include "editor/textbuf.h"
 #include "editor/view.h"
 #include "foundation/wordtext.h"

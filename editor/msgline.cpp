@@ -1,15 +1,9 @@
 #include "editor/msgline.h"
 
-#include <cstdlib>
-
 #include "editor/cells.h"
 #include "editor/editstate.h"
 #include "editor/frame.h"
 #include "editor/keys.h"
-#include "editor/repaint.h"
-#include "foundation/fdstream.h"
-#include "platform/console.h"
-#include "platform/crt.h"
 
 int64_t mesgleft = 0;
 
@@ -95,34 +89,4 @@ int64_t drawfoot(Text mode) {
   }
   int64_t after = leng - mesgleft + 5;
   return after < termcols ? after : 4;
-}
-
-void showhint() {
-  if (textsame(filename(), textcstr("."))) {
-    showmesg(textcstr("Escape-O opens an existing file. Escape-W writes to a new file."));
-    viewdraw(textcstr("Quon"));
-  } else {
-    viewdraw(textcstr("File"));
-  }
-}
-
-void cmdsinit() {
-  killgap = 1;
-  drawhook = showhint;
-  keysheld() = textempty();
-}
-
-void mesgroll() {
-  cmdsinit();
-  if (mesgstep()) drawcall();
-}
-
-void ringbell() { termwrit(textchar(7)); }
-
-void failexit(Text text) {
-  consrest();
-  // Output that cannot take the message (a closed pipe) changes nothing:
-  // the status still says the editor did not start.
-  plat::writeall(fdout().fd, textdata(text), textleng(text));
-  std::exit(1);
 }

@@ -1,8 +1,7 @@
 // The message line: the top row of the screen with the mode word of the
 // current screen, a swatch of the input mode's colour, and a window onto the
 // message text (command results, file names, the Eval result, what is typed
-// at prompts) that scrolls sideways. Also the beep and the exit with a
-// message.
+// at prompts) that scrolls sideways.
 #pragma once
 
 #include <cstdint>
@@ -36,21 +35,3 @@ void mesgclip();
 // column just after the message's end, where a prompt's cursor belongs, or
 // 4 when that column is off the screen.
 int64_t drawfoot(Text mode);
-
-// The start most commands share: killgap 1 (the next kill starts a fresh
-// cut text), the default screen as the redraw hook, no key bytes pending.
-void cmdsinit();
-
-// The default screen: the buffer, with the mode word "Quon" and the hint
-// for the start buffer ".", "File" and the message as it is for any other.
-void showhint();
-
-// C-t: scrolls the message one byte right; a beep when its end shows.
-void mesgroll();
-
-// The beep: byte 7 on the terminal.
-void ringbell();
-
-// Restores the terminal, writes the text to standard output and exits with
-// status 1.
-[[noreturn]] void failexit(Text text);

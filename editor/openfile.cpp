@@ -6,6 +6,7 @@
 #include "editor/choosers.h"
 #include "editor/editstate.h"
 #include "editor/files.h"
+#include "editor/frame.h"
 #include "editor/keys.h"
 #include "editor/listings.h"
 #include "editor/modal.h"

@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "editor/dispatch.h"
 #include "editor/editstate.h"
+#include "editor/frame.h"
+#include "editor/keys.h"
 #include "editor/modal.h"
 #include "editor/msgline.h"
 #include "editor/repaint.h"

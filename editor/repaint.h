@@ -1,7 +1,8 @@
 // The repaint of the current buffer: the view window laid out into the
 // drawn frame as wrapped rows, the marked region and the modified bytes in
 // their colours, the message line with a mode word, and the flush with the
-// terminal cursor on the buffer's cursor.
+// terminal cursor on the buffer's cursor. Also the default screen, which
+// most commands install as their redraw.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,14 @@
 // Repaints the whole screen with the four-byte mode word. The view is first
 // moved so that the cursor shows.
 void viewdraw(Text mode);
+
+// The default screen: the buffer, with the mode word "Quon" and the hint
+// for the start buffer ".", "File" and the message as it is for any other.
+void showhint();
+
+// The start most commands share: killgap 1 (the next kill starts a fresh
+// cut text), the default screen as the redraw hook, no key bytes pending.
+void cmdsinit();
 
 // viewdraw with the highlighted cells chosen by lit: lit(p, c) says whether
 // the cell of byte c at offset p is highlighted, asked once for each

@@ -1,12 +1,14 @@
 #include "editor/terminal.h"
 
+#include <cstdlib>
+
 #include "editor/editstate.h"
 #include "editor/frame.h"
-#include "editor/msgline.h"
 #include "editor/view.h"
 #include "foundation/fdstream.h"
 #include "foundation/must.h"
 #include "platform/console.h"
+#include "platform/crt.h"
 
 namespace {
 
@@ -67,3 +69,11 @@ void termsize(int64_t cols, int64_t rows) {
 }
 
 bool termtiny() { return tinynow; }
+
+void failexit(Text text) {
+  consrest();
+  // Output that cannot take the message (a closed pipe) changes nothing:
+  // the status still says the editor did not start.
+  plat::writeall(fdout().fd, textdata(text), textleng(text));
+  std::exit(1);
+}

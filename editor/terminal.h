@@ -1,8 +1,11 @@
-// The terminal as the editor sees it: taking it over, the first screen, and
-// window-size changes.
+// The terminal as the editor sees it: taking it over, the first screen,
+// window-size changes, and the exit with a message before the editor holds
+// anything.
 #pragma once
 
 #include <cstdint>
+
+#include "foundation/text.h"
 
 // Raw mode and the rest of the terminal take-over (platform/console.h); the
 // assertion line and the fatal stop restore the terminal before they print.
@@ -24,3 +27,7 @@ void termsize(int64_t cols, int64_t rows);
 
 // True while the window is too small to draw in; keys are dropped then.
 bool termtiny();
+
+// Restores the terminal, writes the text to standard output and exits with
+// status 1.
+[[noreturn]] void failexit(Text text);

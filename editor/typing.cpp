@@ -1,12 +1,12 @@
 #include "editor/typing.h"
 
-#include "editor/cells.h"
 #include "editor/edits.h"
 #include "editor/editstate.h"
+#include "editor/frame.h"
 #include "editor/keys.h"
+#include "editor/repaint.h"
 #include "editor/textbuf.h"
 #include "editor/view.h"
-#include "platform/crand.h"
 
 void typebyte(unsigned char b) {
   killgap = 1;
@@ -18,22 +18,19 @@ void typebyte(unsigned char b) {
   drawcall();
 }
 
-int64_t markhigh() {
-  int64_t cursor = bufsthis().cursor;
-  if (markspot == -1) return bufsleng(bufsthis());
-  return markspot > cursor ? markspot : cursor;
+void modeswap(uint64_t mode) {
+  cmdsinit();
+  if (keysmode == mode) {
+    ringbell();
+    return;
+  }
+  keysmode = mode;
+  drawcall();
 }
 
-int64_t marklow() {
-  int64_t cursor = bufsthis().cursor;
-  return markspot != -1 && markspot < cursor ? markspot : cursor;
-}
+void modehigh() { modeswap(1); }
 
-void quonkink() {
-  uint64_t word = 0;
-  for (int k = 0; k < 64; ++k) word = word << 1 | (plat::rand() & 1);
-  pinkword = word;
-}
+void modeasis() { modeswap(3); }
 
 void killsave() {
   killgap = 1;

@@ -1,6 +1,6 @@
 // Typing and the cut text: a typed character into the current buffer
-// through the input mode, the end of the marked region, a random colour
-// scheme, and the whole text into the cut text.
+// through the input mode, the input mode's keys at the top level, and the
+// whole text into the cut text.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +13,11 @@
 // pending keys to its caller.
 void typebyte(unsigned char b);
 
-// The end of the marked region: the higher of mark and cursor, or the text
-// length without a mark.
-int64_t markhigh();
-// The start of the marked region: the lower of mark and cursor, or the
-// cursor without a mark.
-int64_t marklow();
-
-// A random colour scheme: 64 draws of the C runtime's generator, the
-// lowest bit of each, the first one the most significant.
-void quonkink();
+// ESC r, ESC g and ESC y at the top level: input mode 1, 2 or 3 and a
+// redraw; a beep when the mode is that already.
+void modeswap(uint64_t mode);
+void modehigh();  // ESC r
+void modeasis();  // ESC y
 
 // ESC z: the whole text becomes the cut text; nothing pending, no redraw.
 void killcopy();

@@ -13,8 +13,8 @@
 #include "editor/keys.h"
 #include "editor/modal.h"
 #include "editor/msgline.h"
+#include "editor/repaint.h"
 #include "editor/textbuf.h"
-#include "editor/typing.h"
 #include "editor/view.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
@@ -304,6 +304,40 @@ TEST(Dispatch, RowsItHandlesItself) {
   EXPECT_EQ(str(keysheld()), "");
 }
 
+TEST(Dispatch, CtrlTScrollsOrBeeps) {
+  static int drawn;
+  auto fresh = [] {
+    screenfresh("/f", "text", 10, 4);
+    drawn = 0;
+    drawhook = [] { ++drawn; };
+  };
+  fresh();
+  showmesg(txt("abcdefgh"));
+  mesgleft = 3;
+  killgap = 0;
+  TermTap tap;
+  keysfeed("\x14");
+  EXPECT_EQ(mesgleft, 4);
+  EXPECT_EQ(drawhook, &showhint);
+  EXPECT_EQ(killgap, 1);
+  EXPECT_EQ(str(keysheld()), "");
+  EXPECT_NE(tap.take(), "");  // the default screen, redrawn
+  drawhook = [] { ++drawn; };
+  keysfeed("\x14");
+  EXPECT_EQ(mesgleft, 4);
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(tap.take(), "\a");
+  // While drawmute is set the scroll happens without a redraw.
+  fresh();
+  showmesg(txt("abcdefgh"));
+  mesgleft = 0;
+  drawmute = 1;
+  keysfeed("\x14");
+  EXPECT_EQ(mesgleft, 1);
+  EXPECT_EQ(drawn, 0);
+  drawmute = 0;
+}
+
 TEST(Dispatch, DropsWhatMatchesNothing) {
   TermTap quiet;
   // Keys without a row: no beep, no redraw, nothing pending after.
@@ -348,17 +382,6 @@ TEST(Dispatch, ModalFrameLeavesThreeWays) {
   EXPECT_EQ(cursnow(), 3);
   modalshow(txt("\x01"));
   EXPECT_EQ(cursnow(), 0);
-}
-
-TEST(Dispatch, MarkHigh) {
-  TermTap quiet;
-  cmdsfresh("/f", "0123456789", 40, 6);
-  bufsthis().cursor = 4;
-  EXPECT_EQ(markhigh(), 10);
-  markspot = 2;
-  EXPECT_EQ(markhigh(), 4);
-  markspot = 7;
-  EXPECT_EQ(markhigh(), 7);
 }
 
 // Random runs of this stage's keys (the file commands aside) on a small

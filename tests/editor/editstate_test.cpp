@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/msgline.h"
 #include "editor/textbuf.h"
 #include "tests/editor/bufkit.h"
 #include "tests/support/child.h"
@@ -41,10 +40,18 @@ TEST(EditState, CurrentBufferWithoutEntryIsAnAssertion) {
       "editstate.cpp");
 }
 
-TEST(EditState, BellIsByteSeven) {
-  TermTap tap;
-  ringbell();
-  EXPECT_EQ(tap.take(), "\a");
+TEST(EditState, RegionEndsFromMarkAndCursor) {
+  editfresh("/f", "0123456789");
+  bufsthis().cursor = 4;
+  EXPECT_EQ(marklow(), 4);
+  EXPECT_EQ(markhigh(), 10);
+  markspot = 2;
+  EXPECT_EQ(marklow(), 2);
+  EXPECT_EQ(markhigh(), 4);
+  markspot = 7;
+  EXPECT_EQ(marklow(), 4);
+  EXPECT_EQ(markhigh(), 7);
+  markspot = -1;
 }
 
 }  // namespace

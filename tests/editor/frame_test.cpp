@@ -6,6 +6,7 @@
 
 #include "editor/frame.h"
 #include "editor/editstate.h"
+#include "tests/editor/bufkit.h"
 #include "tests/support/child.h"
 
 namespace {
@@ -141,6 +142,12 @@ TEST_F(Flush, TermsyncWritesOneFlushToTheScreen) {
   });
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.out, "\x1b[1;1H\x1b[0m\x1b[33m\x1b[41maaaaaaaaaaaaaa\x1b[2;3H");
+}
+
+TEST(Frame, BellIsByteSeven) {
+  TermTap tap;
+  ringbell();
+  EXPECT_EQ(tap.take(), "\a");
 }
 
 }  // namespace

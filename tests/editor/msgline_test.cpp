@@ -1,6 +1,5 @@
-// The message line: setting, scrolling and shortening the message, the
-// status row it is drawn in, the C-t and ESC r commands, the beep and the
-// exit with a message.
+// The message line: setting, scrolling and shortening the message, and the
+// status row it is drawn in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,12 +9,10 @@
 #include "editor/frame.h"
 #include "editor/keys.h"
 #include "editor/msgline.h"
+#include "editor/repaint.h"
 #include "editor/textbuf.h"
-#include "foundation/failstop.h"
-#include "foundation/fdstream.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
-#include "tests/support/child.h"
 
 namespace {
 
@@ -148,82 +145,6 @@ TEST(MessageLine, ChooserWordsDrawInChooserColours) {
     EXPECT_EQ(row[5], cellmake('m', false, r.fore, r.back)) << r.word;
     EXPECT_EQ(row[6], cellmake(0x20, false, r.back, r.back)) << r.word;
   }
-}
-
-TEST(MessageLine, DefaultScreenByBuffer) {
-  fresh(80);
-  showmesg(txt("kept"));
-  TermTap tap;
-  showhint();
-  EXPECT_EQ(glyphs(showfram(), 0, 9), "File kept");
-  filename() = txt(".");
-  fileslot(filebufs(), txt(".")) = bufsmake(Text());
-  showhint();
-  EXPECT_EQ(glyphs(showfram(), 0, 13), "Quon Escape-O");
-}
-
-TEST(MessageLine, CtrlTScrollsOrBeeps) {
-  fresh(10);
-  showmesg(txt("abcdefgh"));
-  mesgleft = 3;
-  keysheld() = txt("\x14");
-  killgap = 0;
-  TermTap tap;
-  mesgroll();
-  EXPECT_EQ(mesgleft, 4);
-  EXPECT_EQ(drawhook, &showhint);
-  EXPECT_EQ(killgap, 1);
-  EXPECT_EQ(str(keysheld()), "");
-  EXPECT_NE(tap.take(), "");  // the default screen, redrawn
-  drawhook = countdraw;
-  mesgroll();
-  EXPECT_EQ(mesgleft, 4);
-  EXPECT_EQ(drawn, 0);
-  EXPECT_EQ(tap.take(), "\a");
-  // While drawmute is set the scroll happens without a redraw.
-  fresh(10);
-  showmesg(txt("abcdefgh"));
-  mesgleft = 0;
-  drawmute = 1;
-  mesgroll();
-  EXPECT_EQ(mesgleft, 1);
-  EXPECT_EQ(drawn, 0);
-  drawmute = 0;
-}
-
-TEST(MessageLine, EscRTwiceBeepsTheSecondTime) {
-  fresh();
-  TermTap tap;
-  drawhook = countdraw;
-  modehigh();
-  EXPECT_EQ(keysmode, 1u);
-  EXPECT_EQ(drawhook, &showhint);
-  EXPECT_NE(tap.take(), "");
-  drawhook = countdraw;
-  modehigh();
-  EXPECT_EQ(drawn, 0);
-  EXPECT_EQ(tap.take(), "\a");
-  keysmode = 3;
-}
-
-TEST(MessageLine, FailExitWritesAndEndsWithOne) {
-  ChildEnd end = runchild([] { failexit(txt("Cannot open file: /x\n")); });
-  EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(end.out, "Cannot open file: /x\n");
-}
-
-TEST(MessageLine, RestoreHookRunsBeforeTheFailureLines) {
-  // The terminal is restored before the assertion line and the fatal line
-  // are printed, so that they land on a terminal in its normal modes.
-  static const char mark[] = "[restored]";
-  musthook = [] { writtext(fderr(), textcstr(mark)); };
-  ChildEnd assertion = runchild([] { MUST(drawn < 0); });
-  EXPECT_EQ(assertion.err.rfind(mark, 0), 0u);
-  EXPECT_TRUE(assertline(assertion.err.substr(sizeof mark - 1), "msgline_test.cpp"));
-  ChildEnd fatal = runchild([] { failstop(txt("why?")); });
-  EXPECT_EQ(fatal.err.rfind(mark, 0), 0u);
-  EXPECT_EQ(fatal.out, "QUONFAIL: why?\n");
-  musthook = nullptr;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "editor/edits.h"
 #include "editor/program.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "editor/frame.h"
 #include "editor/journal.h"
 #include "editor/msgline.h"
+#include "editor/repaint.h"
 #include "editor/textbuf.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"

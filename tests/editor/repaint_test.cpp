@@ -37,6 +37,18 @@ TEST(Repaint, StartScreen) {
   EXPECT_EQ(mesgleft, 62);
 }
 
+TEST(Repaint, DefaultScreenByBuffer) {
+  screenfresh("/f", "text", 80, 4);
+  showmesg(txt("kept"));
+  TermTap tap;
+  showhint();
+  EXPECT_EQ(shownrow(0).substr(0, 9), "File kept");
+  filename() = txt(".");
+  fileslot(filebufs(), txt(".")) = bufsmake(Text());
+  showhint();
+  EXPECT_EQ(shownrow(0).substr(0, 13), "Quon Escape-O");
+}
+
 TEST(Repaint, SpacesNewlinesControlAndHighBytes) {
   screen("/f", std::string("a b\n\x01\xe9\xff", 7));
   TermTap tap;

@@ -6,6 +6,7 @@
 #include "editor/frame.h"
 #include "editor/keys.h"
 #include "editor/msgline.h"
+#include "editor/repaint.h"
 #include "editor/textbuf.h"
 #include "tests/editor/bufkit.h"
 
