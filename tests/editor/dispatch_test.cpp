@@ -7,15 +7,15 @@
 #include <random>
 #include <string>
 
-#include "editor/cells.h"
-#include "editor/editstate.h"
-#include "editor/journal.h"
-#include "editor/keys.h"
-#include "editor/modal.h"
-#include "editor/msgline.h"
-#include "editor/repaint.h"
-#include "editor/textbuf.h"
-#include "editor/view.h"
+#include "editor/commands/modal.h"
+#include "editor/journal/journal.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
+#include "editor/model/view.h"
+#include "editor/screen/cells.h"
+#include "editor/screen/keys.h"
+#include "editor/screen/msgline.h"
+#include "editor/screen/repaint.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
 

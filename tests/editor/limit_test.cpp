@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "editor/editstate.h"
-#include "editor/edits.h"
-#include "editor/journal.h"
-#include "editor/msgline.h"
-#include "editor/textbuf.h"
+#include "editor/journal/edits.h"
+#include "editor/journal/journal.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
+#include "editor/screen/msgline.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
 
