@@ -4,9 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/text.h"
 #include "platform/consrecs.h"
+
+// A key by its name, as the bytes it sends: ctrl('K') is C-k (byte 0B,
+// either case of the letter), ctrl('@') the byte 0 (C-space), ctrl('?')
+// DEL; esc('y') is ESC y, esc(ctrl('G')) ESC C-g. The key table and the
+// tests name keys so instead of spelling their bytes.
+struct KeyName {
+  char bytes[2];
+  int size;
+  constexpr operator std::string_view() const { return {bytes, static_cast<size_t>(size)}; }
+};
+constexpr KeyName ctrl(char c) { return KeyName{{static_cast<char>(c == '?' ? 0x7f : c & 0x1f), 0}, 1}; }
+constexpr KeyName esc(char c) { return KeyName{{'\x1b', c}, 2}; }
+constexpr KeyName esc(KeyName key) { return esc(key.bytes[0]); }
 
 // The bytes the key of a key record gives; empty for a key that gives none
 // (function keys, modifier keys alone, ...). Only the virtual-key code and

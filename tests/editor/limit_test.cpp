@@ -120,7 +120,7 @@ TEST(Limit, EveryInsertStopsAtTheLimitWithABell) {
   EXPECT_EQ(str(keysheld()), "\x1bx");
   EXPECT_EQ(str(seektext()), "q");
   EXPECT_EQ(str(mesgtext()), "qq");
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
   // Dent counts a byte a line, for an unindent too (the line begins with
   // a blank).
   for (const char* key : {" ", "\n"}) {
@@ -128,7 +128,7 @@ TEST(Limit, EveryInsertStopsAtTheLimitWithABell) {
     keysfeed(std::string("\x1bi") + key);
     EXPECT_EQ(tap.take(), "\a") << key;
     EXPECT_EQ(str(keysheld()), "\x1bi") << key;
-    keysfeed("\x07");
+    keysfeed(ctrl('G'));
   }
   EXPECT_EQ(length(), most);
   drawmute = 0;

@@ -238,7 +238,7 @@ TEST(Choosers, BufferChooserExample) {
   TermTap tap;
   keysfeed("\t\x7f");
   EXPECT_NE(tap.take().find('\x07'), std::string::npos);
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
 }
 
 TEST(Choosers, BufferChooserPositions) {
@@ -254,23 +254,23 @@ TEST(Choosers, BufferChooserPositions) {
     EXPECT_EQ(tabscount(), c.positions) << c.rows << " " << c.n;
     // C-n goes round every position and back to the prompt row.
     for (int64_t p = 1; p <= c.positions; ++p) {
-      keysfeed("\x0e");
+      keysfeed(ctrl('N'));
       EXPECT_EQ(pickspot, p % c.positions);
     }
-    keysfeed("\x10");
+    keysfeed(ctrl('P'));
     EXPECT_EQ(pickspot, c.positions - 1);
-    keysfeed("\x07");
+    keysfeed(ctrl('G'));
   }
   // C-h goes back to the prompt row of the page; a typed byte to the first.
   tabsfresh({"/a", "/b", "/c"}, 20, 4);
   keysfeed("\t\x0e\x0e\x0e\x0e\x0e");
   EXPECT_EQ(pickspot, 5);
-  keysfeed("\x08");
+  keysfeed(ctrl('H'));
   EXPECT_EQ(pickspot, 4);
   keysfeed("\x0e" "c");
   EXPECT_EQ(pickspot, 0);
   EXPECT_EQ(str(mesgtext()), "c");
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
 }
 
 TEST(Choosers, BufferChooserAfterTheScreenGrew) {
@@ -294,16 +294,16 @@ TEST(Choosers, BufferChooserScrollsSideways) {
   tabsfresh({"/dir/name"}, 7, 4);  // pickwide 9: two bytes of scroll
   keysfeed("\t");
   for (int64_t want : {1, 2, 2}) {
-    keysfeed("\x06");
+    keysfeed(ctrl('F'));
     EXPECT_EQ(tabsleft, want);
   }
   keysfeed("\x02\x02\x02");
   EXPECT_EQ(tabsleft, 0);
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
   tabsfresh({"/d/n"}, 20, 4);
   keysfeed("\t\x06");
   EXPECT_EQ(tabsleft, 0);
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
 }
 
 }  // namespace

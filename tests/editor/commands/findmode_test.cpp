@@ -46,7 +46,7 @@ TEST(FindMode, TypedBytesJumpToTheEndOfTheMatchAndTheCellBehindItIsLit) {
   EXPECT_EQ(litrow(1), "...#....");  // the y, right after the match
   EXPECT_EQ(litrow(2), "........");  // the blank past the end is not lit
   // A match through the newline before the text lights its first byte.
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
   cmdsfresh("/f", "ab\nab", 8, 4);
   keysfeed(findkey + "\nab");
   EXPECT_EQ(cursnow(), 5);
@@ -83,13 +83,13 @@ TEST(FindMode, AWrappedMatchMovesAndBeeps) {
   keysfeed(findkey + "b");
   EXPECT_EQ(cursnow(), 8);  // ends at the end of the text
   EXPECT_FALSE(rang(tap));
-  keysfeed("\x14");  // C-t: the next one, round the end
+  keysfeed(ctrl('T'));  // C-t: the next one, round the end
   EXPECT_EQ(cursnow(), 2);
   EXPECT_TRUE(rang(tap));
-  keysfeed("\x08");  // C-h: the previous one, round the start
+  keysfeed(ctrl('H'));  // C-h: the previous one, round the start
   EXPECT_EQ(cursnow(), 8);
   EXPECT_TRUE(rang(tap));
-  keysfeed("\x08");
+  keysfeed(ctrl('H'));
   EXPECT_EQ(cursnow(), 2);
   EXPECT_FALSE(rang(tap));
   keysfeed("\x7f");  // the empty pattern: the cursor stays, DEL then beeps alone
@@ -121,13 +121,13 @@ TEST(FindMode, PagesToTheFirstMatchOffTheScreen) {
   keysfeed(findkey + "m");
   EXPECT_EQ(cursnow(), 1);
   int64_t first = static_cast<int64_t>(text.find("xm")) + 2;
-  keysfeed("\x04");  // C-d
+  keysfeed(ctrl('D'));
   EXPECT_EQ(cursnow(), first);
   EXPECT_FALSE(rang(tap));
-  keysfeed("\x15");  // C-u: the first match above the screen
+  keysfeed(ctrl('U'));  // C-u: the first match above the screen
   EXPECT_EQ(cursnow(), 1);
   EXPECT_FALSE(rang(tap));
-  keysfeed("\x15");  // nothing above: the search wraps and beeps
+  keysfeed(ctrl('U'));  // nothing above: the search wraps and beeps
   EXPECT_TRUE(rang(tap));
   // Every match between the cursor and the screen's end: the walk wraps
   // and stops with a bell instead of going round for ever.
@@ -146,11 +146,11 @@ TEST(FindMode, CancelAndTabGoBackToTheStart) {
   keysfeed("\t");
   EXPECT_EQ(cursnow(), 1);
   EXPECT_EQ(str(keysheld()), findkey);
-  keysfeed("\x1b" "f");
+  keysfeed(esc('f'));
   EXPECT_EQ(cursnow(), 6);
-  keysfeed("\x1bh");
+  keysfeed(esc('h'));
   EXPECT_EQ(cursnow(), 0);
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
   EXPECT_EQ(cursnow(), 1);
   EXPECT_EQ(str(keysheld()), "");
   EXPECT_EQ(str(mesgtext()), "/f");

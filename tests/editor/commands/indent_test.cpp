@@ -51,7 +51,7 @@ TEST(Indent, TheWholeLinesOfTheRegionAreIndented) {
     EXPECT_EQ(markspot, refused ? c.mark : -1) << c.text;
     if (refused) continue;
     TermTap tap;
-    keysfeed("\x1f");  // one undo takes it all back
+    keysfeed(ctrl('_'));  // one undo takes it all back
     EXPECT_EQ(bufnow(), c.text) << c.text << " " << c.key;
   }
 }
@@ -71,7 +71,7 @@ TEST(Indent, RefusalsKeepThePromptAndOtherKeysAreIgnored) {
   keysfeed("\t\x7f\x1b[A\x1bq");  // TAB is no indent key; these are ignored
   EXPECT_EQ(str(keysheld()), dentkey);
   EXPECT_EQ(bufnow(), "abcdef\n");
-  keysfeed("\x07");  // C-g leaves and clears the mark
+  keysfeed(ctrl('G'));  // C-g leaves and clears the mark
   EXPECT_EQ(markspot, -1);
   EXPECT_EQ(str(keysheld()), "");
   EXPECT_EQ(str(mesgtext()), "/f");

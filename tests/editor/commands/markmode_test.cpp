@@ -31,7 +31,7 @@ TEST(MarkMode, EntrySetsTheMarkAndAMotionShapesTheRegionForAKill) {
   EXPECT_EQ(markspot, 2);
   EXPECT_EQ(str(keysheld()), markkey);
   EXPECT_EQ(shownrow(0).substr(0, 4), "Mark");
-  keysfeed("\x0b");
+  keysfeed(ctrl('K'));
   EXPECT_EQ(str(killtext()), "23456789\nabc");
   EXPECT_EQ(bufnow(), "01");
   EXPECT_EQ(markspot, -1);
@@ -63,7 +63,7 @@ TEST(MarkMode, OneRedrawPerReplayedMotion) {
   cmdsfresh("/f", "abcdef", 40, 6);
   keysfeed(markkey);
   tap.take();
-  keysfeed("\x06");
+  keysfeed(ctrl('F'));
   // Every repaint ends with the cursor's position; the motion's own is
   // left out.
   std::string out = tap.take();
@@ -80,7 +80,7 @@ TEST(MarkMode, TypedCharactersSearchForward) {
   keysfeed("b");  // the match goes on where it stands
   EXPECT_EQ(cursnow(), 3);
   EXPECT_EQ(str(mesgtext()), "ab");
-  keysfeed("\x1bt");
+  keysfeed(esc('t'));
   EXPECT_EQ(cursnow(), 7);
   keysfeed("\x1bt\x1bt");  // round past the end
   EXPECT_EQ(cursnow(), 3);
@@ -130,9 +130,9 @@ TEST(MarkMode, SharedKeysAndTheTypingModeStay) {
   cmdsfresh("/f", "abcdef", 40, 6);
   keysfeed(markkey + "c\x1b" "a");
   EXPECT_EQ(str(killtext()), "c");
-  keysfeed("\x1bz");
+  keysfeed(esc('z'));
   EXPECT_EQ(str(killtext()), "abcdef");
-  keysfeed("\x18");
+  keysfeed(ctrl('X'));
   EXPECT_EQ(bufsthis().typemode, 0);
   EXPECT_EQ(markspot, 0);
   EXPECT_EQ(str(keysheld()), markkey);

@@ -84,12 +84,12 @@ TEST(Motion, UpInViewMovesOnlyTheTerminalCursor) {
   cmdsfresh("/f", "0123456789abc\n01234567xy", 10, 6);
   bufsthis().cursor = 14 + 8;
   TermTap tap;
-  keysfeed("\x10");
+  keysfeed(ctrl('P'));
   EXPECT_EQ(cursnow(), 8);
   EXPECT_EQ(tap.take(), "\x1b[2F\x1b[9G");
   keysfeed("\x01\x0e\x0e\x01");  // back to column 0 of the second line
   tap.take();
-  keysfeed("\x10");
+  keysfeed(ctrl('P'));
   EXPECT_EQ(tap.take(), "\x1b[1F");
 }
 
@@ -124,9 +124,9 @@ TEST(Motion, ViewToTheEndsOfTheText) {
   // Pressed twice, the second ESC f beeps.
   cmdsfresh("/f", text, 10, 6);
   TermTap tap;
-  keysfeed("\x1b" "f");
+  keysfeed(esc('f'));
   tap.take();
-  keysfeed("\x1b" "f");
+  keysfeed(esc('f'));
   EXPECT_EQ(tap.take(), "\a");
 }
 

@@ -29,7 +29,7 @@ TEST(Position, ByteGoesToAnOffsetInBaseSixtyFourDigits) {
   for (const Case& c : cases) {
     cmdsfresh("/f", std::string(100, 'x'), 40, 6);
     bufsthis().cursor = 50;
-    keysfeed("\x1b" "b");
+    keysfeed(esc('b'));
     EXPECT_EQ(shownrow(0).substr(0, 4), "Byte");
     keysfeed(c.typed + "\n");
     EXPECT_EQ(cursnow(), c.want) << c.typed;
@@ -41,16 +41,16 @@ TEST(Position, ByteGoesToAnOffsetInBaseSixtyFourDigits) {
 TEST(Position, BytePromptKeys) {
   TermTap tap;
   cmdsfresh("/f", "abcdef", 40, 6);
-  keysfeed("\x1b" "b");
+  keysfeed(esc('b'));
   tap.take();
   keysfeed("\x7f");  // DEL on the empty prompt
   EXPECT_EQ(tap.take(), "\a");
   keysfeed("!+\x1b" "b\x08" "c");  // no digits, not keys of the prompt: ignored
   EXPECT_EQ(str(mesgtext()), "c");
   EXPECT_EQ(str(keysheld()), "\x1b" "b");
-  keysfeed("\x1b" "a");
+  keysfeed(esc('a'));
   EXPECT_EQ(str(killtext()), "c");
-  keysfeed("\x07");  // C-g: leaves, the cursor where it was
+  keysfeed(ctrl('G'));  // C-g: leaves, the cursor where it was
   EXPECT_EQ(cursnow(), 0);
   EXPECT_EQ(str(keysheld()), "");
 }
@@ -91,7 +91,7 @@ TEST(Position, MetaReportsTheCursorAndItsLine) {
   text[3] = text[40] = text[70] = text[99] = '\n';
   cmdsfresh("/f", text, 40, 6);
   bufsthis().cursor = 12;
-  keysfeed("\x1bm");
+  keysfeed(esc('m'));
   EXPECT_EQ(str(mesgtext()), "byte:____l/___a9");
   keysfeed("\t");
   EXPECT_EQ(str(mesgtext()), "byte:____l/___a9 line:2");
@@ -102,7 +102,7 @@ TEST(Position, MetaReportsTheCursorAndItsLine) {
   keysfeed("\n\t");  // both change nothing now
   EXPECT_EQ(str(mesgtext()), "byte:____l/___a9 line:2/5");
   EXPECT_EQ(str(keysheld()), "\x1bm");
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
   EXPECT_EQ(str(keysheld()), "");
   EXPECT_EQ(str(mesgtext()), "/f");
   // Enter straight after entry.

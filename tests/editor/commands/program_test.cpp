@@ -61,7 +61,7 @@ TEST(Eval, ShowsWhatTheRoadPrints) {
   for (const EvalCase& c : evalcases) {
     cmdsfresh("/f", c.program, 40, 6);
     bufsthis().cursor = 0;
-    keysfeed("\x1b" "e");
+    keysfeed(esc('e'));
     std::string want = evalnow(c.program);
     EXPECT_EQ(str(mesgtext()), want) << c.what;
     EXPECT_EQ(cursnow(), spotof(want, 0)) << c.what;
@@ -74,7 +74,7 @@ TEST(Eval, ShowsWhatTheRoadPrints) {
       markspot = markfirst ? from : to;
       bufsthis().cursor = static_cast<uint32_t>(markfirst ? to : from);
       int64_t cursor = cursnow();
-      keysfeed("\x1b" "e");
+      keysfeed(esc('e'));
       std::string shifted = evalnow(std::string(before.size(), ' ') + c.program);
       EXPECT_EQ(str(mesgtext()), shifted) << c.what;
       EXPECT_EQ(cursnow(), spotof(shifted, cursor)) << c.what;
@@ -90,7 +90,7 @@ TEST(Eval, ShowsWhatTheRoadPrints) {
 TEST(Eval, ClearsThenRepaintsTheWholeScreen) {
   cmdsfresh("/f", "6*7", 12, 4);
   TermTap tap;
-  keysfeed("\x1b" "e");
+  keysfeed(esc('e'));
   std::string out = tap.take();
   const std::string head = "\x1b[1;1H\x1b[J\x1b[mEval\n";
   const std::string fill = "\x1b[1;1H\x1b[J\x1b[m\x1b[91m\n" + std::string(48, '!');
@@ -112,15 +112,15 @@ TEST(Eval, ClearsThenRepaintsTheWholeScreen) {
 TEST(Eval, ResultScreenKeys) {
   TermTap quiet;
   cmdsfresh("/f", "[a long result that does not fit]+[!]", 20, 4);
-  keysfeed("\x1b" "e");
+  keysfeed(esc('e'));
   const std::string shown = "[a long result that does not fit!]";
   ASSERT_EQ(str(mesgtext()), shown);
-  keysfeed("\x08");
+  keysfeed(ctrl('H'));
   EXPECT_EQ(mesgleft, 0);
   keysfeed("\x14\x14");
   EXPECT_EQ(mesgleft, 2);
   EXPECT_EQ(str(keysheld()), "\x1b" "e");
-  keysfeed("\x1b" "a");
+  keysfeed(esc('a'));
   EXPECT_EQ(str(killtext()), shown);
   // Leaves, and the key is a key again: Ctrl+Space inserts the result.
   bufsthis().cursor = 0;
@@ -134,9 +134,9 @@ TEST(Eval, ResultScreenKeys) {
   cmdsfresh("/f", "1+1,2+2", 20, 4);
   markspot = 0;
   bufsthis().cursor = 3;
-  keysfeed("\x1b" "e");
+  keysfeed(esc('e'));
   EXPECT_EQ(str(mesgtext()), "2");
-  keysfeed("\x1b" "e");
+  keysfeed(esc('e'));
   EXPECT_EQ(str(mesgtext()), evalnow("1+1,2+2"));
   std::string typed = bufnow();
   typed.insert(static_cast<size_t>(cursnow()), "x");
@@ -155,7 +155,7 @@ TEST(Eval, PositionOutsideTheTextLeavesTheCursor) {
     int64_t size = static_cast<int64_t>(program.size());
     cmdsfresh("/f", program, 20, 4);
     bufsthis().cursor = 3;
-    keysfeed("\x1b" "e");
+    keysfeed(esc('e'));
     std::string shown = str(mesgtext());
     EXPECT_EQ(shown, evalnow(program));
     ASSERT_EQ(symbcode(faultread(txt(shown))), blanks) << shown;
@@ -182,7 +182,7 @@ TEST(Eval, AStopEndsTheEvaluationNotTheEditor) {
         evalhalt.store(true);
       }
     });
-    keysfeed("\x1b" "e");
+    keysfeed(esc('e'));
     done.store(true);
     stopper.join();
     EXPECT_EQ(str(mesgtext()), "Interrupted.") << program;
@@ -193,7 +193,7 @@ TEST(Eval, AStopEndsTheEvaluationNotTheEditor) {
   // A stop left over from before does not reach the next evaluation.
   evalhalt.store(true);
   cmdsfresh("/f", "down 20000,down\\x\\(x=0) 0 (down(x-1))", 30, 5);
-  keysfeed("\x1b" "e");
+  keysfeed(esc('e'));
   EXPECT_EQ(str(mesgtext()), "0");
   EXPECT_FALSE(evalhalt.load());
 }
@@ -211,7 +211,7 @@ TEST(Vows, AFaultStaysOnScreen) {
     Fault fault = faultmake();
     int64_t spot = -1;
     ASSERT_FALSE(brakfault(txt(text), 0, fault, spot)) << text;
-    keysfeed("\x1bv");
+    keysfeed(esc('v'));
     EXPECT_EQ(str(mesgtext()), str(faulttext(fault))) << text;
     EXPECT_EQ(cursnow(), spot) << text;
     EXPECT_EQ(str(keysheld()), "\x1bv") << text;
@@ -226,7 +226,7 @@ TEST(Vows, AFaultStaysOnScreen) {
   // C-g leaves without being run (it would ring the bell); any other key
   // leaves and runs.
   TermTap tap;
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
   EXPECT_EQ(str(keysheld()), "");
   EXPECT_EQ(drawhook, showhint);
   EXPECT_EQ(tap.take().find('\a'), std::string::npos);
@@ -244,17 +244,17 @@ TEST(Vows, ReordersTheWholeTextAsOneEdit) {
   cmdsfresh("/f", text, 40, 6);
   markspot = 8;
   bufsthis().cursor = 26;
-  keysfeed("\x1bv");
+  keysfeed(esc('v'));
   EXPECT_EQ(bufnow(), want);
   EXPECT_EQ(cursnow(), 21);  // the start of the line that holds 26
   EXPECT_EQ(str(keysheld()), "");
   EXPECT_EQ(drawhook, showhint);
   EXPECT_EQ(str(mesgtext()), "/f");
   EXPECT_EQ(markspot, 8);
-  keysfeed("\x1f");
+  keysfeed(ctrl('_'));
   EXPECT_EQ(bufnow(), text);
   EXPECT_EQ(cursnow(), 26);
-  keysfeed("\x12");
+  keysfeed(ctrl('R'));
   EXPECT_EQ(bufnow(), want);
 }
 

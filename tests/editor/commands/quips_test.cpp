@@ -46,13 +46,13 @@ TEST(Quips, ShowCopyAndPaste) {
   plat::srand(0);
   int first = plat::rand(), second = plat::rand();
   plat::srand(0);
-  keysfeed("\x1bq");
+  keysfeed(esc('q'));
   EXPECT_EQ(str(mesgtext()), quiptext(first % quipsize));
   EXPECT_EQ(shownrow(0).substr(0, 4), "Quip");
-  keysfeed("\x1bq");  // again: leaves and shows another
+  keysfeed(esc('q'));  // again: leaves and shows another
   EXPECT_EQ(str(mesgtext()), quiptext(second % quipsize));
   EXPECT_EQ(str(keysheld()), "\x1bq");
-  keysfeed("\x1b" "a");
+  keysfeed(esc('a'));
   keysfeed(std::string(1, '\0'));  // Ctrl+Space leaves Quip and pastes
   EXPECT_EQ(bufnow(), quiptext(second % quipsize));
   EXPECT_EQ(str(keysheld()), "");

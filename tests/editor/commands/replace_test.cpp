@@ -51,7 +51,7 @@ TEST(Replace, PromptsAndTheirKeys) {
   keysfeed("\x1b[A\x01!");  // other keys are dropped; "!" is typed
   EXPECT_EQ(str(mesgtext()), "!");
   EXPECT_EQ(cursnow(), 0);
-  keysfeed("\x1b" "a");
+  keysfeed(esc('a'));
   EXPECT_EQ(str(killtext()), "!");
   keysfeed("\t");
   EXPECT_EQ(bufnow(), "! !\n!");
@@ -101,7 +101,7 @@ TEST(Replace, EveryBytePastTheSixtyThirdRingsTheBell) {
       EXPECT_EQ(tap.take(), "\a") << before << more;
       EXPECT_EQ(str(mesgtext()), std::string(63, 'q'));
     }
-    keysfeed("\x07");
+    keysfeed(ctrl('G'));
   }
 }
 
@@ -133,9 +133,9 @@ TEST(Replace, RangeCursorUndoAndRedoAgreeWithAPlainReplaceAll) {
       done = bufnow();
       donecursor = cursnow();
       markafter = markspot;
-      keysfeed("\x1f");
+      keysfeed(ctrl('_'));
       undone = bufnow();
-      keysfeed("\x12");
+      keysfeed(ctrl('R'));
       redone = bufnow();
       redonecursor = cursnow();
     }

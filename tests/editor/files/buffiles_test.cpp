@@ -74,12 +74,12 @@ TEST(BufFiles, MakeAndCloseWithTheJournal) {
   EXPECT_EQ(logfiles(), ".:0 /a:0 /b:0 /b:1 /b:3 ");
   // A name with a buffer, or with records, is a broken invariant.
   abortline([] { filemake(txt("/a")); }, "buffiles.cpp");
-  keysfeed("\x1b" "c");
+  keysfeed(esc('c'));
   EXPECT_EQ(logfiles(), ".:0 /a:0 ");
   EXPECT_EQ(str(filename()), ".");
   EXPECT_EQ(str(mesgtext()), "Escape-O opens an existing file. Escape-W writes to a new file.");
   tap.take();
-  keysfeed("\x1b" "c");  // the start buffer is never closed
+  keysfeed(esc('c'));  // the start buffer is never closed
   EXPECT_EQ(tap.take(), "\a");
   // Closing a buffer that is not current keeps the current one.
   fileshut(txt("/a"));
@@ -92,7 +92,7 @@ TEST(BufFiles, MakeAndCloseWithTheJournal) {
 TEST(BufFiles, CloseBeepsWithOneBuffer) {
   TermTap tap;
   cmdsfresh("/only", "text", 40, 6);
-  keysfeed("\x1b" "c");
+  keysfeed(esc('c'));
   EXPECT_EQ(tap.take(), "\a");
   EXPECT_EQ(str(filename()), "/only");
 }
@@ -102,11 +102,11 @@ TEST(BufFiles, SaveWritesAndMarksUnchanged) {
   std::string file = dir.put("f", "old");
   TermTap tap;
   cmdsfresh(file, "old", 40, 6);
-  keysfeed("\x17");
+  keysfeed(ctrl('W'));
   EXPECT_EQ(tap.take(), "\a");  // unchanged
   keysfeed("\x05!");
   tap.take();
-  keysfeed("\x17");
+  keysfeed(ctrl('W'));
   EXPECT_EQ(filebytes(file), "old!");
   EXPECT_TRUE(bufssame(bufsthis()));
   EXPECT_EQ(tap.take().find('\a'), std::string::npos);
@@ -115,7 +115,7 @@ TEST(BufFiles, SaveWritesAndMarksUnchanged) {
   keysfeed("abc\x17");
   EXPECT_TRUE(bufssame(bufsthis()));
   tap.take();
-  keysfeed("\x17");
+  keysfeed(ctrl('W'));
   EXPECT_EQ(tap.take(), "\a");
 }
 
@@ -144,12 +144,12 @@ TEST(BufFiles, NewBufferUnderAFreeName) {
     // The first name is a dangling link, the second the name of a buffer.
     check(symlink("/tmp/nowhere", "/tmp/quon.new.55RIVR") == 0, "symlink");
     filemake(txt("/tmp/quon.new.5454RG"));
-    keysfeed("\x1bn");
+    keysfeed(esc('n'));
     check(str(filename()) == "/tmp/quon.new.OGSZ8B", "name " + str(filename()));
     check(str(mesgtext()) == "/tmp/quon.new.OGSZ8B", "message " + str(mesgtext()));
     check(access("/tmp/quon.new.OGSZ8B", F_OK) != 0, "written before the save");
     tap.take();
-    keysfeed("\x17");
+    keysfeed(ctrl('W'));
     check(tap.take() == "\a", "no beep for an unchanged new buffer");
     check(access("/tmp/quon.new.OGSZ8B", F_OK) != 0, "written unchanged");
     keysfeed("z\x17");
@@ -201,7 +201,7 @@ TEST(BufFiles, SaveFailuresKeepTheBufferChanged) {
     keysfeed("new ");
     f.spoil(file);
     tap.take();
-    keysfeed("\x17");
+    keysfeed(ctrl('W'));
     EXPECT_EQ(tap.take().substr(0, 1), "\a") << f.what;
     EXPECT_EQ(str(mesgtext()), "Cannot write " + file + ": " + std::strerror(f.err)) << f.what;
     EXPECT_FALSE(bufssame(bufsthis())) << f.what;
@@ -219,7 +219,7 @@ TEST(BufFiles, SaveOfAReadOnlyFileFails) {
     TermTap tap;
     keysfeed("x");
     tap.take();
-    keysfeed("\x17");
+    keysfeed(ctrl('W'));
     childsay(tap.take().substr(0, 1) + str(mesgtext()) + (bufssame(bufsthis()) ? " same" : " changed"));
   });
   EXPECT_EQ(end.out, "\aCannot write " + file + ": " + std::strerror(EACCES) + " changed");
@@ -241,7 +241,7 @@ TEST(BufFiles, SaveOnAFullDiskFailsBeforeTheFileChanges) {
     TermTap tap;
     keysfeed("\x1bt9999x");
     tap.take();
-    keysfeed("\x17");
+    keysfeed(ctrl('W'));
     childsay(tap.take().substr(0, 1) + str(mesgtext()) + (filebytes(file) == old ? " intact" : " spoiled"));
   });
   if (end.out.rfind("skip: ", 0) == 0) GTEST_SKIP() << end.out;
@@ -281,7 +281,7 @@ TEST(BufFiles, ASaveThatSucceedsShowsTheNameAgain) {
     check(str(mesgtext()) == "Cannot write " + file + ": " + std::strerror(ENOSPC), "message " + str(mesgtext()));
     unlink((mount + "/filler").c_str());
     tap.take();
-    keysfeed("\x17");
+    keysfeed(ctrl('W'));
     check(tap.take().find('\a') == std::string::npos, "a beep");
     check(bufssame(bufsthis()), "not saved");
     check(str(mesgtext()) == file, "message " + str(mesgtext()));
@@ -295,10 +295,10 @@ TEST(BufFiles, ASaveThatSucceedsShowsTheNameAgain) {
     keysfeed("\x1bnx");
     std::string name = str(filename());
     { std::ofstream(name) << "theirs"; }
-    keysfeed("\x17");
+    keysfeed(ctrl('W'));
     check(str(mesgtext()) == "Cannot write " + name + ": " + std::strerror(EEXIST), "message " + str(mesgtext()));
     unlink(name.c_str());
-    keysfeed("\x17");
+    keysfeed(ctrl('W'));
     check(filebytes(name) == "x", "not saved");
     check(str(mesgtext()) == name, "message " + str(mesgtext()));
     childsay("done");
@@ -342,7 +342,7 @@ TEST(BufFiles, NewNameThatAppearedMeanwhileIsNotWrittenThrough) {
     check(symlink("/tmp/victim", name.c_str()) == 0, "symlink");
     { std::ofstream("/tmp/victim") << "theirs"; }
     tap.take();
-    keysfeed("\x17");
+    keysfeed(ctrl('W'));
     check(tap.take().substr(0, 1) == "\a", "no beep");
     check(str(mesgtext()) == "Cannot write " + name + ": " + std::strerror(EEXIST), "message " + str(mesgtext()));
     check(!bufssame(bufsthis()), "buffer marked saved");

@@ -320,3 +320,19 @@ TEST(KeysMode, EscapeKeysSetTheMode) {
 }
 
 }  // namespace
+
+// The names the key table and the tests spell keys with give the bytes the
+// keys send.
+TEST(KeyNames, ControlAndEscapeKeys) {
+  static_assert(std::string_view(ctrl('K')) == "\x0b");
+  static_assert(std::string_view(ctrl('k')) == "\x0b");
+  static_assert(std::string_view(ctrl('@')) == std::string_view("\0", 1));
+  static_assert(std::string_view(ctrl('I')) == "\t");
+  static_assert(std::string_view(ctrl('\\')) == "\x1c");
+  static_assert(std::string_view(ctrl('_')) == "\x1f");
+  static_assert(std::string_view(ctrl('?')) == "\x7f");
+  static_assert(std::string_view(esc('y')) == "\x1by");
+  static_assert(std::string_view(esc('[')) == "\x1b[");
+  static_assert(std::string_view(esc(ctrl('G'))) == "\x1b\x07");
+  EXPECT_EQ(std::string(std::string_view(esc('j'))), std::string("\x1b") + "j");
+}
