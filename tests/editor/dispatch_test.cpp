@@ -1,7 +1,9 @@
 // The key dispatcher with the commands it runs, fed keys as the input pump
 // feeds them: typing through the input modes, the rows it handles itself,
-// the cut text, Taps and Pink as modal commands, undo and redo, and the keys
-// it drops without a sound.
+// the cut text, Taps and Pink as modal commands, and the keys it drops
+// without a sound. The cases that are keys and their outcome alone
+// (overwrite mode, backspace and delete, kills into one cut text, undo and
+// redo) are rows of dispatch.keys.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -62,70 +64,6 @@ TEST(Dispatch, ModeKeysBeepWhenTheModeIsSetAlready) {
   }
 }
 
-TEST(Dispatch, OverwriteMode) {
-  TermTap tap;
-  cmdsfresh("/f", "abc", 40, 6);
-  keysfeed("\x18" "XY");
-  EXPECT_EQ(bufnow(), "XYc");
-  keysfeed("Z");
-  EXPECT_EQ(bufnow(), "XYZ");
-  tap.take();
-  keysfeed("W");  // at the end of the text
-  EXPECT_TRUE(beeped(tap));
-  keysfeed("\n");
-  EXPECT_TRUE(beeped(tap));
-  EXPECT_EQ(bufnow(), "XYZ");
-  // DEL only steps back; Delete steps there and back.
-  keysfeed("\x7f");
-  EXPECT_EQ(cursnow(), 2);
-  keysfeed(ctrl('\\'));
-  EXPECT_EQ(cursnow(), 2);
-  EXPECT_TRUE(redrawn(tap));
-  EXPECT_EQ(bufnow(), "XYZ");
-  // Ctrl+X again: insert mode, this buffer only.
-  keysfeed("\x18" "q");
-  EXPECT_EQ(bufnow(), "XYqZ");
-  cmdsfresh("/f", "", 40, 6);
-  keysfeed(ctrl('X'));
-  tap.take();
-  keysfeed("a");
-  EXPECT_TRUE(beeped(tap));  // an empty text in overwrite mode
-}
-
-TEST(Dispatch, BackspaceAndDelete) {
-  TermTap tap;
-  cmdsfresh("/f", "abc", 40, 6);
-  keysfeed("\x7f");  // at the start: nothing
-  EXPECT_EQ(bufnow(), "abc");
-  keysfeed(ctrl('\\'));
-  EXPECT_EQ(bufnow(), "bc");
-  keysfeed("\x05\x7f");
-  EXPECT_EQ(bufnow(), "b");
-  tap.take();
-  keysfeed(ctrl('\\'));  // at the end
-  EXPECT_TRUE(beeped(tap));
-  EXPECT_EQ(str(keysheld()), "");
-}
-
-TEST(Dispatch, KillsCollectInOneCutText) {
-  TermTap tap;
-  cmdsfresh("/f", "ab\ncd", 40, 6);
-  keysfeed(ctrl('K'));
-  EXPECT_EQ(str(killtext()), "ab");
-  keysfeed("\x0b\x0b");
-  EXPECT_EQ(str(killtext()), "ab\ncd");
-  EXPECT_EQ(bufnow(), "");
-  tap.take();
-  keysfeed(ctrl('K'));
-  EXPECT_TRUE(beeped(tap));
-  // Twice pasted, the cut text stays for a third time.
-  keysfeed(std::string("\0\0", 2));
-  EXPECT_EQ(bufnow(), "ab\ncdab\ncd");
-  // Any other key between two kills starts a fresh cut text.
-  keysfeed("\x01\x0b\x02\x0b");
-  EXPECT_EQ(str(killtext()), "\n");
-}
-
 TEST(Dispatch, KillTheMarkedRegion) {
   TermTap tap;
   cmdsfresh("/f", "0123456789\nabc", 40, 6);
@@ -164,32 +102,6 @@ TEST(Dispatch, WholeTextAndMessageIntoTheCutText) {
   keysfeed(esc('a'));
   EXPECT_EQ(str(killtext()), "message");
   EXPECT_EQ(tap.take(), "");
-}
-
-TEST(Dispatch, UndoAndRedo) {
-  TermTap tap;
-  cmdsfresh("/f", "", 40, 6);
-  keysfeed("abc\x1f\x1f");
-  EXPECT_EQ(bufnow(), "a");
-  keysfeed(ctrl('R'));
-  EXPECT_EQ(bufnow(), "ab");
-  keysfeed("\x1f\x1f");
-  EXPECT_EQ(bufnow(), "");
-  tap.take();
-  keysfeed(ctrl('_'));
-  EXPECT_TRUE(beeped(tap));
-  keysfeed("\x12\x12\x12");
-  EXPECT_EQ(bufnow(), "abc");
-  tap.take();
-  keysfeed(ctrl('R'));
-  EXPECT_EQ(tap.take().find('\a'), 0u);  // a beep, then the redraw all the same
-  // ESC d forgets: nothing to undo, and a second ESC d beeps.
-  keysfeed("x\x1b" "d");
-  keysfeed(ctrl('_'));
-  EXPECT_EQ(bufnow(), "abcx");
-  tap.take();
-  keysfeed(esc('d'));
-  EXPECT_TRUE(beeped(tap));
 }
 
 TEST(Dispatch, TapsInsertsAKeyATypedNumberOfTimes) {
