@@ -23,7 +23,6 @@
 // a row checks only what it states.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +32,7 @@
 #include "editor/screen/keys.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
+#include "tests/support/pctext.h"
 
 namespace {
 
@@ -45,23 +45,6 @@ struct KeyRow {
   std::string text, kill, pend, out;
   int64_t curs = 0;
 };
-
-// The %XX escapes undone; false for a broken one.
-bool unescape(const std::string& in, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '%') {
-      out.push_back(in[i]);
-      continue;
-    }
-    if (i + 2 >= in.size() || !std::isxdigit(static_cast<unsigned char>(in[i + 1])) ||
-        !std::isxdigit(static_cast<unsigned char>(in[i + 2])))
-      return false;
-    out.push_back(static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16)));
-    i += 2;
-  }
-  return true;
-}
 
 // The bytes of one key name; false for a name that is none.
 bool keybytes(const std::string& name, std::string& bytes) {
@@ -77,7 +60,7 @@ bool keybytes(const std::string& name, std::string& bytes) {
   } else if (name == "RET") {
     bytes = "\n";
   } else if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
-    return unescape(name.substr(1, name.size() - 2), bytes);
+    return pctext(name.substr(1, name.size() - 2), bytes);
   } else {
     return false;
   }
@@ -117,7 +100,7 @@ std::vector<KeyRow> readrows(const std::filesystem::path& path) {
     if (line[0] == '>') {
       rows.emplace_back();
       rows.back().line = number;
-      good = good && unescape(field, rows.back().start);
+      good = good && pctext(field, rows.back().start);
     } else if (rows.empty()) {
       good = false;
     } else if (line[0] == '^') {
@@ -126,16 +109,16 @@ std::vector<KeyRow> readrows(const std::filesystem::path& path) {
       good = good && keysplit(field, rows.back().keys);
     } else if (line[0] == '=') {
       rows.back().hastext = true;
-      good = good && unescape(field, rows.back().text);
+      good = good && pctext(field, rows.back().text);
     } else if (line[0] == '@') {
       rows.back().hascurs = true;
       rows.back().curs = std::stoll(field);
     } else if (line[0] == '&') {
       rows.back().haskill = true;
-      good = good && unescape(field, rows.back().kill);
+      good = good && pctext(field, rows.back().kill);
     } else if (line[0] == '?') {
       rows.back().haspend = true;
-      good = good && unescape(field, rows.back().pend);
+      good = good && pctext(field, rows.back().pend);
     } else if (line[0] == '!') {
       rows.back().out = field;
       good = good && (field == "beep" || field == "redraw" || field == "bell+");
