@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/editstate.h"
-#include "editor/listings.h"
+#include "editor/choosers/listings.h"
+#include "editor/model/editstate.h"
 #include "foundation/fdstream.h"
 #include "tests/editor/screenkit.h"
 #include "tests/support/textstr.h"

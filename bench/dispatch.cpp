@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/editstate.h"
-#include "editor/textbuf.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
 #include "foundation/fdstream.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"

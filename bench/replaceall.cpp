@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench/cpython.h"
-#include "editor/edits.h"
-#include "editor/editstate.h"
-#include "editor/journal.h"
-#include "editor/textbuf.h"
+#include "editor/journal/edits.h"
+#include "editor/journal/journal.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
 #include "foundation/must.h"
 #include "tests/editor/bufkit.h"
 

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/editstate.h"
-#include "editor/edits.h"
-#include "editor/journal.h"
-#include "editor/textbuf.h"
+#include "editor/journal/edits.h"
+#include "editor/journal/journal.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
 #include "tests/editor/bufkit.h"
 
 namespace {

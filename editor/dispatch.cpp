@@ -1,26 +1,27 @@
 #include "editor/dispatch.h"
 
-#include "editor/buffiles.h"
-#include "editor/bufpick.h"
-#include "editor/colours.h"
-#include "editor/editing.h"
-#include "editor/editstate.h"
-#include "editor/findmode.h"
-#include "editor/frame.h"
-#include "editor/indent.h"
-#include "editor/journal.h"
-#include "editor/keys.h"
-#include "editor/markmode.h"
-#include "editor/motion.h"
-#include "editor/msgline.h"
-#include "editor/openfile.h"
-#include "editor/position.h"
-#include "editor/program.h"
-#include "editor/quips.h"
-#include "editor/replace.h"
-#include "editor/saveas.h"
-#include "editor/textbuf.h"
-#include "editor/typing.h"
+#include "editor/choosers/bufpick.h"
+#include "editor/choosers/openfile.h"
+#include "editor/choosers/saveas.h"
+#include "editor/commands/colours.h"
+#include "editor/commands/editing.h"
+#include "editor/commands/findmode.h"
+#include "editor/commands/indent.h"
+#include "editor/commands/markmode.h"
+#include "editor/commands/motion.h"
+#include "editor/commands/position.h"
+#include "editor/commands/program.h"
+#include "editor/commands/quips.h"
+#include "editor/commands/replace.h"
+#include "editor/commands/typing.h"
+#include "editor/files/buffiles.h"
+#include "editor/journal/edits.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
+#include "editor/screen/frame.h"
+#include "editor/screen/keys.h"
+#include "editor/screen/msgline.h"
+#include "editor/screen/repaint.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ void keyscancel() {
 void mesghome() {
   cmdsinit();
   if (mesghead()) drawcall();
+}
+
+// Ctrl+T: the message line one byte right; a beep when its end shows.
+void mesgroll() {
+  cmdsinit();
+  if (mesgstep()) drawcall();
 }
 
 // Ctrl+_: undo.
@@ -110,16 +117,12 @@ void vtkeys() {
 enum class KeysMatch : uint8_t { exact, prefix };
 
 struct KeysRow {
-  const char* bytes;
-  int size;
+  KeyName key;
   KeysMatch match;
   void (*run)();
 };
 
-template <int N>
-constexpr KeysRow row(const char (&bytes)[N], KeysMatch match, void (*run)()) {
-  return KeysRow{bytes, N - 1, match, run};
-}
+constexpr KeysRow row(KeyName key, KeysMatch match, void (*run)()) { return KeysRow{key, match, run}; }
 
 constexpr KeysMatch exact = KeysMatch::exact, prefix = KeysMatch::prefix;
 
@@ -127,62 +130,62 @@ constexpr KeysMatch exact = KeysMatch::exact, prefix = KeysMatch::prefix;
 // matching while a modal command holds its key bytes pending with a
 // further key behind them.
 constexpr KeysRow keystable[] = {
-    row("\t", prefix, quondoci),
-    row("\0", prefix, killyank),
-    row("\x01", exact, linehome),
-    row("\x02", exact, charback),
-    row("\x04", exact, pagedown),
-    row("\x05", exact, lineends),
-    row("\x06", exact, charnext),
-    row("\x07", exact, keyscancel),
-    row("\x08", exact, mesghome),
-    row("\x0b", exact, linekill),
-    row("\x0c", exact, viewcent),
-    row("\x0e", exact, linenext),
-    row("\x10", exact, lineprev),
-    row("\x12", exact, redokey),
-    row("\x14", exact, mesgroll),
-    row("\x15", exact, quondocu),
-    row("\x17", exact, savefile),
-    row("\x18", exact, typeswap),
-    row("\x1c", exact, deletekey),
-    row("\x1f", exact, undokey),
-    row("\x1b" "a", prefix, mesgcopy),
-    row("\x1b" "b", prefix, bytemode),
-    row("\x1b" "c", exact, shutfile),
-    row("\x1b" "d", exact, wipekey),
-    row("\x1b" "e", prefix, evalmode),
-    row("\x1b" "f", exact, viewtail),
-    row("\x1b" "g", exact, modegrey),
-    row("\x1b" "h", exact, viewhead),
-    row("\x1b" "i", prefix, dentmode),
-    row("\x1b" "j", prefix, markmode),
-    row("\x1b" "k", prefix, pinkread),
-    row("\x1b" "l", prefix, linegoto),
-    row("\x1b" "m", prefix, metashow),
-    row("\x1b" "n", exact, fileanew),
-    row("\x1b" "o", prefix, fileopen),
-    row("\x1b" "p", prefix, pinkmode),
-    row("\x1b" "q", prefix, quipshow),
-    row("\x1b" "r", exact, modehigh),
-    row("\x1b" "u", exact, pinkbase),
-    row("\x1b" "s", prefix, quondoms),
-    row("\x1b" "t", prefix, tapsmode),
-    row("\x1b" "v", prefix, vowsmode),
-    row("\x1b" "w", prefix, saveanew),
-    row("\x1b" "z", exact, killcopy),
-    row("\x1b" "x", prefix, swapwith),
-    row("\x1b" "y", exact, modeasis),
-    row("\x1b\x07", exact, keysdrop),
-    row("\x1b[", prefix, vtkeys),
+    row(ctrl('I'), prefix, quondoci),
+    row(ctrl('@'), prefix, killyank),
+    row(ctrl('A'), exact, linehome),
+    row(ctrl('B'), exact, charback),
+    row(ctrl('D'), exact, pagedown),
+    row(ctrl('E'), exact, lineends),
+    row(ctrl('F'), exact, charnext),
+    row(ctrl('G'), exact, keyscancel),
+    row(ctrl('H'), exact, mesghome),
+    row(ctrl('K'), exact, linekill),
+    row(ctrl('L'), exact, viewcent),
+    row(ctrl('N'), exact, linenext),
+    row(ctrl('P'), exact, lineprev),
+    row(ctrl('R'), exact, redokey),
+    row(ctrl('T'), exact, mesgroll),
+    row(ctrl('U'), exact, quondocu),
+    row(ctrl('W'), exact, savefile),
+    row(ctrl('X'), exact, typeswap),
+    row(ctrl('\\'), exact, deletekey),
+    row(ctrl('_'), exact, undokey),
+    row(esc('a'), prefix, mesgcopy),
+    row(esc('b'), prefix, bytemode),
+    row(esc('c'), exact, shutfile),
+    row(esc('d'), exact, wipekey),
+    row(esc('e'), prefix, evalmode),
+    row(esc('f'), exact, viewtail),
+    row(esc('g'), exact, modegrey),
+    row(esc('h'), exact, viewhead),
+    row(esc('i'), prefix, dentmode),
+    row(esc('j'), prefix, markmode),
+    row(esc('k'), prefix, pinkread),
+    row(esc('l'), prefix, linegoto),
+    row(esc('m'), prefix, metashow),
+    row(esc('n'), exact, fileanew),
+    row(esc('o'), prefix, fileopen),
+    row(esc('p'), prefix, pinkmode),
+    row(esc('q'), prefix, quipshow),
+    row(esc('r'), exact, modehigh),
+    row(esc('u'), exact, pinkbase),
+    row(esc('s'), prefix, quondoms),
+    row(esc('t'), prefix, tapsmode),
+    row(esc('v'), prefix, vowsmode),
+    row(esc('w'), prefix, saveanew),
+    row(esc('z'), exact, killcopy),
+    row(esc('x'), prefix, swapwith),
+    row(esc('y'), exact, modeasis),
+    row(esc(ctrl('G')), exact, keysdrop),
+    row(esc('['), prefix, vtkeys),
 };
 
 bool rowmatch(const KeysRow& r, const Text& keys) {
   int64_t n = textleng(keys);
-  if (n < r.size || (r.match == exact && n != r.size)) return false;
+  if (n < r.key.size || (r.match == exact && n != r.key.size)) return false;
   const unsigned char* p = textdata(keys);
-  for (int i = 0; i < r.size; ++i)
-    if (p[i] != static_cast<unsigned char>(r.bytes[i])) return false;
+  for (int i = 0; i < r.key.size; ++i)
+    if (p[i] != static_cast<unsigned char>(r.key.bytes[i])) return false;
   return true;
 }
 

@@ -1,9 +1,10 @@
 #include "editor/input.h"
 
 #include "editor/dispatch.h"
-#include "editor/editstate.h"
-#include "editor/keys.h"
-#include "editor/terminal.h"
+#include "editor/model/editstate.h"
+#include "editor/screen/keys.h"
+#include "editor/screen/terminal.h"
+#include "platform/console.h"
 
 void keyspump(const ConsEvent* events, int64_t n, void (*exec)()) {
   for (int64_t i = 0; i < n; ++i) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/consrecs.h"
 
 // Waits for input and handles one batch of it with the dispatcher
 // (editor/dispatch.h).

@@ -5,13 +5,14 @@
 #include <ctime>
 #include <utility>
 
-#include "editor/buffiles.h"
-#include "editor/editstate.h"
-#include "editor/files.h"
+#include "editor/files/buffiles.h"
+#include "editor/files/files.h"
+#include "editor/files/paths.h"
 #include "editor/input.h"
-#include "editor/msgline.h"
-#include "editor/paths.h"
-#include "editor/terminal.h"
+#include "editor/model/editstate.h"
+#include "editor/screen/msgline.h"
+#include "editor/screen/repaint.h"
+#include "editor/screen/terminal.h"
 #include "ffi/registry.h"
 #include "platform/crt.h"
 

@@ -10,7 +10,7 @@
 // instance in the system is this one template with its own element type and
 // order; the named operations of each instance are thin wrappers over the
 // free functions here (textmaps.h, values/nodemaps.h, core/registry.h,
-// editor/bufmap.h).
+// editor/model/bufmap.h).
 //
 // Ownership: the TreeMap owns the tree, the tree its nodes and each node its
 // element; erasing or destroying a node runs the element's destructor, which

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/consrecs.h"
 
 // The longest sequence held open; a longer one is taken as broken. Keys
 // never send one that long.

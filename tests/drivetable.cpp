@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pctext.h"
+
 namespace {
 
 struct Row {
@@ -32,24 +34,9 @@ struct Row {
   std::string shown;
 };
 
-bool unescape(const std::string& in, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '%') {
-      out.push_back(in[i]);
-      continue;
-    }
-    if (i + 2 >= in.size()) return false;
-    int v = std::stoi(in.substr(i + 1, 2), nullptr, 16);
-    out.push_back(static_cast<char>(v));
-    i += 2;
-  }
-  return true;
-}
-
 // The text of a ">" or "=" line: what follows the marker and one blank.
 bool linetext(const std::string& line, std::string& text) {
-  if (line.size() >= 2 && line[1] == '%') return unescape(line.substr(line.size() > 2 && line[2] == ' ' ? 3 : 2), text);
+  if (line.size() >= 2 && line[1] == '%') return pctext(line.substr(line.size() > 2 && line[2] == ' ' ? 3 : 2), text);
   text = line.substr(line.size() > 1 && line[1] == ' ' ? 2 : 1);
   return true;
 }

@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/bufmap.h"
-#include "editor/editstate.h"
 #include "editor/input.h"
-#include "editor/msgline.h"
-#include "editor/repaint.h"
-#include "editor/terminal.h"
-#include "editor/textbuf.h"
+#include "editor/model/bufmap.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
+#include "editor/screen/msgline.h"
+#include "editor/screen/repaint.h"
+#include "editor/screen/terminal.h"
 #include "platform/console.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <random>
 
-#include "editor/editstate.h"
-#include "editor/journal.h"
-#include "editor/textbuf.h"
+#include "editor/journal/journal.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
 #include "foundation/fdstream.h"
 
 

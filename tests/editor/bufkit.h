@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/bufmap.h"
-#include "editor/piecetree.h"
+#include "editor/model/bufmap.h"
+#include "editor/model/piecetree.h"
 #include "foundation/text.h"
 #include "foundation/treemap.h"
 #include "tests/support/textstr.h"

@@ -1,21 +1,23 @@
 // The key dispatcher with the commands it runs, fed keys as the input pump
 // feeds them: typing through the input modes, the rows it handles itself,
-// the cut text, Taps and Pink as modal commands, undo and redo, and the keys
-// it drops without a sound.
+// the cut text, Taps and Pink as modal commands, and the keys it drops
+// without a sound. The cases that are keys and their outcome alone
+// (overwrite mode, backspace and delete, kills into one cut text, undo and
+// redo) are rows of dispatch.keys.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "editor/cells.h"
-#include "editor/editstate.h"
-#include "editor/journal.h"
-#include "editor/keys.h"
-#include "editor/modal.h"
-#include "editor/msgline.h"
-#include "editor/textbuf.h"
-#include "editor/typing.h"
-#include "editor/view.h"
+#include "editor/commands/modal.h"
+#include "editor/journal/journal.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
+#include "editor/model/view.h"
+#include "editor/screen/cells.h"
+#include "editor/screen/keys.h"
+#include "editor/screen/msgline.h"
+#include "editor/screen/repaint.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
 
@@ -62,91 +64,27 @@ TEST(Dispatch, ModeKeysBeepWhenTheModeIsSetAlready) {
   }
 }
 
-TEST(Dispatch, OverwriteMode) {
-  TermTap tap;
-  cmdsfresh("/f", "abc", 40, 6);
-  keysfeed("\x18" "XY");
-  EXPECT_EQ(bufnow(), "XYc");
-  keysfeed("Z");
-  EXPECT_EQ(bufnow(), "XYZ");
-  tap.take();
-  keysfeed("W");  // at the end of the text
-  EXPECT_TRUE(beeped(tap));
-  keysfeed("\n");
-  EXPECT_TRUE(beeped(tap));
-  EXPECT_EQ(bufnow(), "XYZ");
-  // DEL only steps back; Delete steps there and back.
-  keysfeed("\x7f");
-  EXPECT_EQ(cursnow(), 2);
-  keysfeed("\x1c");
-  EXPECT_EQ(cursnow(), 2);
-  EXPECT_TRUE(redrawn(tap));
-  EXPECT_EQ(bufnow(), "XYZ");
-  // Ctrl+X again: insert mode, this buffer only.
-  keysfeed("\x18" "q");
-  EXPECT_EQ(bufnow(), "XYqZ");
-  cmdsfresh("/f", "", 40, 6);
-  keysfeed("\x18");
-  tap.take();
-  keysfeed("a");
-  EXPECT_TRUE(beeped(tap));  // an empty text in overwrite mode
-}
-
-TEST(Dispatch, BackspaceAndDelete) {
-  TermTap tap;
-  cmdsfresh("/f", "abc", 40, 6);
-  keysfeed("\x7f");  // at the start: nothing
-  EXPECT_EQ(bufnow(), "abc");
-  keysfeed("\x1c");
-  EXPECT_EQ(bufnow(), "bc");
-  keysfeed("\x05\x7f");
-  EXPECT_EQ(bufnow(), "b");
-  tap.take();
-  keysfeed("\x1c");  // at the end
-  EXPECT_TRUE(beeped(tap));
-  EXPECT_EQ(str(keysheld()), "");
-}
-
-TEST(Dispatch, KillsCollectInOneCutText) {
-  TermTap tap;
-  cmdsfresh("/f", "ab\ncd", 40, 6);
-  keysfeed("\x0b");
-  EXPECT_EQ(str(killtext()), "ab");
-  keysfeed("\x0b\x0b");
-  EXPECT_EQ(str(killtext()), "ab\ncd");
-  EXPECT_EQ(bufnow(), "");
-  tap.take();
-  keysfeed("\x0b");
-  EXPECT_TRUE(beeped(tap));
-  // Twice pasted, the cut text stays for a third time.
-  keysfeed(std::string("\0\0", 2));
-  EXPECT_EQ(bufnow(), "ab\ncdab\ncd");
-  // Any other key between two kills starts a fresh cut text.
-  keysfeed("\x01\x0b\x02\x0b");
-  EXPECT_EQ(str(killtext()), "\n");
-}
-
 TEST(Dispatch, KillTheMarkedRegion) {
   TermTap tap;
   cmdsfresh("/f", "0123456789\nabc", 40, 6);
-  keysfeed("\x0b");
+  keysfeed(ctrl('K'));
   EXPECT_EQ(str(killtext()), "0123456789");
   // The region alone becomes the cut text, even right after a kill.
   bufsthis().cursor = 3;
   markspot = 1;
-  keysfeed("\x0b");
+  keysfeed(ctrl('K'));
   EXPECT_EQ(str(killtext()), "ab");
   EXPECT_EQ(bufnow(), "\nc");
   EXPECT_EQ(cursnow(), 1);
   EXPECT_EQ(markspot, -1);
   EXPECT_EQ(str(mesgtext()), "/f");
-  keysfeed("\x0b");  // the rest of the line joins it
+  keysfeed(ctrl('K'));  // the rest of the line joins it
   EXPECT_EQ(str(killtext()), "abc");
   // A mark after the cursor: the same region.
   cmdsfresh("/f", "0123456789", 40, 6);
   bufsthis().cursor = 2;
   markspot = 5;
-  keysfeed("\x0b");
+  keysfeed(ctrl('K'));
   EXPECT_EQ(str(killtext()), "234");
   EXPECT_EQ(bufnow(), "0156789");
 }
@@ -154,42 +92,16 @@ TEST(Dispatch, KillTheMarkedRegion) {
 TEST(Dispatch, WholeTextAndMessageIntoTheCutText) {
   TermTap tap;
   cmdsfresh("/f", "abc", 40, 6);
-  keysfeed("\x1bz");
+  keysfeed(esc('z'));
   EXPECT_EQ(str(killtext()), "abc");
   EXPECT_EQ(tap.take(), "");  // no redraw
   keysfeed(std::string("\0", 1));
   EXPECT_EQ(bufnow(), "abcabc");
   showmesg(txt("message"));
   tap.take();
-  keysfeed("\x1b" "a");
+  keysfeed(esc('a'));
   EXPECT_EQ(str(killtext()), "message");
   EXPECT_EQ(tap.take(), "");
-}
-
-TEST(Dispatch, UndoAndRedo) {
-  TermTap tap;
-  cmdsfresh("/f", "", 40, 6);
-  keysfeed("abc\x1f\x1f");
-  EXPECT_EQ(bufnow(), "a");
-  keysfeed("\x12");
-  EXPECT_EQ(bufnow(), "ab");
-  keysfeed("\x1f\x1f");
-  EXPECT_EQ(bufnow(), "");
-  tap.take();
-  keysfeed("\x1f");
-  EXPECT_TRUE(beeped(tap));
-  keysfeed("\x12\x12\x12");
-  EXPECT_EQ(bufnow(), "abc");
-  tap.take();
-  keysfeed("\x12");
-  EXPECT_EQ(tap.take().find('\a'), 0u);  // a beep, then the redraw all the same
-  // ESC d forgets: nothing to undo, and a second ESC d beeps.
-  keysfeed("x\x1b" "d");
-  keysfeed("\x1f");
-  EXPECT_EQ(bufnow(), "abcx");
-  tap.take();
-  keysfeed("\x1b" "d");
-  EXPECT_TRUE(beeped(tap));
 }
 
 TEST(Dispatch, TapsInsertsAKeyATypedNumberOfTimes) {
@@ -220,7 +132,7 @@ TEST(Dispatch, TapsInsertsAKeyATypedNumberOfTimes) {
   keysfeed("\x1bt2a");
   EXPECT_EQ(bufnow(), "aa");
   // One undo takes the whole run back.
-  keysfeed("\x1f");
+  keysfeed(ctrl('_'));
   EXPECT_EQ(bufnow(), "");
 }
 
@@ -229,16 +141,16 @@ TEST(Dispatch, TapsAndPinkShareTheModalKeys) {
   cmdsfresh("/f", "text", 40, 6);
   keysfeed("\x1bt12\x1b" "a");
   EXPECT_EQ(str(killtext()), "12");
-  keysfeed("\x1bz");
+  keysfeed(esc('z'));
   EXPECT_EQ(str(killtext()), "text");
   EXPECT_EQ(str(keysheld()), "\x1bt");
   pinkword = 5;
-  keysfeed("\x1bu");
+  keysfeed(esc('u'));
   EXPECT_EQ(pinkword, pinkinit);
-  keysfeed("\x1bk");
+  keysfeed(esc('k'));
   EXPECT_NE(pinkword, pinkinit);
   EXPECT_EQ(str(keysheld()), "\x1bt");
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
   EXPECT_EQ(str(keysheld()), "");
   EXPECT_EQ(str(mesgtext()), "/f");
 }
@@ -246,17 +158,17 @@ TEST(Dispatch, TapsAndPinkShareTheModalKeys) {
 TEST(Dispatch, PinkShowsTheSchemeAndLeavesOnAnyOtherKey) {
   TermTap quiet;
   cmdsfresh("/f", "text", 40, 6);
-  keysfeed("\x1bp");
+  keysfeed(esc('p'));
   EXPECT_EQ(str(mesgtext()), "76E948BA98800321");
   EXPECT_EQ(str(keysheld()), "\x1bp");
   keysfeed("\x1bk\x1bk");  // random schemes, the hex as shown at entry
   EXPECT_EQ(str(mesgtext()), "76E948BA98800321");
-  keysfeed("\x1b" "a");
+  keysfeed(esc('a'));
   EXPECT_EQ(str(killtext()), "76E948BA98800321");
-  keysfeed("\x1bu");
+  keysfeed(esc('u'));
   EXPECT_EQ(pinkword, pinkinit);
   // Any other key leaves and acts as at the top level.
-  keysfeed("\x05");
+  keysfeed(ctrl('E'));
   EXPECT_EQ(str(keysheld()), "");
   EXPECT_EQ(cursnow(), 4);
   EXPECT_EQ(str(mesgtext()), "/f");
@@ -270,16 +182,16 @@ TEST(Dispatch, SchemeFromHexAtTheCursor) {
   TermTap quiet;
   cmdsfresh("/f", "x0123456789abcDEF", 40, 6);
   bufsthis().cursor = 1;
-  keysfeed("\x1bk");
+  keysfeed(esc('k'));
   EXPECT_EQ(pinkword, 0x0123456789abcdefu);
   EXPECT_EQ(cursnow(), 1);
-  keysfeed("\x1bu");
+  keysfeed(esc('u'));
   EXPECT_EQ(pinkword, pinkinit);
   // One byte that is no hex digit (the end reads as a newline): random.
   for (uint32_t at : {0u, 2u}) {
     bufsthis().cursor = at;
     pinkword = pinkinit;
-    keysfeed("\x1bk");
+    keysfeed(esc('k'));
     EXPECT_NE(pinkword, pinkinit) << at;
   }
 }
@@ -287,21 +199,55 @@ TEST(Dispatch, SchemeFromHexAtTheCursor) {
 TEST(Dispatch, RowsItHandlesItself) {
   TermTap tap;
   cmdsfresh("/f", "abc", 40, 6);
-  keysfeed("\x07");  // C-g
+  keysfeed(ctrl('G'));
   EXPECT_TRUE(beeped(tap));
-  keysfeed("\x08");  // C-h with the message at its start
+  keysfeed(ctrl('H'));  // C-h with the message at its start
   EXPECT_TRUE(beeped(tap));
   showmesg(txt(std::string(60, 'm')));
   EXPECT_GT(mesgleft, 0);
-  keysfeed("\x08");
+  keysfeed(ctrl('H'));
   EXPECT_EQ(mesgleft, 0);
   EXPECT_TRUE(redrawn(tap));
-  keysfeed("\x14");  // C-t scrolls one on
+  keysfeed(ctrl('T'));  // C-t scrolls one on
   EXPECT_EQ(mesgleft, 1);
   EXPECT_TRUE(redrawn(tap));
-  keysfeed("\x1b\x07");  // Esc, C-g: gone without a sound
+  keysfeed(esc(ctrl('G')));  // Esc, C-g: gone without a sound
   EXPECT_EQ(tap.take(), "");
   EXPECT_EQ(str(keysheld()), "");
+}
+
+TEST(Dispatch, CtrlTScrollsOrBeeps) {
+  static int drawn;
+  auto fresh = [] {
+    screenfresh("/f", "text", 10, 4);
+    drawn = 0;
+    drawhook = [] { ++drawn; };
+  };
+  fresh();
+  showmesg(txt("abcdefgh"));
+  mesgleft = 3;
+  killgap = 0;
+  TermTap tap;
+  keysfeed(ctrl('T'));
+  EXPECT_EQ(mesgleft, 4);
+  EXPECT_EQ(drawhook, &showhint);
+  EXPECT_EQ(killgap, 1);
+  EXPECT_EQ(str(keysheld()), "");
+  EXPECT_NE(tap.take(), "");  // the default screen, redrawn
+  drawhook = [] { ++drawn; };
+  keysfeed(ctrl('T'));
+  EXPECT_EQ(mesgleft, 4);
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(tap.take(), "\a");
+  // While drawmute is set the scroll happens without a redraw.
+  fresh();
+  showmesg(txt("abcdefgh"));
+  mesgleft = 0;
+  drawmute = 1;
+  keysfeed(ctrl('T'));
+  EXPECT_EQ(mesgleft, 1);
+  EXPECT_EQ(drawn, 0);
+  drawmute = 0;
 }
 
 TEST(Dispatch, DropsWhatMatchesNothing) {
@@ -350,17 +296,6 @@ TEST(Dispatch, ModalFrameLeavesThreeWays) {
   EXPECT_EQ(cursnow(), 0);
 }
 
-TEST(Dispatch, MarkHigh) {
-  TermTap quiet;
-  cmdsfresh("/f", "0123456789", 40, 6);
-  bufsthis().cursor = 4;
-  EXPECT_EQ(markhigh(), 10);
-  markspot = 2;
-  EXPECT_EQ(markhigh(), 4);
-  markspot = 7;
-  EXPECT_EQ(markhigh(), 7);
-}
-
 // Random runs of this stage's keys (the file commands aside) on a small
 // screen: after every key the piece tree is sound, the cursor inside the
 // text and on screen, nothing but an unfinished sequence pending; in the
@@ -393,14 +328,14 @@ TEST(Dispatch, RandomKeysKeepTheBufferSound) {
       ASSERT_TRUE(held.empty() || held == "\x1bt" || held == "\x1bp" || held == "\t")
           << where << " " << testing::PrintToString(held);
     }
-    keysfeed("\x07");  // out of Taps, Pink or the buffer chooser, should one be open
+    keysfeed(ctrl('G'));  // out of Taps, Pink or the buffer chooser, should one be open
     tap.take();
     const std::string last = bufnow();
     ASSERT_NE(last, original) << "seed " << seed << ": no key changed the text";
     int undos = 0;
-    for (; undos < 5000 && tap.take().find('\a') == std::string::npos; ++undos) keysfeed("\x1f");
+    for (; undos < 5000 && tap.take().find('\a') == std::string::npos; ++undos) keysfeed(ctrl('_'));
     EXPECT_EQ(bufnow(), original) << "seed " << seed << " after " << undos << " undos";
-    for (int redos = 0; redos < 5000 && tap.take().find('\a') == std::string::npos; ++redos) keysfeed("\x12");
+    for (int redos = 0; redos < 5000 && tap.take().find('\a') == std::string::npos; ++redos) keysfeed(ctrl('R'));
     EXPECT_EQ(bufnow(), last) << "seed " << seed;
   }
 }

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "editor/bufedit.h"
-#include "editor/editstate.h"
-#include "editor/edits.h"
-#include "editor/journal.h"
-#include "editor/textbuf.h"
+#include "editor/journal/edits.h"
+#include "editor/journal/journal.h"
+#include "editor/model/bufedit.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
 #include "tests/editor/bufkit.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/editstate.h"
-#include "editor/frame.h"
 #include "editor/input.h"
-#include "editor/terminal.h"
+#include "editor/model/editstate.h"
+#include "editor/screen/frame.h"
+#include "editor/screen/terminal.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
 

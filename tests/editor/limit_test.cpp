@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "editor/editstate.h"
-#include "editor/edits.h"
-#include "editor/journal.h"
-#include "editor/msgline.h"
-#include "editor/textbuf.h"
+#include "editor/journal/edits.h"
+#include "editor/journal/journal.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
+#include "editor/screen/msgline.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
 
@@ -120,7 +120,7 @@ TEST(Limit, EveryInsertStopsAtTheLimitWithABell) {
   EXPECT_EQ(str(keysheld()), "\x1bx");
   EXPECT_EQ(str(seektext()), "q");
   EXPECT_EQ(str(mesgtext()), "qq");
-  keysfeed("\x07");
+  keysfeed(ctrl('G'));
   // Dent counts a byte a line, for an unindent too (the line begins with
   // a blank).
   for (const char* key : {" ", "\n"}) {
@@ -128,7 +128,7 @@ TEST(Limit, EveryInsertStopsAtTheLimitWithABell) {
     keysfeed(std::string("\x1bi") + key);
     EXPECT_EQ(tap.take(), "\a") << key;
     EXPECT_EQ(str(keysheld()), "\x1bi") << key;
-    keysfeed("\x07");
+    keysfeed(ctrl('G'));
   }
   EXPECT_EQ(length(), most);
   drawmute = 0;

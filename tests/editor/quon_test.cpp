@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/fault.h"
-#include "editor/quips.h"
+#include "editor/commands/quips.h"
 #include "platform/crand.h"
 #include "tests/editor/quonkit.h"
 #include "tests/support/child.h"

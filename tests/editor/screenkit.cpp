@@ -1,12 +1,13 @@
 #include "tests/editor/screenkit.h"
 
-#include "editor/cells.h"
 #include "editor/dispatch.h"
-#include "editor/editstate.h"
-#include "editor/frame.h"
-#include "editor/keys.h"
-#include "editor/msgline.h"
-#include "editor/textbuf.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
+#include "editor/screen/cells.h"
+#include "editor/screen/frame.h"
+#include "editor/screen/keys.h"
+#include "editor/screen/msgline.h"
+#include "editor/screen/repaint.h"
 #include "tests/editor/bufkit.h"
 
 void screenfresh(const std::string& name, const std::string& text, int64_t cols, int64_t rows) {

@@ -1,0 +1,160 @@
+#include "editor/files/files.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "editor/model/piecetree.h"
+#include "editor/model/textbuf.h"
+#include "platform/crt.h"
+
+namespace {
+
+// The owner of one open descriptor: closed when it goes, unless closed
+// (and checked) before.
+struct FileDesc {
+  int fd;
+  explicit FileDesc(int fd) : fd(fd) {}
+  FileDesc(const FileDesc&) = delete;
+  FileDesc& operator=(const FileDesc&) = delete;
+  ~FileDesc() {
+    if (fd >= 0) ::close(fd);
+  }
+  // 0, or the error number of a failed close.
+  int shut() {
+    int r = ::close(fd);
+    fd = -1;
+    return r == 0 ? 0 : errno;
+  }
+};
+
+// True for the answers of a file system that cannot reserve space: the
+// save goes on without a reservation.
+bool roomless(int err) { return err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
+
+// Writes text as the whole content of the open file (st its status):
+// 0, or the error number of the first step that failed.
+int filefill(FileDesc& file, const struct stat& st, const SpanRuns& text) {
+  int fl = ::fcntl(file.fd, F_GETFL);
+  if (fl < 0 || ::fcntl(file.fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
+  bool regular = S_ISREG(st.st_mode);
+  int64_t n = 0;
+  for (const SpanRun& r : text) n += r.leng;
+  if (regular && n > 0) {
+    // Past the process's file-size limit the writes would fail part way,
+    // the old content already overwritten: refused before the first one.
+    struct rlimit most;
+    if (::getrlimit(RLIMIT_FSIZE, &most) == 0 && most.rlim_cur != RLIM_INFINITY &&
+        static_cast<uint64_t>(n) > most.rlim_cur)
+      return EFBIG;
+    // The C library's posix_fallocate would stand in for a file system
+    // without the call by reading the file, which is open for writing
+    // only; a file system that cannot reserve just gets plain writes,
+    // which still find a full disk.
+    int r = fileroom(file.fd, n);
+    if (r != 0 && !roomless(r)) return r;
+  }
+  for (const SpanRun& r : text)
+    if (!plat::writeall(file.fd, r.data, r.leng)) return errno;
+  if (regular) {
+    if (::ftruncate(file.fd, n) != 0) return errno;
+    if (::fsync(file.fd) != 0) return errno;
+  }
+  return file.shut();
+}
+
+bool modetest(const Text& path, mode_t kind) {
+  struct stat st;
+  if (::stat(textchrs(path), &st) != 0) return false;
+  return (st.st_mode & S_IFMT) == kind;
+}
+
+int fallroom(int fd, int64_t n) { return ::fallocate(fd, 0, 0, n) == 0 ? 0 : errno; }
+
+}  // namespace
+
+int (*fileroom)(int fd, int64_t n) = fallroom;
+
+bool dirstest(const Text& path) { return modetest(path, S_IFDIR); }
+
+bool filetest(const Text& path) { return modetest(path, S_IFREG); }
+
+bool fileread(const Text& path, Text& out) {
+  // Not blocking on a FIFO that took the file's place since it was tested.
+  FileDesc file(::open(textchrs(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.fd < 0) return false;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > spanmost) return false;
+  // A file too big for the memory the process may have is one that cannot
+  // be read: refused, and the editor goes on with its other buffers.
+  try {
+    // Read into one text of the size known now. Once it is full, a small
+    // read tells whether the file grew meanwhile; only bytes that really
+    // came make the text grow (up to the limit), so the usual file is read
+    // without a copy.
+    int64_t cap = st.st_size, have = 0;
+    Text text = bufsroom(cap);
+    for (;;) {
+      ssize_t n;
+      if (have < cap) {
+        n = ::read(file.fd, textwrit(text) + have, static_cast<size_t>(cap - have));
+      } else {
+        unsigned char probe[4096];
+        n = ::read(file.fd, probe, sizeof probe);
+        if (n > 0) {
+          if (n > spanmost - cap) return false;
+          int64_t wider = cap < spanmost / 2 ? cap * 2 : spanmost;
+          if (wider < cap + n) wider = cap + n;
+          Text grown = bufsroom(wider);
+          unsigned char* to = textwrit(grown);
+          std::memcpy(to, textdata(text), static_cast<size_t>(have));
+          std::memcpy(to + have, probe, static_cast<size_t>(n));
+          text = std::move(grown);
+          cap = wider;
+          have += n;
+          continue;
+        }
+      }
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) break;
+      have += n;
+    }
+    if (file.shut() != 0) return false;
+    out = have == cap ? std::move(text) : textpart(text, 0, have);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+int fileputs(const Text& path, const Text& text, FileMake make) {
+  return fileputs(path, SpanRuns{SpanRun{textdata(text), textleng(text)}}, make);
+}
+
+int fileputs(const Text& path, const SpanRuns& text, FileMake make) {
+  // O_NONBLOCK: a FIFO without a reader fails at once instead of hanging
+  // the editor; it is switched off again before the first write.
+  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_CREAT;
+  if (make == FileMake::fresh) flags |= O_EXCL | O_NOFOLLOW;
+  FileDesc file(::open(textchrs(path), flags, 0666));
+  if (file.fd < 0) return errno;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return errno;
+  int err = filefill(file, st, text);
+  // A fresh file was created by this call alone (exclusively): a failure
+  // takes it away again, unless something else has taken its name since.
+  struct stat now;
+  if (err != 0 && make == FileMake::fresh && ::lstat(textchrs(path), &now) == 0 && now.st_dev == st.st_dev &&
+      now.st_ino == st.st_ino)
+    ::unlink(textchrs(path));
+  return err;
+}

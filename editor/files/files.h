@@ -1,0 +1,45 @@
+// Files as the editor reads and writes them: whole, byte for byte, and
+// checked at every step, so that a failure is reported and never taken for
+// success or for the end of the file.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/model/piecetree.h"
+#include "foundation/text.h"
+
+// True when the path names an existing directory, or regular file (after
+// symbolic links); false when it names anything else or cannot be examined.
+bool dirstest(const Text& path);
+bool filetest(const Text& path);
+
+// The whole content of the regular file at path into out. False, out
+// unchanged, when the file cannot be opened, is no regular file, holds more
+// than a buffer holds (spanmost) or than the process can hold in memory,
+// or a read or the close fails.
+bool fileread(const Text& path, Text& out);
+
+// How fileputs opens the file.
+enum class FileMake : uint8_t {
+  keep,   // an existing file written in place, its links and mode kept (created if gone)
+  fresh,  // a new file: it must not exist yet, and is never reached through a link
+};
+
+// Writes text as the whole content of the file at path. Returns 0, or the
+// error number of the first step that failed. For a regular file, a length
+// past the process's file-size limit is refused (EFBIG) and the new length
+// is reserved first where the file system can, so that a full disk shows
+// before the old content changes; then every byte is written (over short
+// writes and interruptions), the file is cut to the new length,
+// synchronised to the disk and closed. A fresh file that the call created
+// is removed again when a later step fails.
+int fileputs(const Text& path, const Text& text, FileMake make);
+// The same with the content as the runs of a buffer, written straight out
+// of them in order.
+int fileputs(const Text& path, const SpanRuns& text, FileMake make);
+
+// Reserves the first n bytes of the open regular file fd on the disk:
+// 0, or the error number (EOPNOTSUPP and its kin where the file system
+// cannot reserve, which fileputs takes as no reservation). fallocate(2);
+// tests put a stand-in here to play such a file system.
+extern int (*fileroom)(int fd, int64_t n);

@@ -1,0 +1,75 @@
+// The repaint of the current buffer: the view window laid out into the
+// drawn frame as wrapped rows, the marked region and the modified bytes in
+// their colours, the message line with a mode word, and the flush with the
+// terminal cursor on the buffer's cursor. Also the default screen, which
+// most commands install as their redraw.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "editor/model/bufedit.h"
+#include "editor/model/editstate.h"
+#include "editor/model/textbuf.h"
+#include "editor/model/view.h"
+#include "editor/screen/cells.h"
+#include "editor/screen/frame.h"
+#include "editor/screen/msgline.h"
+#include "foundation/must.h"
+#include "foundation/text.h"
+
+// Repaints the whole screen with the four-byte mode word. The view is first
+// moved so that the cursor shows.
+void viewdraw(Text mode);
+
+// The default screen: the buffer, with the mode word "Quon" and the hint
+// for the start buffer ".", "File" and the message as it is for any other.
+void showhint();
+
+// The start most commands share: killgap 1 (the next kill starts a fresh
+// cut text), the default screen as the redraw hook, no key bytes pending.
+void cmdsinit();
+
+// viewdraw with the highlighted cells chosen by lit: lit(p, c) says whether
+// the cell of byte c at offset p is highlighted, asked once for each
+// position drawn, in order from the view's first byte. The blanks that end
+// a row after a highlighted newline are highlighted too when fill says so.
+// A template, so that the test of every drawn cell is inlined into the loop.
+template <class CellLit>
+void viewpaint(Text mode, const CellLit& lit, bool fill) {
+  TextBuf& slot = bufsthis();
+  slot = viewkeep(slot);
+  const TextBuf& b = slot;
+  int64_t w = termcols, h = termrows;
+  int64_t cursor = b.cursor, leng = bufsleng(b);
+  CellMode state = cellmode();
+  Cell* frame = drawfram();
+  BufWalk walk = bufswalk(b);
+  int64_t row = 1, col = 0, curx = -1, cury = -1;
+  for (int64_t i = b.viewfrom;; ++i) {
+    if (i == cursor) {
+      curx = col;
+      cury = row;
+    }
+    unsigned char c = bufsread(walk, i);
+    bool region = lit(i, c);
+    Cell* at = frame + row * w;
+    if (c != '\n') {
+      at[col] = cellwith(state, region, bytedirt(b, i), false, c);
+    } else {
+      // A newline ends its row: blank cells to the end, highlighted with a
+      // highlighted newline when the caller fills rows.
+      Cell blank = fillwith(state, region && fill, false);
+      at[col] = i < leng ? cellwith(state, region, bytedirt(b, i), false, c) : blank;
+      for (int64_t k = col + 1; k < w; ++k) at[k] = blank;
+    }
+    if (c == '\n' || ++col == w) {
+      ++row;
+      col = 0;
+    }
+    if (row == h) break;
+  }
+  drawfoot(std::move(mode));
+  MUST(cury >= 0);
+  termsync(curx, cury);
+}

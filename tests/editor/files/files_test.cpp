@@ -1,0 +1,319 @@
+// Files: the kind tests, whole-file reads that never take an error for the
+// end of the file, and the checked writer that keeps links and modes and
+// reports every failure before or instead of spoiling the old content.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "editor/files/files.h"
+#include "editor/model/piecetree.h"
+#include "editor/model/textbuf.h"
+#include "platform/crtproc.h"
+#include "tests/support/child.h"
+#include "tests/support/sandbox.h"
+#include "tests/support/textstr.h"
+
+namespace {
+
+std::string bytesof(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(i % 7 == 3 ? '\r' : i % 11 == 5 ? '\0' : 'a' + i % 26);
+  return s;
+}
+
+TEST(Files, KindsAfterLinks) {
+  ScratchDir dir;
+  std::string file = dir.put("f", "x");
+  ASSERT_EQ(mkdir(dir.at("d").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir.at("p").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(file.c_str(), dir.at("lf").c_str()), 0);
+  ASSERT_EQ(symlink(dir.at("d").c_str(), dir.at("ld").c_str()), 0);
+  ASSERT_EQ(symlink(dir.at("none").c_str(), dir.at("dangling").c_str()), 0);
+  struct Kind {
+    std::string path;
+    bool file, dir;
+  } kinds[] = {
+      {file, true, false},           {dir.at("d"), false, true},     {dir.at("p"), false, false},
+      {dir.at("lf"), true, false},   {dir.at("ld"), false, true},    {dir.at("dangling"), false, false},
+      {dir.at("none"), false, false}, {"/dev/null", false, false},   {"", false, false},
+  };
+  for (const Kind& k : kinds) {
+    EXPECT_EQ(filetest(txt(k.path)), k.file) << k.path;
+    EXPECT_EQ(dirstest(txt(k.path)), k.dir) << k.path;
+  }
+}
+
+TEST(Files, ReadsWholeFilesByteForByte) {
+  ScratchDir dir;
+  for (int n : {0, 1, 4095, 4096, 4097, 8191, 100000}) {
+    std::string want = bytesof(n);
+    Text got = txt("untouched");
+    ASSERT_TRUE(fileread(txt(dir.put("f" + std::to_string(n), want)), got)) << n;
+    EXPECT_EQ(str(got), want) << n;
+  }
+}
+
+// Files whose size the system does not know ahead (those of /proc say 0):
+// read on to their end, however many bytes come beyond the size found.
+TEST(Files, ReadsFilesOfNoKnownSize) {
+  Text version;
+  ASSERT_TRUE(fileread(txt("/proc/version"), version));
+  EXPECT_EQ(str(version), filebytes("/proc/version"));
+  // A process's environment, tens of KiB of it.
+  std::string env = "BIG=" + bytesof(40000);
+  for (char& c : env) c = c == '\0' ? '.' : c;
+  char* envp[] = {env.data(), nullptr};
+  char* argv[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
+  pid_t pid = fork();
+  if (pid == 0) {
+    execve("/bin/sleep", argv, envp);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::string path = "/proc/" + std::to_string(pid) + "/environ";
+  Text got;
+  bool read = false;
+  // Until the exec has put the new environment in place.
+  for (int tries = 0; tries < 1000 && !(read && str(got) == env + '\0'); ++tries, usleep(10000))
+    read = fileread(txt(path), got);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(read);
+  EXPECT_TRUE(str(got) == env + '\0') << textleng(got) << " bytes";
+}
+
+TEST(Files, RefusesWhatItCannotReadWhole) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.at("d").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir.at("p").c_str(), 0644), 0);
+  // A sparse file one byte over what a buffer holds: refused unread.
+  std::string big = dir.at("big");
+  int fd = open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, spanmost + 1), 0);
+  close(fd);
+  // A regular file whose read fails at once (nothing is mapped at 0).
+  for (std::string path : {dir.at("d"), dir.at("p"), big, dir.at("none"), std::string("/proc/self/mem")}) {
+    Text got = txt("untouched");
+    EXPECT_FALSE(fileread(txt(path), got)) << path;
+    EXPECT_EQ(str(got), "untouched") << path;
+  }
+}
+
+TEST(Files, RefusesAnUnreadableFile) {
+  ScratchDir dir;
+  std::string file = dir.put("secret", "x");
+  ASSERT_EQ(chmod(file.c_str(), 0200), 0);
+  ChildEnd end = runchild([&] {
+    if (!dropuser()) return childsay("cannot drop root");
+    Text got;
+    childsay(fileread(txt(file), got) ? "read" : "refused");
+  });
+  EXPECT_EQ(end.out, "refused");
+}
+
+TEST(Files, WritesInPlaceKeepingLinksAndMode) {
+  ScratchDir dir;
+  std::string file = dir.put("f", "a longer old content\n");
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  ASSERT_EQ(link(file.c_str(), dir.at("hard").c_str()), 0);
+  ASSERT_EQ(symlink(file.c_str(), dir.at("soft").c_str()), 0);
+  struct stat before;
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+  EXPECT_EQ(fileputs(txt(dir.at("soft")), txt("new\r\n"), FileMake::keep), 0);
+  EXPECT_EQ(filebytes(file), "new\r\n");
+  EXPECT_EQ(filebytes(dir.at("hard")), "new\r\n");
+  struct stat after, link;
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  ASSERT_EQ(lstat(dir.at("soft").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+
+  // Empty text: an empty file, not the old one.
+  EXPECT_EQ(fileputs(txt(file), txt(""), FileMake::keep), 0);
+  EXPECT_EQ(filebytes(file), "");
+  std::string longer = bytesof(70000);
+  EXPECT_EQ(fileputs(txt(file), txt(longer), FileMake::keep), 0);
+  EXPECT_EQ(filebytes(file), longer);
+}
+
+TEST(Files, FreshFilesAreNewAndNeverReachedThroughALink) {
+  ScratchDir dir;
+  mode_t mask = umask(027);
+  std::string file = dir.at("new");
+  EXPECT_EQ(fileputs(txt(file), txt("n"), FileMake::fresh), 0);
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(filebytes(file), "n");
+  // One that appeared meanwhile, or a link put under the name, is refused
+  // and left alone.
+  EXPECT_EQ(fileputs(txt(file), txt("m"), FileMake::fresh), EEXIST);
+  EXPECT_EQ(filebytes(file), "n");
+  std::string target = dir.put("target", "t");
+  ASSERT_EQ(symlink(target.c_str(), dir.at("trap").c_str()), 0);
+  EXPECT_EQ(fileputs(txt(dir.at("trap")), txt("m"), FileMake::fresh), EEXIST);
+  EXPECT_EQ(filebytes(target), "t");
+}
+
+TEST(Files, WriteFailuresAreReported) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.at("d").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/dev/full", dir.at("full").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.at("p").c_str(), 0644), 0);
+  struct Fail {
+    std::string path;
+    int err;
+  } fails[] = {
+      {dir.at("d"), EISDIR},
+      {dir.at("full"), ENOSPC},
+      {dir.at("p"), ENXIO},  // a FIFO nobody reads: at once, not a hang
+      {dir.at("none/f"), ENOENT},
+  };
+  for (const Fail& f : fails)
+    EXPECT_EQ(fileputs(txt(f.path), txt("text"), FileMake::keep), f.err) << f.path << ": " << std::strerror(f.err);
+}
+
+TEST(Files, ReadOnlyFileStaysIntact) {
+  ScratchDir dir;
+  std::string file = dir.put("ro", "old");
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  ChildEnd end = runchild([&] {
+    if (!dropuser()) return childsay("cannot drop root");
+    childsay(std::to_string(fileputs(txt(file), txt("new"), FileMake::keep)));
+  });
+  EXPECT_EQ(end.out, std::to_string(EACCES));
+  EXPECT_EQ(filebytes(file), "old");
+}
+
+TEST(Files, FullDiskShowsBeforeTheOldContentChanges) {
+  ScratchDir dir;
+  std::string mount = dir.at("fs");
+  ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
+  ChildEnd end = runchild([&] {
+    std::string why;
+    if (!smallfs(mount, "256k", why)) return childsay("skip: " + why);
+    std::string file = mount + "/f", old(64 * 1024, 'o');
+    if (fileputs(txt(file), txt(old), FileMake::keep) != 0) return childsay("cannot write the old content");
+    // The rest of the disk taken.
+    int fd = open((mount + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+    int err = fileputs(txt(file), txt(std::string(160 * 1024, 'n')), FileMake::keep);
+    childsay(std::to_string(err) + (filebytes(file) == old ? " intact" : " spoiled"));
+  });
+  if (end.out.rfind("skip: ", 0) == 0) GTEST_SKIP() << end.out;
+  EXPECT_EQ(end.out, std::to_string(ENOSPC) + " intact");
+}
+
+// What the stand-in reservation answers.
+int roomanswer = 0;
+int roomstand(int, int64_t) { return roomanswer; }
+
+// The reservation's answers as file systems give them: "not supported" and
+// its kin leave the save to plain writes; a real failure (a full disk) ends
+// it before the old content changes. Without a reservation, a file-size
+// limit is still found before the first write.
+TEST(Files, WritesAfterEveryAnswerOfTheReservation) {
+  struct Room {
+    int answer;
+    bool limited;  // under a file-size limit the new content passes
+    int err;
+  } rooms[] = {
+      {EOPNOTSUPP, false, 0}, {ENOSYS, false, 0},  {EINVAL, false, 0},
+      {ENOSPC, false, ENOSPC}, {EIO, false, EIO}, {EOPNOTSUPP, true, EFBIG},
+  };
+  std::string old = bytesof(5000), grown = bytesof(100000);
+  for (const Room& r : rooms) {
+    SCOPED_TRACE(std::strerror(r.answer) + std::string(r.limited ? ", limited" : ""));
+    ScratchDir dir;
+    std::string file = dir.put("f", old);
+    ChildEnd end = runchild([&] {
+      plat::sigsmute();
+      struct rlimit limit = {64 * 1024, 64 * 1024};
+      if (r.limited && setrlimit(RLIMIT_FSIZE, &limit) != 0) return childsay("no limit");
+      roomanswer = r.answer;
+      fileroom = roomstand;
+      childsay(std::to_string(fileputs(txt(file), txt(grown), FileMake::keep)));
+    });
+    EXPECT_EQ(end.out, std::to_string(r.err));
+    EXPECT_TRUE(filebytes(file) == (r.err == 0 ? grown : old)) << (r.err == 0 ? "not written" : "spoiled");
+  }
+}
+
+// File systems that cannot reserve space ahead of a write (ramfs, ext2,
+// vfat): the save goes on with plain writes, also when the file grows past
+// its last block, where the C library's stand-in for the reservation reads
+// from the file the save opened for writing only.
+TEST(Files, WritesWhereNoSpaceCanBeReserved) {
+  int skipped = 0;
+  std::string whys;
+  for (std::string type : {"ramfs", "ext2"}) {
+    SCOPED_TRACE(type);
+    ScratchDir dir;
+    std::string mount = dir.at("fs");
+    ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
+    ChildEnd end = runchild([&] {
+      std::string why;
+      if (!typedfs(mount, type, why)) return childsay("skip: " + why);
+      // Created, grown past its last block, cut shorter; a new file.
+      for (int n : {5000, 100000, 3000}) {
+        int err = fileputs(txt(mount + "/f"), txt(bytesof(n)), FileMake::keep);
+        childsay(std::to_string(err) + (filebytes(mount + "/f") == bytesof(n) ? " " : " wrong "));
+      }
+      int err = fileputs(txt(mount + "/g"), txt(bytesof(70000)), FileMake::fresh);
+      childsay(std::to_string(err) + (filebytes(mount + "/g") == bytesof(70000) ? "" : " wrong"));
+    });
+    if (end.out.rfind("skip: ", 0) == 0) {
+      ++skipped;
+      whys += type + ": " + end.out + "; ";
+      continue;
+    }
+    EXPECT_EQ(end.out, "0 0 0 0") << "status " << end.status << ", " << end.err;
+  }
+  if (skipped == 2) GTEST_SKIP() << whys;
+}
+
+}  // namespace
+
+// A save writes the buffer's runs straight out; the bytes on disk are the
+// text's, byte for byte, over an older longer content too, however the text
+// lies in pieces (runs of inserted texts, typed bytes, the empty text).
+TEST(Files, RunsAreWrittenAsTheText) {
+  ScratchDir dir;
+  std::string file = dir.put("f", std::string(300, 'o'));
+  std::mt19937 rng(37);
+  for (int round = 0; round < 40; ++round) {
+    std::string text(rng() % (round % 2 ? 200 : 5), ' ');
+    for (char& c : text) c = static_cast<char>(rng() % 256);
+    TextBuf b = bufsmake(Text());
+    for (size_t i = 0; i < text.size();) {
+      size_t n = std::min<size_t>(1 + rng() % 9, text.size() - i);
+      b.cursor = static_cast<uint32_t>(bufsleng(b));
+      b = bufsputs(std::move(b), txt(text.substr(i, n)));
+      i += n;
+    }
+    ASSERT_EQ(fileputs(txt(file), spanruns(b.root, 0, bufsleng(b)), FileMake::keep), 0);
+    EXPECT_EQ(filebytes(file), text);
+    EXPECT_EQ(str(bufstext(b)), text);
+    spanfree(b.root);
+  }
+}

@@ -1,0 +1,149 @@
+#include "editor/model/piecetree.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/editor/bufkit.h"
+#include "tests/support/child.h"
+
+namespace {
+
+TEST(PieceTree, MakeGivesNothingOrOneBlackRun) {
+  EXPECT_EQ(spanmake(Text()), nullptr);
+  Text abc = txt("abc");
+  SpanNode* root = spanmake(abc);
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(spanisrun(root));
+  EXPECT_EQ(root->colour, treeblack);
+  EXPECT_EQ(spancount(root), 3);
+  EXPECT_EQ(root->left, nullptr);
+  EXPECT_EQ(root->right, nullptr);
+  spanfree(root);
+  spanfree(nullptr);
+}
+
+TEST(PieceTree, FindAnswersTheNodeAndOffsetOrNothingPastTheEnd) {
+  EXPECT_EQ(spanfind(nullptr, 0).node, nullptr);
+  SpanNode* root = spanmake(txt("abc"));
+  EXPECT_EQ(spanfind(root, 3).node, nullptr);
+  EXPECT_EQ(spanfind(root, 3).offset, 0);
+  SpanSpot at = spanfind(root, 2);
+  EXPECT_EQ(at.node, root);
+  EXPECT_EQ(at.offset, 2);
+  spanfree(root);
+}
+
+TEST(PieceTree, PartMakesBoundaries) {
+  SpanNode* root = spanmake(txt("abcdef"));
+  SpanNode* whole = root;
+  EXPECT_EQ(spanpart(root, 0), whole);
+  EXPECT_EQ(spanpart(root, 6), nullptr);
+  SpanNode* cdef = spanpart(root, 2);
+  ASSERT_NE(cdef, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(spanbytes(cdef)), cdef->elem.leng), "cdef");
+  EXPECT_EQ(spanfind(root, 0).node->elem.leng, 2u);
+  EXPECT_EQ(spantext(root), "abcdef");
+  EXPECT_EQ(spanfault(root), "");
+  // A byte between the halves keeps the order and the counts.
+  spanlink(root, cdef, spanchar('X'));
+  EXPECT_EQ(spantext(root), "abXcdef");
+  EXPECT_EQ(spancount(root), 7);
+  EXPECT_EQ(spanfault(root), "");
+  spanfree(root);
+}
+
+TEST(PieceTree, BrokenPreconditionsAreAssertions) {
+  abortline(
+      [] {
+        SpanNode* root = spanmake(txt("abcdef"));
+        spanpart(root, 7);
+      },
+      "piecetree.cpp");
+  abortline([] { spannode(txt("ab"), 0, 0); }, "piecetree.cpp");
+  abortline([] { spannode(txt("ab"), 1, 2); }, "piecetree.cpp");
+}
+
+TEST(PieceTree, ARunOfTheLimitFitsAndOneByteMoreDoesNot) {
+  // Only the counts matter: one backing text of the limit shared by both runs.
+  Text big = textsize(spanmost);
+  SpanNode* root = spanmake(big);
+  EXPECT_EQ(spancount(root), spanmost);
+  spanfree(root);
+  abortline(
+      [&big] {
+        SpanNode* r = spanmake(big);
+        spanlink(r, nullptr, spanchar('x'));
+      },
+      "piecetree.cpp");
+}
+
+TEST(PieceTree, ErasingKeepsTheOtherNodes) {
+  SpanNode* root = spanmake(txt("z"));
+  spandrop(root, root);
+  EXPECT_EQ(root, nullptr);
+
+  // A node with two children: its successor keeps its address and bytes.
+  for (char c : std::string("abcdefg")) spanlink(root, nullptr, spanchar(static_cast<unsigned char>(c)));
+  SpanNode* top = root;
+  ASSERT_NE(top->left, nullptr);
+  ASSERT_NE(top->right, nullptr);
+  SpanNode* next = treesucc(top);
+  unsigned char nextbyte = spanbytes(next)[0];
+  std::string before = spantext(root);
+  spandrop(root, top);
+  EXPECT_EQ(spanbytes(next)[0], nextbyte);
+  std::string after = before;
+  after.erase(after.find(static_cast<char>(nextbyte)) - 1, 1);
+  EXPECT_EQ(spantext(root), after);
+  EXPECT_EQ(spanfault(root), "");
+  spanfree(root);
+}
+
+// Random boundaries, links and erases against a std::string, every
+// invariant checked after each step.
+TEST(PieceTree, RandomEditsKeepEveryInvariant) {
+  std::mt19937 rng(7);
+  Text back = txt("0123456789abcdefghijklmnopqrstuvwxyz");
+  SpanNode* root = spanmake(back);
+  std::string model = str(back);
+  for (int step = 0; step < 3000; ++step) {
+    int64_t len = static_cast<int64_t>(model.size());
+    int op = static_cast<int>(rng() % 3);
+    if (op == 0 || len == 0) {
+      int64_t at = static_cast<int64_t>(rng() % (len + 1));
+      unsigned char c = static_cast<unsigned char>('A' + rng() % 26);
+      spanlink(root, spanpart(root, at), spanchar(c));
+      model.insert(static_cast<size_t>(at), 1, static_cast<char>(c));
+    } else if (op == 1) {
+      int64_t at = static_cast<int64_t>(rng() % len);
+      int64_t n = 1 + static_cast<int64_t>(rng() % (len - at));
+      SpanNode* first = spanpart(root, at);
+      SpanNode* last = spanpart(root, at + n);
+      while (first != last) {
+        SpanNode* next = treesucc(first);
+        spandrop(root, first);
+        first = next;
+      }
+      model.erase(static_cast<size_t>(at), static_cast<size_t>(n));
+    } else {
+      int64_t from = static_cast<int64_t>(rng() % textleng(back));
+      int64_t n = 1 + static_cast<int64_t>(rng() % (textleng(back) - from));
+      int64_t at = static_cast<int64_t>(rng() % (len + 1));
+      spanlink(root, spanpart(root, at), spannode(back, from, n));
+      model.insert(static_cast<size_t>(at), str(back).substr(static_cast<size_t>(from), static_cast<size_t>(n)));
+    }
+    ASSERT_EQ(spanfault(root), "") << "step " << step;
+    ASSERT_EQ(spantext(root), model) << "step " << step;
+    if (!model.empty()) {
+      SpanWalk w = spanwalk(root);
+      int64_t i = static_cast<int64_t>(rng() % model.size());
+      for (int k = 0; k < 8 && i >= 0 && i < static_cast<int64_t>(model.size()); ++k, i += (step & 1) ? 1 : -1)
+        ASSERT_EQ(spanread(w, i), static_cast<unsigned char>(model[static_cast<size_t>(i)]));
+    }
+  }
+  spanfree(root);
+}
+
+}  // namespace
