@@ -19,6 +19,7 @@
 #include "values/numbs.h"
 #include "values/numerals.h"
 #include "values/reals.h"
+#include "values/texts.h"
 
 namespace {
 
@@ -240,23 +241,35 @@ Node fracpowa(const Node& x, const Node& y) {
   return fracnode(r);
 }
 
-Node valuplus(const Node& x, const Node& y) {
+namespace {
+
+// "+"; call: the call's arguments when x and y are they, so that a text
+// nothing else sees may take the other part in place.
+Node plusvalues(const Node& x, const Node& y, const CallArgs<2>* call) {
   int64_t a, b;
   if (smallhint(x, a) && smallhint(y, b)) return longnumb(a + b);  // at most 19 digits: no overflow
+  if (brakatom(x.rec) && brakatom(y.rec)) return zitsplus(x, y, call && call->sole(0));  // two texts' atoms
   char kx = valukind(x), ky = valukind(y);
   if (kx == 'w' || ky == 'w') return wrong();
   if (kx == 'k') return ky == 'k' ? vectplus(x, y) : wrong();
   if (ky == 'k') return wrong();
   if (kx == ky) {
     if (kx == 'a') return postplus(x, y);
-    if (kx == 'u') return zitsplus(x, y);
+    if (kx == 'u') return zitsplus(x, y, call && call->sole(0));
     return samenumbers(Oper::plus, x, y, kx);
   }
   if (kx == 'a' || ky == 'a') return joined(postplus, x, kx, y, ky);
-  if (kx == 'u' || ky == 'u') return joined(zitsplus, x, kx, y, ky);
+  if (kx == 'u' || ky == 'u') {
+    if (!sound(x, kx) || !sound(y, ky)) return wrong();
+    return zitsplus(x, y, kx == 'u' && call && call->sole(0));
+  }
   if (kx == 'e' || ky == 'e') return realsdo(Oper::plus, x, kx, y, ky);
   return mixednumbers(Oper::plus, x, kx, y, ky);
 }
+
+}  // namespace
+
+Node valuplus(const Node& x, const Node& y) { return plusvalues(x, y, nullptr); }
 
 Node valudash(const Node& x, const Node& y) {
   int64_t a, b;
@@ -329,7 +342,10 @@ Node& cent(Node& out, Node& app) { return operate(out, app, valucent); }
 Node& dash(Node& out, Node& app) { return operate(out, app, valudash); }
 Node& mult(Node& out, Node& app) { return operate(out, app, valumult); }
 Node& over(Node& out, Node& app) { return operate(out, app, valuover); }
-Node& plus(Node& out, Node& app) { return operate(out, app, valuplus); }
+Node& plus(Node& out, Node& app) {
+  CallArgs<2> args(app);
+  return callgive(out, plusvalues(args[0], args[1], &args));
+}
 Node& powa(Node& out, Node& app) { return operate(out, app, valupowa); }
 
 // The sum and difference of two words of at most 18 digits have at most 19:
@@ -342,6 +358,16 @@ NodeRec* dashfast(NodeRec* const* args) {
 NodeRec* multfast(NodeRec* const* args) {
   int64_t a, b, c;
   return fastwords(args, a, b) && !__builtin_mul_overflow(a, b, &c) ? fastgive(longnumb(c)) : nullptr;
+}
+
+// The quotient rounded down, as the rule's for two integers; a divisor of 0
+// is left to the rule, which answers "Z".
+NodeRec* overfast(NodeRec* const* args) {
+  int64_t a, b;
+  if (!fastwords(args, a, b) || b == 0) return nullptr;
+  int64_t q = a / b;  // at most 18 digits each: no overflow
+  if (a % b != 0 && (a < 0) != (b < 0)) --q;
+  return fastgive(longnumb(q));
 }
 
 NodeRec* plusfast(NodeRec* const* args) {

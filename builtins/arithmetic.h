@@ -33,4 +33,5 @@ Node& powa(Node& out, Node& app);
 // Their fast entries for two small integers (FastFn, core/registry.h).
 NodeRec* dashfast(NodeRec* const* args);
 NodeRec* multfast(NodeRec* const* args);
+NodeRec* overfast(NodeRec* const* args);
 NodeRec* plusfast(NodeRec* const* args);

@@ -30,6 +30,34 @@ Text partbytes(const Node& v) {
   }
 }
 
+// A value's part where it lies: a byte string's bytes and a text atom's
+// body are read in place; the rest is written out into held.
+struct Part {
+  Text held;
+  const unsigned char* p = nullptr;
+  int64_t n = 0;
+};
+
+Part partof(const Node& v) {
+  Part part;
+  const NodeRec* r = v.rec;
+  char k = valukind(v);
+  if (k == 'a') {
+    part.p = atombyts(r) + blobbody(v);
+    part.n = blobsize(v);
+    return part;
+  }
+  if (k == 'u' && atomtest(r)) {
+    part.p = atombyts(r) + 1;
+    part.n = brakbodysize(r);
+    return part;
+  }
+  part.held = partbytes(v);
+  part.p = textdata(part.held);
+  part.n = textleng(part.held);
+  return part;
+}
+
 // The length of a value's part when it is known without building it: the
 // containers, which may be large; numbers and reals are built outright.
 int64_t partleng(const Node& v) {
@@ -50,11 +78,21 @@ Node postplus(const Node& x, const Node& y) {
   return blobmake(textjoin(a, std::move(b)));
 }
 
-Node zitsplus(const Node& x, const Node& y) {
+Node zitsplus(const Node& x, const Node& y, bool grow) {
+  grow = grow && x.rec != y.rec;
+  if (brakatom(x.rec) && brakatom(y.rec)) {
+    // The commonest: two atoms, their bodies where they lie.
+    int64_t na = brakbodysize(x.rec), nb = brakbodysize(y.rec);
+    if (na + nb > sizecap) return wrong();
+    const unsigned char* b = atombyts(y.rec) + 1;
+    if (grow && brakgrow(x, b, nb)) return x;
+    return brakjoin(atombyts(x.rec) + 1, na, b, nb, grow);
+  }
   if (capadd(partleng(x), partleng(y)) > sizecap) return wrong();
-  Text a = partbytes(x), b = partbytes(y);
-  if (textleng(a) + textleng(b) > sizecap) return wrong();
-  return brakwrap(textjoin(a, std::move(b)));
+  Part a = partof(x), b = partof(y);
+  if (a.n + b.n > sizecap) return wrong();
+  if (grow && brakgrow(x, b.p, b.n)) return x;
+  return brakjoin(a.p, a.n, b.p, b.n, grow);
 }
 
 Node vectplus(const Node& x, const Node& y) {

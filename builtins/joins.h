@@ -15,7 +15,11 @@
 // else a text. Parts: a byte string's bytes, a text's body, a real's "%e"
 // text, a number's decimal text.
 Node postplus(const Node& x, const Node& y);
-Node zitsplus(const Node& x, const Node& y);
+// grow: x may be changed in place, nothing but the call seeing it (callsole,
+// builtins/callargs.h): a text atom then takes y's part behind its body
+// where its record has room, and is the result; one without room makes a
+// result with room, as the latest of a chain of appends.
+Node zitsplus(const Node& x, const Node& y, bool grow = false);
 // "+" on two vectors: x's slots, then y's.
 Node vectplus(const Node& x, const Node& y);
 

@@ -43,7 +43,7 @@ const BuiltinLine builtinlines[] = {
     {"look", 2, look},
     {"lots", 1, lots},
     {"mult", 2, mult, multfast},
-    {"over", 2, over},
+    {"over", 2, over, overfast},
     {"plus", 2, plus, plusfast},
     {"post", 2, post},
     {"powa", 2, powa},

@@ -70,6 +70,8 @@ CodeOwner codemake(NodeRec* body, uint32_t letters, const NodeRec* defn = nullpt
 // activation that must wait for the machine pushes its code frame on k
 // (one frame, on room made before).
 void coderun(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals);
+// The same, taking over a reference to each of the letters' values.
+void codetake(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals);
 // The done focus e goes to the code frame f, just popped from k.
 void coderesume(Frames& k, NodeRec*& e, uintptr_t f);
 // Releases the code frame f, just popped from k, and all it holds.

@@ -69,6 +69,11 @@ struct CodeOp {
   uint8_t plan = 0;     // term, lambda, check: 1 + the index of a's plan, or 0
   bool truth = false;   // call: a branch takes the answer
   bool second = false;  // pick: the cell's second part ("H"), not its first
+  // letter: no later instruction reads the slot, so its value moves to the
+  // stack and the slot holds nothing: a value the body hands on is then
+  // held by its new holder alone, which a built-in that updates a sole
+  // argument in place relies on.
+  bool move = false;
   NodeRec* a = nullptr;
   NodeRec* b = nullptr;
   const BuiltinEntry* entry = nullptr;  // call: the built-in's registry entry
@@ -78,6 +83,9 @@ struct CodeOp {
   uint8_t fold = 0;
   uint8_t foldslot[2] = {};
   NodeRec* foldnode[2] = {};
+  // call: bit f set where fold argument f is its slot's last read (as move
+  // is a letter's): the value moves into the application the built-in gets.
+  uint8_t movefold = 0;
 };
 
 // What a point of the code lies in, outermost first: an application being

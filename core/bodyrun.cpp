@@ -13,7 +13,8 @@
 
 namespace {
 
-// An activation: the values of the letters and the stack, all owned.
+// An activation: the values of the letters and the stack, all owned. A
+// letter's slot is empty once its last reader has moved the value on.
 struct Act {
   BodyCode* c;
   int sp = 0;
@@ -58,20 +59,20 @@ void acthold(BodyCode* c) {
 }
 
 // The activation of c, its holds taken, gets the letters' values vals
-// (borrowed).
-void actenv(Act& a, BodyCode* c, NodeRec* const* vals) {
+// (borrowed, or with owned taken over).
+void actenv(Act& a, BodyCode* c, NodeRec* const* vals, bool owned = false) {
   a.c = c;
   a.sp = 0;
   for (int i = 0; i < c->envn; ++i) {
     a.env[i] = vals[c->order[i]];
-    noderaise(a.env[i]);
+    if (!owned) noderaise(a.env[i]);
   }
 }
 
 // The end of an activation: its values, its hold on the body and the code.
 void actend(Act& a) {
   while (a.sp > 0) termlose(a.st[--a.sp]);
-  for (int i = 0; i < a.c->envn; ++i) termlose(a.env[i]);
+  for (int i = 0; i < a.c->envn; ++i) termfree(a.env[i]);  // a moved value's slot is empty
   termlose(a.c->body);
   codelose(a.c);
 }
@@ -212,7 +213,10 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         break;
       case OpKind::letter: {
         NodeRec* v = a.env[op.slot];
-        noderaise(v);
+        if (op.move)
+          a.env[op.slot] = nullptr;
+        else
+          noderaise(v);
         a.st[a.sp++] = v;
         ++at;
         break;
@@ -245,7 +249,12 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
         if (r) {
           for (int j = 0; j < held; ++j) termlose(args[j]);
         } else {
-          for (int j = held; j < n; ++j) noderaise(args[j]);
+          for (int f = 0; f < op.fold; ++f) {
+            if (op.movefold >> f & 1)
+              a.env[op.foldslot[f]] = nullptr;
+            else
+              noderaise(args[held + f]);
+          }
           noderaise(op.a);
           r = appl(op.a, args, n);
           if (callbuiltin(op.entry->fn, false, k, r, args, n)) {
@@ -498,6 +507,13 @@ void coderun(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals) {
   Act a;
   acthold(c);
   actenv(a, c, vals);
+  actrun(k, e, a, 0);
+}
+
+void codetake(Frames& k, NodeRec*& e, BodyCode* c, NodeRec* const* vals) {
+  Act a;
+  acthold(c);
+  actenv(a, c, vals, true);
   actrun(k, e, a, 0);
 }
 

@@ -193,11 +193,24 @@ inline void planrun(Frames& k, const NameSlot& slot, NodeRec*& e, NodeRec* const
   NodeRec* vals[lettercount];
   for (int i = 0; i < n; ++i) vals[slot.order[i]] = args[i];  // the innermost binder last
   NodeRec* r;
-  if (slot.code && k.joins)
-    coderun(k, r, slot.code.get(), vals);
-  else
+  if (slot.code && k.joins) {
+    // The redex goes first, its arguments handed to the activation: one
+    // that nothing else holds is then the activation's alone, as it would
+    // be the substituted term's, and a built-in may change it in place.
+    // One reference a letter: where two binders have one, the innermost's
+    // value is the letter's.
+    uint32_t taken = 0;
+    for (int i = n; i-- > 0;) {
+      uint32_t bit = uint32_t{1} << slot.order[i];
+      if (!(taken & bit)) noderaise(args[i]);
+      taken |= bit;
+    }
+    redexfree(e, n);
+    codetake(k, r, slot.code.get(), vals);
+  } else {
     r = substrun(slot.plan, vals);
-  redexfree(e, n);
+    redexfree(e, n);
+  }
   e = r;
 }
 

@@ -22,10 +22,6 @@ void atomsetleng(NodeRec* r, size_t n) {
 
 int64_t strsize(const unsigned char* p) { return static_cast<int64_t>(std::strlen(reinterpret_cast<const char*>(p))); }
 
-// The payload bytes the record's memory holds in front of the atom's final
-// 0 (for a record from a size class, as many as the block leaves room for).
-int64_t atomroom(const NodeRec* r) { return static_cast<int64_t>(recroom(r) - sizeof(NodeRec) - 1); }
-
 // Size of a "(" atom: the whole byte string, or, for a header that is not
 // one, the bytes up to the first 0 within the record.
 int64_t blobextent(const NodeRec* r) {
@@ -63,6 +59,9 @@ int64_t brakextent(const NodeRec* r) {
 }
 
 }  // namespace
+
+// For a record from a size class, as many as the block leaves room for.
+int64_t atomroom(const NodeRec* r) { return static_cast<int64_t>(recroom(r) - sizeof(NodeRec) - 1); }
 
 namespace {
 
@@ -156,6 +155,33 @@ NodeRec* atomspace(size_t n) {
   atombyts(r)[n] = 0;
   if (n >= static_cast<size_t>(nodelenglimit)) longsizes()[r] = static_cast<int64_t>(n);
   return r;
+}
+
+NodeRec* atomopen(size_t n, size_t spare) {
+  MUST(n < SIZE_MAX / 4);
+  size_t bytes = sizeof(NodeRec) + n + 1;
+  // A size class's block is cleared with a few stores anyway, and gets no
+  // more room than the block has: those are many, and a short copy is
+  // cheap.
+  if (bytes <= recwide) return atomraw(n);
+  if (spare > 0 && spare < SIZE_MAX / 4 && recfits(bytes + spare)) bytes += spare;
+  NodeRec* r = static_cast<NodeRec*>(recnew(bytes));
+  r->head = nodeatombit;
+  return r;
+}
+
+void atomsized(NodeRec* r, size_t n) {
+  unsigned char first = atombyts(r)[0];
+  MUST(isdigit(first) || first == '[');
+  MUST(n <= static_cast<size_t>(atomroom(r)));
+  atombyts(r)[n] = 0;
+  if (n < static_cast<size_t>(nodelenglimit)) {
+    nodesetleng(r, n);
+    return;
+  }
+  // Too long for the length field, whose 0 sends readers to the table.
+  nodesetleng(r, 0);
+  longsizes()[r] = static_cast<int64_t>(n);
 }
 
 NodeRec* atommake(const char* s) {

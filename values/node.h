@@ -159,6 +159,20 @@ NodeRec* atomraw(size_t n);
 // The same with the payload left unset, for builders that write every byte
 // of it: a long one is not cleared first only to be overwritten.
 NodeRec* atomspace(size_t n);
+// A bare atom record for a builder that writes all n payload bytes itself,
+// then calls atomsized: they are left unset (no time goes into clearing
+// what is written over at once), and the header is only the atom flag. A
+// record too large for a size class gets room for spare more payload bytes
+// where that keeps the record store within its budget (the exact size does
+// not need to), for the builder to take in place later.
+NodeRec* atomopen(size_t n, size_t spare);
+// The payload bytes an atom's record has memory for, its final 0 aside: its
+// size, or more for one made with spare room.
+int64_t atomroom(const NodeRec* r);
+// A number's or a text's atom (its first byte a digit or "[") whose payload
+// has been written up to n bytes, no more than its room, when it is made or
+// later in place: its final 0 and its recorded size now say n.
+void atomsized(NodeRec* r, size_t n);
 Node atomvoid();
 Node atomcstr(const char* s);
 // The atom of the one byte c: the truth atoms and the like, on hot paths.

@@ -250,6 +250,8 @@ uint64_t recbudget() {
   return recstore.budget;
 }
 
+bool recfits(size_t bytes) { return bytes < SIZE_MAX / 4 && recstore.held + mallcost(bytes) <= recbudget(); }
+
 void recrenew() { recstore.spent = recstore.held > recbudget(); }
 
 namespace {

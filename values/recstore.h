@@ -169,6 +169,9 @@ inline uint64_t recmade() { return recstore.made; }
 // a budget of 0 sets the default again.
 void recbudgetset(uint64_t bytes);
 uint64_t recbudget();
+// Whether a record of the given size would leave the store within its
+// budget: for memory that is wanted only while there is plenty.
+bool recfits(size_t bytes);
 // Whether the store grew past its budget since it was last renewed.
 inline bool recspent() { return recstore.spent; }
 // Marks the store spent only while it still holds more than its budget:

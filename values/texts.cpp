@@ -162,6 +162,37 @@ Node brakwrap(Text t) {
   return atomfrom(std::move(out));
 }
 
+Node brakjoin(const unsigned char* a, int64_t na, const unsigned char* b, int64_t nb, bool roomy) {
+  MUST(na >= 0 && nb >= 0);
+  size_t n = static_cast<size_t>(na) + static_cast<size_t>(nb) + 2;
+  // Held before it is filled, its first byte set: a long copy may give up
+  // at the stop flag, and the release reads that byte.
+  Node out = nodehold(atomopen(n, roomy ? n : 0));
+  unsigned char* w = atombyts(out.rec);
+  w[0] = '[';
+  haltcopy(w + 1, a, static_cast<size_t>(na));
+  haltcopy(w + 1 + na, b, static_cast<size_t>(nb));
+  w[n - 1] = ']';
+  atomsized(out.rec, n);
+  return out;
+}
+
+bool brakgrow(const Node& t, const unsigned char* b, int64_t nb) {
+  MUST(nb >= 0);
+  NodeRec* r = t.rec;
+  if (!atomtest(r) || atombyts(r)[0] != '[') return false;
+  int64_t n = atomsizerec(r);
+  if (n < 2 || nb > atomroom(r) - n) return false;
+  // The body ends before the last byte, the closing bracket, which moves
+  // behind the new bytes. A copy that gives up midway leaves t half
+  // written, but t is the caller's alone, and goes with the call.
+  unsigned char* w = atombyts(r);
+  haltcopy(w + n - 1, b, static_cast<size_t>(nb));
+  w[n - 1 + nb] = ']';
+  atomsized(r, static_cast<size_t>(n + nb));
+  return true;
+}
+
 bool datatest(const Node& n) {
   inforec(n.rec);
   return infodata(n.rec);

@@ -21,6 +21,25 @@
 
 // The text atom "[" + t + "]".
 Node brakwrap(Text t);
+// Whether the record is a text's atom: every atom that begins "[" is.
+inline bool brakatom(const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == '['; }
+// The size of a text atom's body, which lies between its first and its last
+// byte (borrowed).
+inline int64_t brakbodysize(const NodeRec* r) {
+  int64_t n = atomsizerec(r);
+  return n > 2 ? n - 2 : 0;
+}
+// The text atom "[" + a + b + "]" (na and nb bytes, borrowed), each byte
+// copied once. roomy: the atom is the latest of a chain of appends, and its
+// record gets room for as much again (while the record store has plenty),
+// which brakgrow fills in place: the chain then copies each byte a bounded
+// number of times in all.
+Node brakjoin(const unsigned char* a, int64_t na, const unsigned char* b, int64_t nb, bool roomy);
+// The text atom t (borrowed) with the nb bytes at b added to its body, in
+// place, when its record has the room: true then, and t is the joined text.
+// Nothing but the caller may see t (no other holder, no shared-node set),
+// and b does not lie within t.
+bool brakgrow(const Node& t, const unsigned char* b, int64_t nb);
 // The text as one atom: an atom itself, a pair written out.
 Node brakflat(Node t);
 // The bytes between the outer brackets of the written-out text.

@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const fastnames[] = {"dash", "diff", "gteq", "less", "mult", "plus", "same"};
+const char* const fastnames[] = {"dash", "diff", "gteq", "less", "mult", "over", "plus", "same"};
 
 const BuiltinEntry& entryof(const char* name) {
   BuiltinNode* node = builtinfind(builtintable(), textcstr(name));
@@ -73,6 +73,12 @@ std::optional<std::string> expected(const std::string& name, const std::string& 
   if (name == "mult") {
     if (a * b < INT64_MIN || a * b > INT64_MAX) return std::nullopt;
     return spell(a * b);
+  }
+  if (name == "over") {
+    // Rounded down; a divisor of 0 is the function's to answer.
+    if (b == 0) return std::nullopt;
+    __int128 q = a / b;
+    return spell(a % b != 0 && (a < 0) != (b < 0) ? q - 1 : q);
   }
   if (name == "less") return truth(a < b);
   if (name == "gteq") return truth(a >= b);

@@ -86,6 +86,10 @@ TEST_F(BodyCodes, ARecursionGivesWhatTheTermsGive) {
            "Y (r\\n\\less (plus 0 (same n 3 (load n) n)) 1 0 (plus n (r (dash n 1)))) 8",
            // by name
            "nfib 12", "sum 0 40", "even 9", "V (odd 6) (even 6)", "hide 5 6",
+           // a letter's last read before a call that waits: its slot empty
+           // while the activation waits, and when it goes on
+           "Y (r\\n\\less n 1 0 (plus (dash n 1) (r 0))) 6",
+           "Y (r\\n\\less n 1 0 (plus (V n 1 K) (r 0))) 6",
            // deeper than the frames kept inline
            "Y (r\\n\\less n 1 0 (plus 1 (r (dash n 1)))) 3000",
        })
@@ -245,6 +249,8 @@ TEST_F(BodyCodes, AnEscapeInsideAnActivationEndsTheEvaluation) {
            "V 1 (Y (r\\n\\less n 1 (buck [out]) (plus n (r (dash n 1)))) 6)",
            "V 1 (Y (r\\n\\less n 1 (road (I 4)) (plus n (r (dash n 1)))) 6)",
            "Y (r\\n\\less n 1 (plus 1 ]) (plus n (r (dash n 1)))) 6",
+           // dropped while waiting with a letter's slot emptied
+           "V 1 (Y (r\\n\\less n 1 (buck [out]) (plus (dash n 1) (r 0))) 6)",
        })
     same(text);
   EXPECT_EQ(evaldump(termread("V 1 (Y (r\\n\\less n 1 (buck [out]) (plus n (r (dash n 1)))) 6)")),

@@ -1,6 +1,8 @@
 // Text atoms too long for the 26-bit length field.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/values/valuekit.h"
 #include "values/node.h"
 #include "values/printer.h"
@@ -42,6 +44,25 @@ TEST(LongTexts, MeasuredByTheirFullLengthPastAZeroByte) {
   same = nodenone();
   EXPECT_EQ(textleng(nodeshow(a)), longsize + 2);
   EXPECT_EQ(textleng(brakbody(a)), longsize);
+}
+
+TEST(LongTexts, GrownInPlacePastTheLengthField) {
+  // Made with room just short of the field's limit, then grown past it:
+  // the size moves from the length field to the store's own record of it.
+  std::string body(static_cast<size_t>(longsize - 8), 'x');
+  body[10] = 0;
+  Node t = brakjoin(reinterpret_cast<const unsigned char*>(body.data()), static_cast<int64_t>(body.size()), nullptr, 0,
+                    true);
+  EXPECT_EQ(nodeleng(t.rec), static_cast<uint32_t>(longsize - 6));
+  ASSERT_TRUE(brakgrow(t, reinterpret_cast<const unsigned char*>("0123456789"), 10));
+  EXPECT_EQ(nodeleng(t.rec), 0u);
+  EXPECT_EQ(atomsize(t), longsize + 4);
+  EXPECT_EQ(zitsleng(t), longsize + 2);
+  Text text = atomtext(t);
+  ASSERT_EQ(textleng(text), longsize + 4);
+  EXPECT_EQ(textdata(text)[10 + 1], 0);
+  EXPECT_EQ(std::string(textchrs(text) + longsize - 8, 12), "x0123456789]");
+  EXPECT_EQ(nodecmpr(t, atomfrom(text)), 0);
 }
 
 TEST(LongTexts, UnbalancedKeepsEveryByte) {

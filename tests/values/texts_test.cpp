@@ -203,6 +203,59 @@ TEST_F(Texts, StrayBracketsGiveDefinedResults) {
   EXPECT_EQ(str(brakbody(atomcstr("[x"))), "");
 }
 
+// A text atom as every built-in sees it: its bytes, its recorded size and
+// length field, and the 0 byte behind it.
+void seenas(const Node& t, const std::string& want) {
+  EXPECT_EQ(payload(t), want);
+  EXPECT_EQ(atomsize(t), static_cast<int64_t>(want.size()));
+  EXPECT_EQ(nodeleng(t.rec), want.size());
+  EXPECT_EQ(zitsleng(t), static_cast<int64_t>(want.size()) - 2);
+  EXPECT_EQ(atombyts(t.rec)[want.size()], 0);
+}
+
+// The joined atom, made at once and grown in place, against the bodies
+// written out and wrapped: random texts with groups, byte names, byte 0 and
+// stray brackets, of sizes in and past the size classes; a chain of appends
+// goes on in place while its record has room, then is made again with room.
+TEST_F(Texts, JoinedAndGrownAsTheBodiesWrapped) {
+  std::mt19937 rng(37);
+  for (int round = 0; round < 300; ++round) {
+    Node chain = atomcstr("[]");
+    std::string want = "[]";
+    bool roomy = round % 2 == 1;
+    for (int step = 0; step < 12; ++step) {
+      Node piece = randomtext(rng, 0, true);
+      if (rng() % 4 == 0) piece = atom("[" + std::string(rng() % 80, 'k') + "]");
+      std::string body = str(brakbody(piece));
+      Text wrapped = atomtext(brakwrap(textjoin(brakbody(chain), txt(body))));
+      SCOPED_TRACE(str(wrapped));
+      NodeRec* before = chain.rec;
+      bool fits = atomsize(chain) + static_cast<int64_t>(body.size()) <= atomroom(chain.rec);
+      bool grown = brakgrow(chain, reinterpret_cast<const unsigned char*>(body.data()), static_cast<int64_t>(body.size()));
+      EXPECT_EQ(grown, fits);
+      if (!grown) {
+        seenas(chain, want);  // refused: untouched
+        Text old = brakbody(chain);
+        chain = brakjoin(textdata(old), textleng(old), reinterpret_cast<const unsigned char*>(body.data()),
+                         static_cast<int64_t>(body.size()), roomy);
+        EXPECT_NE(chain.rec, before);
+      } else {
+        EXPECT_EQ(chain.rec, before);
+      }
+      want = str(wrapped);
+      seenas(chain, want);
+    }
+  }
+  // A pair is never grown.
+  Node pair = pairof("[a]", "[b]");
+  EXPECT_FALSE(brakgrow(pair, reinterpret_cast<const unsigned char*>("c"), 1));
+  // A join made with room takes as much again in place.
+  std::string half(100, 'h');
+  Node big = brakjoin(reinterpret_cast<const unsigned char*>(half.data()), 100, nullptr, 0, true);
+  EXPECT_TRUE(brakgrow(big, reinterpret_cast<const unsigned char*>(half.data()), 100));
+  seenas(big, "[" + half + half + "]");
+}
+
 TEST_F(Texts, JoinedAMillionTimes) {
   // Appending one byte at a time: a left spine of a million pairs.
   const int n = 1000000;
