@@ -238,7 +238,7 @@ int64_t seekup(const TextBuf& b, const SeekTable& t, int64_t m, int64_t a, int64
   // Offsets before the text read as newlines.
   int64_t i = a - m;
   for (; i < 0 && i < z; ++i) {
-    state = (state << 1 | 1) & t.mask['\n'];
+    state = (state << 1 | 1) & t.mask[size_t{'\n'}];
     if ((state & t.hit) && i + 1 >= a) return i + 1;
   }
   if (i >= z) return -1;
@@ -275,7 +275,7 @@ int64_t seekdown(const TextBuf& b, const SeekTable& t, int64_t m, int64_t a, int
     }
   }
   for (; i > a - m; --i) {
-    state = (state << 1 | 1) & t.mask['\n'];
+    state = (state << 1 | 1) & t.mask[size_t{'\n'}];
     if (state & t.hit) return i - 1 + m;
   }
   return -1;
