@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/runkit.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -52,11 +54,6 @@ constexpr int lines = 1000000;
 constexpr int linelen = 100;  // newline included
 constexpr int rounds = 6;     // the first one not counted
 constexpr int keys = 9;       // keys typed at the end
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -94,24 +91,6 @@ bool makefile(const std::string& path) {
 }
 
 // The first program of that name on PATH; empty when there is none.
-std::string onpath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    std::string file = dir + "/" + name;
-    if (!dir.empty() && access(file.c_str(), X_OK) == 0) return file;
-  }
-  return "";
-}
-
-// The peak resident size of a live process in MB (VmHWM).
-double peakmb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
-  return 0;
-}
-
 int countof(const std::string& s, const std::string& marker, size_t from) {
   int n = 0;
   for (size_t k = s.find(marker, from); k != std::string::npos; k = s.find(marker, k + marker.size())) ++n;
