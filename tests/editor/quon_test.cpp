@@ -824,11 +824,13 @@ TEST(Quon, ProgramsClosingDescriptorsLeaveTheEditor) {
 
 // The process whose parent is pid, or 0.
 int childof(int pid) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+  // Processes come and go while the list is read: one that has gone reads
+  // as nothing (filebytes does not throw where a stream read would).
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stat = filebytes(entry.path() / "stat");
     size_t paren = stat.rfind(')');
     if (paren == std::string::npos) continue;
     std::istringstream fields(stat.substr(paren + 2));
