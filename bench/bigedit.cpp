@@ -90,7 +90,7 @@ bool makefile(const std::string& path) {
   return static_cast<bool>(out);
 }
 
-// The first program of that name on PATH; empty when there is none.
+// How many times marker stands in s from the offset from on.
 int countof(const std::string& s, const std::string& marker, size_t from) {
   int n = 0;
   for (size_t k = s.find(marker, from); k != std::string::npos; k = s.find(marker, k + marker.size())) ++n;
@@ -100,31 +100,7 @@ int countof(const std::string& s, const std::string& marker, size_t from) {
 // A program on a pseudo-terminal of 80 x 24; what it writes is kept.
 class Session {
  public:
-  explicit Session(const std::vector<std::string>& args) {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    std::string slave = ptsname(master);
-    struct winsize size{};
-    size.ws_row = 24;
-    size.ws_col = 80;
-    ioctl(master, TIOCSWINSZ, &size);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid = fork();
-    if (pid == 0) {
-      setsid();
-      int tty = open(slave.c_str(), O_RDWR);
-      if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) _exit(126);
-      dup2(tty, 0);
-      dup2(tty, 1);
-      dup2(tty, 2);
-      if (tty > 2) close(tty);
-      setenv("TERM", "xterm", 1);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
+  explicit Session(const std::vector<std::string>& args) { pid = ptystart(args, 80, 24, master); }
   ~Session() {
     if (pid > 0) {
       kill(pid, SIGKILL);

@@ -74,7 +74,8 @@ bool makefile(const std::string& path) {
   return static_cast<bool>(out);
 }
 
-// The first program of that name on PATH; empty when there is none.
+// One start of a program: its times, peak resident size, and whether it
+// got as far as it was to go.
 struct Run {
   double wall = 0, cpu = 0, rssmb = 0;
   bool done = false;
@@ -84,30 +85,10 @@ struct Run {
 // marker in what it writes; then stops it.
 Run screenrun(const std::vector<std::string>& args) {
   Run run;
-  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
-  std::string slave = ptsname(master);
-  struct winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  ioctl(master, TIOCSWINSZ, &size);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
   Clock::time_point t0 = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    int tty = open(slave.c_str(), O_RDWR);
-    if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) _exit(126);
-    dup2(tty, 0);
-    dup2(tty, 1);
-    dup2(tty, 2);
-    if (tty > 2) close(tty);
-    setenv("TERM", "xterm", 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  int master;
+  pid_t pid = ptystart(args, 80, 25, master);
+  if (master < 0) return run;
   std::string seen;
   char buf[1 << 16];
   while (pid > 0 && !run.done) {
