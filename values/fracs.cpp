@@ -429,17 +429,20 @@ bool fracmeld(const Node& x, const Node& y, Node& out) {
   int64_t na = textleng(a), nb = textleng(b);
   const unsigned char *pa = textdata(a), *pb = textdata(b);
   int64_t both = std::min(na, nb);
+  // The sign is bit 0 of the first byte only: it is checked there alone, so
+  // that a digit both share at bit 0 of a later byte is not taken for it.
   if ((pa[0] & pb[0]) != 1) return false;
   Text sum = textsize(std::max(na, nb));
   unsigned char* ps = textwrit(sum);
+  ps[0] = pa[0] | pb[0];
   unsigned char common = 0;
   haltblocks(both, [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; ++i) {
+    for (int64_t i = std::max<int64_t>(from, 1); i < to; ++i) {
       common |= pa[i] & pb[i];
       ps[i] = pa[i] | pb[i];
     }
   });
-  if (common != 1) return false;
+  if (common != 0) return false;
   haltcopy(ps + both, (na > nb ? pa : pb) + both, static_cast<size_t>(std::max(na, nb) - both));
   sumline(true, true);
   // The numeral over 4 of a join of positions is the sum of those of its

@@ -82,6 +82,10 @@ TEST(LangOperators, FractionsAndReals) {
       {"(0/004)/(0/004)", "real[-nan]"},
       {"(1/004)%(0/004)", "real[-nan]"},
       {"(004^2000)+(1/004)", "real[nan]"},
+      // Long fractions that share one digit: the sum carries.
+      {"((004^0848)+(004^0848))=(004^0847)", "K"},
+      {"((004^0848)+(004^0848))=(004^848)", "H"},
+      {"((004^0848)+(004^0848)+(004^0600))=((004^0847)+(004^0600))", "K"},
   };
   runcases(std::begin(cases), std::end(cases));
   // A fraction to the power n is the product of n copies.

@@ -425,6 +425,76 @@ TEST(Fracs, MeldedSumsAgreeWithTheGeneralWay) {
   EXPECT_FALSE(fracmeld(fracnode(a), fracnode(a), sum));
 }
 
+// A pair of positive Fracs whose digits are apart everywhere (a on the even
+// positions up to top, b on the odd ones) but at the position shared, when
+// there is one, which both then have.
+struct MeldPair {
+  Frac a, b;
+};
+MeldPair meldpair(int64_t top, int64_t shared) {
+  MeldPair p;
+  bitsset(0, 1, p.a);
+  bitsset(0, 1, p.b);
+  for (int64_t pos = 1; pos <= top; ++pos) bitsset(pos, 1, pos % 2 ? p.b : p.a);
+  if (shared > 0) {
+    bitsset(shared, 1, p.a);
+    bitsset(shared, 1, p.b);
+  }
+  return p;
+}
+
+bool keptform(const Node& n) {
+  Frac f;
+  return frackept(n.rec, f);
+}
+
+TEST(Fracs, MeldJoinsOnlyDigitsApartAtEveryBitOfEveryByte) {
+  // The sum as "+" takes it (the join first, the general way when it does
+  // not apply) against the general way alone and against exact rationals,
+  // for one digit shared at each bit of the first, a middle and the last
+  // byte they share, and for none, with operands just under, at and just
+  // over the size from which an atom keeps its binary form. A shared digit
+  // at bit 0 of a later byte once passed for the sign and was added as if
+  // it were not there.
+  // The tops whose smaller atom is just under, at and just over that size.
+  std::vector<int64_t> tops;
+  int64_t least = -1;
+  for (int64_t top = 1000; top < 3000 && tops.size() < 3; ++top) {
+    MeldPair p = meldpair(top, -1);
+    bool kept = keptform(fracnode(p.a)) && keptform(fracnode(p.b));
+    if (!kept) least = top;
+    if (kept && tops.empty()) tops = {least, top, top + 1};
+  }
+  ASSERT_EQ(tops.size(), 3u);
+  BugFile log;
+  int melds = 0;
+  for (int64_t top : tops) {
+    int64_t last = top / 8, middle = last / 2;
+    std::vector<int64_t> places = {-1};
+    for (int64_t byte : {int64_t{0}, middle, last})
+      for (int64_t bit = 0; bit < 8; ++bit)
+        if (byte * 8 + bit > 0) places.push_back(byte * 8 + bit);
+    for (int64_t shared : places) {
+      MeldPair p = meldpair(top, shared);
+      Node x = fracnode(p.a), y = fracnode(p.b);
+      bool kept = keptform(x) && keptform(y);
+      Frac general = jjaa(numbfrac(atomfrom(atomtext(x))), numbfrac(atomfrom(atomtext(y))));
+      Node sum = nodenone();
+      bool melded = fracmeld(x, y, sum);
+      if (!melded) sum = fracnode(jjaa(numbfrac(x), numbfrac(y)));
+      std::string where = "top " + std::to_string(top) + ", shared " + std::to_string(shared);
+      EXPECT_EQ(melded, kept && shared < 0) << where;
+      EXPECT_EQ(payload(sum), payload(fracnode(general))) << where;
+      Q want;
+      mpq_add(want.q, qread(p.a).q, qread(p.b).q);
+      EXPECT_EQ(qtext(qread(numbfrac(atomfrom(atomtext(sum))))), qtext(want)) << where;
+      melds += melded;
+    }
+  }
+  // The sizes at and over the threshold did join the pairs with none shared.
+  EXPECT_EQ(melds, 2);
+}
+
 TEST(Fracs, LargeQuotientsFinish) {
   // 2^100 cent 1.5, and 2^20000 + 1 cent 3: quotients far too large to
   // reach by repeated subtraction.
