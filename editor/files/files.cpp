@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -38,6 +39,57 @@ struct FileDesc {
 // save goes on without a reservation.
 bool roomless(int err) { return err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
 
+// Writes the bytes from..to of text at the same offsets of the file:
+// 0, or the error number.
+int runsput(int fd, const SpanRuns& text, int64_t from, int64_t to) {
+  if (from >= to) return 0;
+  if (::lseek(fd, from, SEEK_SET) < 0) return errno;
+  int64_t at = 0;
+  for (const SpanRun& r : text) {
+    int64_t lo = std::max(from, at), hi = std::min(to, at + r.leng);
+    if (lo < hi && !plat::writeall(fd, r.data + (lo - at), hi - lo)) return errno;
+    at += r.leng;
+  }
+  return 0;
+}
+
+// Zeros into the holes of the file's first n bytes, which read as zeros
+// already: the blocks an overwrite there would need are taken, the bytes
+// stay the same. Holes the file system cannot tell are left as they are.
+// 0, or the error number of a failed write.
+int holefill(int fd, int64_t n) {
+  static const unsigned char zeros[4096] = {};
+  for (int64_t at = 0; at < n;) {
+    off_t hole = ::lseek(fd, at, SEEK_HOLE);
+    if (hole < 0 || hole >= n) break;
+    // No data after the hole (ENXIO): it runs to the end. Zeros never go
+    // where data may lie.
+    off_t data = ::lseek(fd, hole, SEEK_DATA);
+    if (data < 0 && errno != ENXIO) break;
+    int64_t end = data < 0 || data > n ? n : data;
+    if (end <= hole) break;
+    if (::lseek(fd, hole, SEEK_SET) < 0) return errno;
+    for (int64_t p = hole; p < end; p += sizeof zeros)
+      if (!plat::writeall(fd, zeros, std::min<int64_t>(sizeof zeros, end - p))) return errno;
+    at = end;
+  }
+  return 0;
+}
+
+// Without a reservation, the new blocks the text needs are taken before
+// any old byte changes: its part past the old end (old bytes long) is
+// written first, zeros go into the holes it will overwrite, and that is
+// synchronised, where a file system that holds writes back finds a full
+// disk. On a failure the file is cut back to its old length, its content
+// as before. 0, or the error number.
+int roomtake(int fd, int64_t old, const SpanRuns& text, int64_t n) {
+  int err = runsput(fd, text, old, n);
+  if (err == 0) err = holefill(fd, std::min(old, n));
+  if (err == 0 && ::fdatasync(fd) != 0) err = errno;
+  if (err != 0 && n > old) ::ftruncate(fd, old);
+  return err;
+}
+
 // Writes text as the whole content of the open file (st its status):
 // 0, or the error number of the first step that failed.
 int filefill(FileDesc& file, const struct stat& st, const SpanRuns& text) {
@@ -46,6 +98,7 @@ int filefill(FileDesc& file, const struct stat& st, const SpanRuns& text) {
   bool regular = S_ISREG(st.st_mode);
   int64_t n = 0;
   for (const SpanRun& r : text) n += r.leng;
+  bool unheld = false;  // no room reserved
   if (regular && n > 0) {
     // Past the process's file-size limit the writes would fail part way,
     // the old content already overwritten: refused before the first one.
@@ -55,13 +108,21 @@ int filefill(FileDesc& file, const struct stat& st, const SpanRuns& text) {
       return EFBIG;
     // The C library's posix_fallocate would stand in for a file system
     // without the call by reading the file, which is open for writing
-    // only; a file system that cannot reserve just gets plain writes,
-    // which still find a full disk.
+    // only; a file system that cannot reserve gets its new blocks taken
+    // by the writes that change no old byte, and the old bytes are
+    // overwritten once they are had.
     int r = fileroom(file.fd, n);
     if (r != 0 && !roomless(r)) return r;
+    unheld = r != 0;
   }
-  for (const SpanRun& r : text)
-    if (!plat::writeall(file.fd, r.data, r.leng)) return errno;
+  if (unheld) {
+    int64_t old = st.st_size;
+    if (int err = roomtake(file.fd, old, text, n)) return err;
+    if (int err = runsput(file.fd, text, 0, std::min(old, n))) return err;
+  } else {
+    for (const SpanRun& r : text)
+      if (!plat::writeall(file.fd, r.data, r.leng)) return errno;
+  }
   if (regular) {
     if (::ftruncate(file.fd, n) != 0) return errno;
     if (::fsync(file.fd) != 0) return errno;

@@ -29,7 +29,10 @@ enum class FileMake : uint8_t {
 // error number of the first step that failed. For a regular file, a length
 // past the process's file-size limit is refused (EFBIG) and the new length
 // is reserved first where the file system can, so that a full disk shows
-// before the old content changes; then every byte is written (over short
+// before the old content changes; where it cannot, the blocks the new
+// content needs (its part past the old end, the old file's holes it
+// covers) are written and synchronised first, and a failure there cuts the
+// file back to its old length. Then every byte is written (over short
 // writes and interruptions), the file is cut to the new length,
 // synchronised to the disk and closed. A fresh file that the call created
 // is removed again when a later step fails.

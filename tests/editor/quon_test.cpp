@@ -227,6 +227,37 @@ TEST(Quon, SavingPastTheFileSizeLimitFails) {
   endsbyctrlc(term);
 }
 
+// A save that finds the disk full where no space can be reserved (ext2):
+// a beep and the reason, and the file as it was, also once the editor ends.
+TEST(Quon, AFailedSaveOnAFullExt2KeepsTheOldFile) {
+  ScratchDir dir;
+  std::string mount = dir.at("fs");
+  ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
+  std::string old = std::string(4066, 'o') + "\n";
+  ChildEnd end = runchild([&] {
+    std::string why;
+    if (!typedfs(mount, "ext2", why)) return childsay("skip: " + why);
+    std::string file = mount + "/t";
+    if (!(std::ofstream(file) << old)) return childsay("set-up");
+    int fd = open((mount + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+    PtyTerm term;
+    if (!ptyopen(term, quon(mount, {"t"}, 100, 6)) || !ptyshows(term, "File ")) return childsay("no editor");
+    int bells = ptybells(term);
+    ptykeys(term, "\x1bt20000w\x17");
+    if (!topis(term, "File Cannot_write_" + file + ":_No_space_left_on_device")) childsay(screen(term));
+    childsay(std::string(ptyrang(term, bells) ? "rang" : "silent") + (filebytes(file) == old ? " kept" : " spoiled"));
+    ptykeys(term, "\x03");
+    PtyEnd quit = ptyend(term);
+    childsay(" " + std::to_string(quit.status) + (filebytes(file) == old ? " kept" : " spoiled"));
+  });
+  if (end.out.rfind("skip: ", 0) == 0) GTEST_SKIP() << end.out;
+  EXPECT_EQ(end.out, "rang kept 130 kept") << end.err;
+}
+
 // A file too big to hold under the process's limits, chosen in the Open
 // chooser: refused with a beep as an unreadable file is, the chooser still
 // open, and the buffers as they were.

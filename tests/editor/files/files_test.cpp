@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -288,6 +289,77 @@ TEST(Files, WritesWhereNoSpaceCanBeReserved) {
       continue;
     }
     EXPECT_EQ(end.out, "0 0 0 0") << "status " << end.status << ", " << end.err;
+  }
+  if (skipped == 2) GTEST_SKIP() << whys;
+}
+
+// Where no space can be reserved (ext2, or the stand-in answering "not
+// supported" on a small tmpfs), a save that finds the disk full leaves the
+// old file as it was: its bytes, its inode, mode and links. The disk keeps
+// two pages free, so the first writes of the failing save succeed. A text
+// longer than the file needs blocks past the old end; a shorter one over a
+// file with a hole needs blocks for the hole; a shorter one over a file
+// without holes needs none and is saved.
+TEST(Files, AFailedSaveWithoutAReservationKeepsTheOldFile) {
+  std::string dense = bytesof(5000), sparse = std::string(8192, 's') + std::string(32768, '\0') + std::string(8192, 's');
+  struct Save {
+    const char* name;
+    std::string text;
+    int err;
+  } saves[] = {
+      {"dense", bytesof(100000), ENOSPC},
+      {"sparse", bytesof(20000), ENOSPC},
+      {"dense", bytesof(3000), 0},
+  };
+  int skipped = 0;
+  std::string whys;
+  for (std::string fs : {"ext2", "stand-in"}) {
+    SCOPED_TRACE(fs);
+    ScratchDir dir;
+    std::string mount = dir.at("fs");
+    ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
+    ChildEnd end = runchild([&] {
+      std::string why;
+      if (!(fs == "ext2" ? typedfs(mount, "ext2", why) : smallfs(mount, "256k", why))) return childsay("skip: " + why);
+      if (fs != "ext2") {
+        roomanswer = EOPNOTSUPP;
+        fileroom = roomstand;
+      }
+      std::string at = mount + "/";
+      int fd = open((at + "sparse").c_str(), O_WRONLY | O_CREAT, 0644);
+      if (!(std::ofstream(at + "dense", std::ios::binary) << dense) || chmod((at + "dense").c_str(), 0640) != 0 ||
+          link((at + "dense").c_str(), (at + "link").c_str()) != 0 || fd < 0 ||
+          pwrite(fd, sparse.data(), 8192, 0) != 8192 || pwrite(fd, sparse.data() + 40960, 8192, 40960) != 8192)
+        return childsay("set-up");
+      close(fd);
+      // The disk filled, then two pages of it freed.
+      fd = open((at + "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+      std::string block(4096, 'f');
+      off_t size = 0;
+      for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) size += n;
+      if (ftruncate(fd, size - 8192) != 0) return childsay("set-up");
+      close(fd);
+      for (const Save& s : saves) {
+        std::string file = at + s.name, old = s.name == std::string("dense") ? dense : sparse;
+        struct stat was, now;
+        stat(file.c_str(), &was);
+        int err = fileputs(txt(file), txt(s.text), FileMake::keep);
+        stat(file.c_str(), &now);
+        std::string bytes = filebytes(file);
+        bool same = now.st_ino == was.st_ino && now.st_mode == was.st_mode && now.st_nlink == was.st_nlink;
+        childsay(std::string(s.name) + " " + std::to_string(err) +
+                 (bytes == old ? " old" : bytes == s.text ? " new" : " spoiled") + (same ? "" : " other") + "; ");
+      }
+    });
+    if (end.out.rfind("skip: ", 0) == 0) {
+      ++skipped;
+      whys += fs + ": " + end.out + "; ";
+      continue;
+    }
+    std::string want;
+    for (const Save& s : saves)
+      want += std::string(s.name) + " " + std::to_string(s.err) + (s.err ? " old" : " new") + "; ";
+    EXPECT_EQ(end.out, want) << "status " << end.status << ", " << end.err;
   }
   if (skipped == 2) GTEST_SKIP() << whys;
 }
