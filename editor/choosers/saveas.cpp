@@ -18,7 +18,7 @@ namespace {
 
 // Lists dir and puts it on the message line.
 void listshow(const Text& dir) {
-  showmesg(dir);
+  showtail(dir);
   savelist(dir);
 }
 
@@ -81,7 +81,7 @@ void saveanew() {
   } else if (keyis(key, "\x07")) {
     modalleave();
   } else if (pickmove(key)) {
-    showmesg(pickpath());
+    showtail(pickpath());
   } else if (keyis(key, "/")) {
     if (textleng(m) == 0)
       listshow(textcstr("/"));
@@ -98,10 +98,10 @@ void saveanew() {
     // As typed, not through the input mode; an empty message starts from
     // the current directory.
     if (textleng(m) == 0) {
-      showmesg(textjoin(workpath(), textchar(b)));
+      showtail(textjoin(workpath(), textchar(b)));
       savelist(workpath());
     } else {
-      showmesg(textjoin(m, textchar(b)));
+      showtail(textjoin(m, textchar(b)));
     }
   } else if (keyis(key, "\x7f")) {
     saveback();

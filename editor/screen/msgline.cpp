@@ -23,12 +23,20 @@ int64_t mesglast() {
 
 }  // namespace
 
-void showmesg(Text text) {
+namespace {
+
+void mesgput(Text text, bool tail) {
   Text& message = mesgtext();
   if (textsame(message, text)) return;
   message = static_cast<Text&&>(text);
-  mesgleft = mesglast();
+  mesgleft = tail ? mesglast() : 0;
 }
+
+}  // namespace
+
+void showmesg(Text text) { mesgput(static_cast<Text&&>(text), false); }
+
+void showtail(Text text) { mesgput(static_cast<Text&&>(text), true); }
 
 void mesgchop() {
   Text& message = mesgtext();

@@ -577,21 +577,21 @@ TEST(Quon, EvalShowsWhatEvaltextPrints) {
     ASSERT_TRUE(rowsare(term, {})) << screen(term);
   }
 
-  // A long result: its end shows first (the last cell kept blank), C-h
-  // shows its start, C-t moves one byte on; ESC e again evaluates again;
+  // A long result: its start shows first, C-t moves one byte on, C-h
+  // back to the start; ESC e again evaluates again and shows its start;
   // ESC a and Ctrl+Space paste it.
   std::string program = "[" + std::string(90, 'a') + "]+[" + std::string(90, 'b') + "]";
   std::string want = evalprint(program);
   ASSERT_EQ(want.size(), 182u);
   const size_t room = cols - 5;
   ptykeys(term, program + "\x1b" "e");
-  ASSERT_TRUE(mesgis(term, "Eval", want.substr(want.size() - (room - 1)))) << screen(term);
-  ptykeys(term, "\x08");
   ASSERT_TRUE(mesgis(term, "Eval", want.substr(0, room))) << screen(term);
   ptykeys(term, "\x14");
   ASSERT_TRUE(mesgis(term, "Eval", want.substr(1, room))) << screen(term);
-  ptykeys(term, "\x1b" "e");
-  ASSERT_TRUE(mesgis(term, "Eval", want.substr(want.size() - (room - 1)))) << screen(term);
+  ptykeys(term, "\x08");
+  ASSERT_TRUE(mesgis(term, "Eval", want.substr(0, room))) << screen(term);
+  ptykeys(term, "\x14\x1b" "e");
+  ASSERT_TRUE(mesgis(term, "Eval", want.substr(0, room))) << screen(term);
   ptykeys(term, "\x1b" "a");
   ptykeys(term, std::string(1, '\0'));
   ASSERT_TRUE(ptyshows(term, "Quon " + hint)) << screen(term);

@@ -32,27 +32,37 @@ std::string glyphs(const Cell* row, int64_t from, int64_t to) {
   return s;
 }
 
-TEST(MessageLine, NewMessageScrollsToItsEnd) {
+TEST(MessageLine, ANewMessageStartsAtItsFirstByteAndAPromptShowsItsEnd) {
+  // A result or failure is read from its start, whatever the message before
+  // was scrolled to; a prompt's typed text shows its end, where the next
+  // byte goes.
   fresh(80);
   std::string hundred;
   for (int i = 0; i < 100; ++i) hundred += static_cast<char>('!' + i % 90);
-  showmesg(txt(hundred));
+  showtail(txt(hundred));
   EXPECT_EQ(mesgleft, 26);
   EXPECT_EQ(drawfoot(txt("File")), 79);  // just after the end: the blank last column
   const Cell* row = drawfram();
   EXPECT_EQ(glyphs(row, 5, 79), hundred.substr(26));
   EXPECT_EQ(row[79], fillwith(CellMode{false, false}, false, false));
+  std::string failed = "Cannot:" + hundred;
+  showmesg(txt(failed));
+  EXPECT_EQ(mesgleft, 0);
+  drawfoot(txt("File"));
+  EXPECT_EQ(glyphs(drawfram(), 5, 80), failed.substr(0, 75));
   // The same message again keeps a scroll position the user chose.
-  mesgleft = 3;
-  showmesg(txt(hundred));
-  EXPECT_EQ(mesgleft, 3);
-  showmesg(txt("short"));
+  for (bool tail : {false, true}) {
+    mesgleft = 3;
+    tail ? showtail(txt(failed)) : showmesg(txt(failed));
+    EXPECT_EQ(mesgleft, 3);
+  }
+  showtail(txt("short"));
   EXPECT_EQ(mesgleft, 0);
 }
 
 TEST(MessageLine, ScrollingStopsAtTheEnd) {
   fresh(10);
-  showmesg(txt("abcdefgh"));  // last position 8 - 10 + 6 = 4
+  showtail(txt("abcdefgh"));  // last position 8 - 10 + 6 = 4
   EXPECT_EQ(mesgleft, 4);
   mesgleft = 2;
   TermTap tap;
@@ -90,7 +100,7 @@ TEST(MessageLine, ChopIsThePromptsBackspace) {
   EXPECT_EQ(tap.take(), "\a");
   // A scrolled message scrolls back with it.
   fresh(10);
-  showmesg(txt("abcdefgh"));
+  showtail(txt("abcdefgh"));
   mesgchop();
   EXPECT_EQ(str(mesgtext()), "abcdefg");
   EXPECT_EQ(mesgleft, 3);
