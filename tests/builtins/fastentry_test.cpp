@@ -171,6 +171,56 @@ TEST_F(FastEntries, AgreeWithTheFunctionsOnTheEdgesAndDeclineEveryOtherForm) {
   allagree(atom("042"), "042", atom("042"), "042");
 }
 
+// The numeral list of v, which every entry leaves to the function and the
+// function computes the general way: the digits of 4|v| + 3 (v >= 0) or
+// 4|v| + 1 below its top bit, digit 0 in the outermost cell, ending in "K".
+Node numeral(__int128 v) {
+  unsigned __int128 m = v < 0 ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+  unsigned __int128 n = 4 * m + (v >= 0 ? 3 : 1);
+  int top = 127;
+  while (!((n >> top) & 1)) --top;
+  Node list = atom("K");
+  for (int i = top - 1; i >= 0; --i) list = applmake(applmake(atom("J"), atom((n >> i) & 1 ? "K" : "H")), list);
+  return list;
+}
+
+TEST_F(FastEntries, AgreeWithTheFunctionsAndTheGeneralWayAtEveryEdgeOfTheWord) {
+  // Every pair of integers at and one either side of an edge where a
+  // word's arithmetic could part from the exact one: 2^31, 2^32, 2^62, 2^63
+  // and 2^64, the square root of 2^63 (products at the word's end), 10^17,
+  // 10^18 and 10^19 (the decimal lengths where the entries stop taking an
+  // atom, a negative one a byte sooner), each positive and negative, and
+  // the smallest. The entries against their functions and the exact
+  // answers (allagree), and the functions on the atoms against the
+  // functions on the same values as numeral lists, which no word path
+  // reads.
+  const __int128 ten17 = 100000000000000000;
+  const __int128 bases[] = {__int128{1} << 31, __int128{1} << 32, __int128{1} << 62, __int128{1} << 63, __int128{1} << 64,
+                            3037000500, ten17, 10 * ten17, 100 * ten17, 0};
+  std::vector<__int128> values;
+  for (__int128 base : bases)
+    for (int d = -1; d <= 1; ++d)
+      for (int sign : {1, -1})
+        if (base + d >= 0 && (sign > 0 || base + d > 0)) values.push_back(sign * (base + d));
+  std::vector<std::string> texts;
+  std::vector<Node> atoms, lists;
+  for (__int128 v : values) {
+    texts.push_back(spell(v));
+    atoms.push_back(atom(texts.back()));
+    lists.push_back(numeral(v));
+  }
+  for (size_t i = 0; i < values.size(); ++i)
+    for (size_t j = 0; j < values.size(); ++j) {
+      allagree(atoms[i], texts[i], atoms[j], texts[j]);
+      for (const char* name : fastnames) {
+        const BuiltinEntry& b = entryof(name);
+        EXPECT_EQ(show(builtincall(b.fn, name, atoms[i], atoms[j])), show(builtincall(b.fn, name, lists[i], lists[j])))
+            << name << " " << texts[i] << " " << texts[j];
+      }
+      if (HasFailure()) return;
+    }
+}
+
 // A random decimal text: sometimes a leading "0" for the sign, sometimes a
 // leading zero more, 1 to 20 digits.
 std::string randomdecimal(std::mt19937_64& rng) {

@@ -125,6 +125,48 @@ TEST(LangTextJoins, AppendsInPlaceGiveThePlainJoinsBytes) {
   }
 }
 
+TEST(LangTextJoins, OnlyATextNothingElseHoldsGrowsAtEverySizeAroundTheBlockEdges) {
+  // A text that a join made with room (a join of a join nothing else
+  // holds), of every body size through the two size classes and around a
+  // page, joined with a part of every size that ends it just under, at and
+  // just over the end of its room: once read again after the join, which
+  // must leave it as it was, and once read by the join alone, which may
+  // grow it in place. Both give the plain join's bytes.
+  auto letters = [](int64_t n, char from) {
+    std::string s(static_cast<size_t>(n), from);
+    for (int64_t i = 0; i < n; ++i) s[static_cast<size_t>(i)] = static_cast<char>(from + i % 26);
+    return s;
+  };
+  std::vector<int64_t> sizes;
+  for (int64_t n = 1; n <= 40; ++n) sizes.push_back(n);
+  for (int64_t n = 4094; n <= 4098; ++n) sizes.push_back(n);
+  for (int64_t n : sizes) {
+    std::string a = letters((n - 1) / 2, 'a'), b = letters(n - 1 - (n - 1) / 2, 'A'), s = a + b + "z";
+    // Parts that end it at the room's end (within one byte) when it lies
+    // in a block of either size class (13 and 21 bytes of body) and when
+    // it has room as much again, and none or one byte.
+    std::vector<int64_t> parts = {0, 1};
+    for (int64_t end : {int64_t{13} - n, int64_t{21} - n, n + 2})
+      for (int64_t m = end - 1; m <= end + 1; ++m)
+        if (m > 1) parts.push_back(m);
+    // One program a size: each part joined to a text made afresh, the
+    // results joined with "/" between them.
+    std::string shared, alone, sharedwant, alonewant;
+    for (int64_t m : parts) {
+      std::string d = letters(m, 'a'), sep = shared.empty() ? "" : "+[/]+";
+      std::string call = " (([" + a + "]+[" + b + "])+[z]) [" + d + "])";
+      shared += sep + "(gg" + call;
+      alone += sep + "(hh" + call;
+      sep = sharedwant.empty() ? "" : "/";
+      sharedwant += sep + s + d + "|" + s;
+      alonewant += sep + s + d + "|";
+    }
+    EXPECT_EQ(eval(shared + ",\ngg\\s\\t\\(s+t)+[|]+s"), "[" + sharedwant + "]") << n;
+    EXPECT_EQ(eval(alone + ",\nhh\\s\\t\\(s+t)+[|]"), "[" + alonewant + "]") << n;
+    if (HasFailure()) return;
+  }
+}
+
 TEST(LangTextJoins, BalancedAndRandomTreesOfJoinsGiveThePlainJoinsBytes) {
   std::mt19937 rng(3715);
   for (int round = 0; round < 60; ++round) {

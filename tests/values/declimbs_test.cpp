@@ -31,4 +31,16 @@ TEST(DecLimbs, PowersOfTwoFromTheLastOrAnew) {
   for (uint64_t e : exponents) ASSERT_EQ(str(tenstext(tenstwos(e), false)), twotext(e)) << e;
 }
 
+TEST(DecLimbs, PowersOfTwoFromTheLastAtEveryStepOverTheLimbEdges) {
+  // From every exponent up to four limbs' worth (2^e passes 10^19, 10^38,
+  // 10^57 and 10^76 on the way), every step up from 0 to 63, which is made
+  // from the last power, and 64, which is made anew; each exponent itself
+  // is reached by a step down, which is made anew too.
+  for (uint64_t from = 0; from <= 256; ++from)
+    for (uint64_t step = 0; step <= 64; ++step) {
+      ASSERT_EQ(str(tenstext(tenstwos(from), false)), twotext(from)) << from;
+      ASSERT_EQ(str(tenstext(tenstwos(from + step), false)), twotext(from + step)) << from << " + " << step;
+    }
+}
+
 }  // namespace

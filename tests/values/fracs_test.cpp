@@ -495,6 +495,113 @@ TEST(Fracs, MeldJoinsOnlyDigitsApartAtEveryBitOfEveryByte) {
   EXPECT_EQ(melds, 2);
 }
 
+// The Frac that the atom "00", z zeros and the digits d stand for, through
+// GMP: its numeral is 2^(z+1) + d 2^(z+2), and the Frac is that halved,
+// up to its last non-zero byte.
+Frac fracofzeros(const std::string& text) {
+  size_t z = 0;
+  while (2 + z < text.size() && text[2 + z] == '0') ++z;
+  mpz_t n;
+  mpz_init(n);
+  if (2 + z < text.size()) mpz_set_str(n, text.c_str() + 2 + z, 10);
+  mpz_mul_2exp(n, n, z + 1);
+  mpz_setbit(n, z);
+  std::string bytes((mpz_sizeinbase(n, 2) + 7) / 8, '\0');
+  size_t count = 0;
+  mpz_export(bytes.data(), &count, -1, 1, 0, 0, n);
+  mpz_clear(n);
+  return txt(bytes.substr(0, count));
+}
+
+TEST(Fracs, KeptFormReadOnlyWhileEveryByteIsAsWritten) {
+  // Atoms fracnode wrote of each size just under, at and just over the
+  // least it keeps (512 bytes), positive (kept with their decimal digits)
+  // and negative: one digit changed in place, each digit's lowest bit (a
+  // digit stays a digit) and every other digit at the first, a middle and
+  // the last one, read against the same bytes in an atom of their own (the
+  // general way) and against GMP; then put back, read as it was written.
+  // The two "0" bytes in front stay: without them the atom is no fraction.
+  for (bool positive : {true, false}) {
+    // Every digit set up to a top, the tops whose atoms have those sizes.
+    std::vector<Frac> fracs;
+    for (int64_t top = 1500; top < 2000 && fracs.size() < 3; ++top) {
+      Frac f;
+      for (int64_t pos = 1; pos <= top; ++pos) bitsset(pos, 1, f);
+      bitsset(0, positive, f);
+      if (atomsize(fracnode(f)) == 511 + static_cast<int64_t>(fracs.size())) fracs.push_back(f);
+    }
+    ASSERT_EQ(fracs.size(), 3u);
+    for (const Frac& f : fracs) {
+      Node x = fracnode(f);
+      ASSERT_EQ(keptform(x), atomsize(x) >= 512);
+      Frac written = bitstrim(numbfrac(x));
+      ASSERT_TRUE(textsame(written, bitstrim(f)));
+      int64_t n = atomsize(x);
+      unsigned char* p = atombyts(x.rec);
+      for (int64_t at = 2; at < n; ++at) {
+        bool edge = at == 2 || at == n / 2 || at == n - 1;
+        for (unsigned char digit = '0'; digit <= '9'; ++digit) {
+          unsigned char was = p[at];
+          if (digit == was || (digit != (was ^ 1) && !edge)) continue;
+          std::string where = std::to_string(n) + (positive ? "" : " negative") + ", byte " + std::to_string(at) + " " +
+                              std::string(1, static_cast<char>(digit));
+          p[at] = digit;
+          Frac got = bitstrim(numbfrac(x));
+          Frac general = bitstrim(numbfrac(atomfrom(atomtext(x))));
+          Frac want = fracofzeros(payload(x));
+          p[at] = was;
+          ASSERT_TRUE(textsame(got, general)) << where;
+          ASSERT_TRUE(textsame(got, want)) << where;
+          ASSERT_TRUE(textsame(bitstrim(numbfrac(x)), written)) << where;
+        }
+      }
+    }
+  }
+}
+
+TEST(Fracs, PowersOfTwoWrittenAsTheGeneralWayAtEveryBitOfALimb) {
+  // A long positive Frac of one digit is written through the decimal
+  // engine's powers of two, the last one stepped up; one of more digits
+  // through the general conversion. One digit at every bit of three limbs
+  // of the numeral, walked up (each power from the last) and down (each
+  // made anew), and with a second digit beside it, a limb up and in the
+  // lowest limb, from numerals just too short to be written so to long
+  // enough: the atom as the general way writes it and as GMP does.
+  const int64_t from = 1000, to = from + 3 * 64;
+  auto check = [](std::initializer_list<int64_t> places) {
+    Frac f = fracpluszero();
+    mpz_t m;
+    mpz_init(m);
+    for (int64_t p : places) {
+      bitsset(p, 1, f);
+      mpz_setbit(m, static_cast<mp_bitcnt_t>(p - 1));  // the numeral over 4 has the digit of place p at p - 1
+    }
+    char* digits = mpz_get_str(nullptr, 10, m);
+    std::string want = "00" + std::string(digits);
+    void (*release)(void*, size_t);
+    mp_get_memory_functions(nullptr, nullptr, &release);
+    release(digits, want.size() - 1);
+    mpz_clear(m);
+    Node x = fracnode(f);
+    std::string where = "places";
+    for (int64_t p : places) where += " " + std::to_string(p);
+    ASSERT_EQ(payload(x), want) << where;
+    ASSERT_EQ(payload(x), str(bitstext(bitstrim(bitsshl(1, f))))) << where;
+    ASSERT_TRUE(textsame(numbfrac(x), numbfrac(atomfrom(atomtext(x))))) << where;
+  };
+  for (int64_t p = from; p < to; ++p) {
+    check({p});
+    check({p, p + 1});
+    check({p, p + 64});
+    check({p, 1});
+    if (HasFatalFailure()) return;
+  }
+  for (int64_t p = to; p-- > from;) {
+    check({p});
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST(Fracs, LargeQuotientsFinish) {
   // 2^100 cent 1.5, and 2^20000 + 1 cent 3: quotients far too large to
   // reach by repeated subtraction.

@@ -7,9 +7,12 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/child.h"
 #include "tests/support/textstr.h"
+#include "values/integers.h"
 
 namespace {
 
@@ -238,6 +241,99 @@ TEST(IntArith, AResultWrittenIntoIsReadAsItsNewBytes) {
       EXPECT_EQ(payload(plushint(next, atom("0"))), std::string(700, '9'));
     }
   }
+}
+
+TEST(IntArith, KeptFormReadOnlyWhileEveryByteIsAsWritten) {
+  // A result the drivers wrote, of each size just under, at and just over
+  // the least they keep (512 bytes) and the most (2^20), positive and
+  // negative, with one bit of one byte changed in place: its remainder by
+  // 7 (which every digit changed by 1, 2, 4 or 8 changes, and which is
+  // short, so that it takes no kept entry) against the same bytes in an
+  // atom of their own, which nothing kept (the general way), and, for the
+  // short ones, against GMP ("Z" for a byte that is no digit); then the
+  // byte put back, and the remainder as before. Every bit of the first, a
+  // middle and the last byte, and bit 0 of every other byte (a digit stays
+  // a digit); of the long ones, bit 0 of those three only, but every bit
+  // of the first and the last byte at the most kept. A change that leaves
+  // no integer by its first bytes is skipped: no caller passes one.
+  const int64_t most = int64_t{1} << 20;
+  Node seven = atom("7");
+  for (int64_t size : {int64_t{511}, int64_t{512}, int64_t{513}, most - 1, most, most + 1}) {
+    bool small = size < 1000;
+    for (bool nega : {false, true}) {
+      if (!small && nega) continue;
+      std::string text(static_cast<size_t>(size), '0');
+      for (int64_t i = nega; i < size; ++i) text[static_cast<size_t>(i)] = static_cast<char>('1' + i * 7 % 9);
+      Node x = multhint(atom(text), atom("1"));
+      ASSERT_EQ(payload(x), text);
+      std::string rest = payload(centhint(atom(text), seven));
+      std::vector<std::pair<int64_t, int>> places;
+      for (int64_t byte = 0; byte < size; ++byte) {
+        bool edge = byte == 0 || byte == size / 2 || byte == size - 1;
+        for (int bit = 0; bit < 8; ++bit)
+          if ((bit == 0 && (small || edge)) || (edge && (small || (size == most && byte != size / 2))))
+            places.push_back({byte, bit});
+      }
+      unsigned char* p = atombyts(x.rec);
+      for (auto [byte, bit] : places) {
+        std::string where = std::to_string(size) + (nega ? " negative" : "") + ", byte " + std::to_string(byte) + ", bit " + std::to_string(bit);
+        p[byte] ^= static_cast<unsigned char>(1 << bit);
+        Node copy = atomfrom(atomtext(x));
+        if (!hinttest(copy)) {
+          // No integer by its first bytes: the callers never pass it.
+          p[byte] ^= static_cast<unsigned char>(1 << bit);
+          continue;
+        }
+        std::string general = payload(centhint(copy, seven));
+        std::string got = payload(centhint(x, seven));
+        p[byte] ^= static_cast<unsigned char>(1 << bit);
+        ASSERT_EQ(got, general) << where;
+        if (small) {
+          std::string changed = payload(copy);
+          bool digits = changed.find_first_not_of("0123456789") == std::string::npos;
+          std::string want = "Z";
+          if (digits) {
+            Mpz v(changed), m("7");
+            want = refcent(v, m, notnega(changed));
+          }
+          ASSERT_EQ(got, want) << where;
+        }
+        ASSERT_EQ(payload(centhint(x, seven)), rest) << where;
+      }
+    }
+  }
+}
+
+TEST(IntArith, KeptOperandsReadWhereTheyLieInEverySlot) {
+  // The drivers read a kept operand in its entry, which stays put until a
+  // result replaces the one used longest ago. Four long results fill the
+  // entries in turn; then every pair of them (one twice too), through each
+  // operator, against GMP, and the result with the first operand again,
+  // which its own entry must not have lost to the result.
+  const char* const ops[] = {"+", "-", "*"};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (const char* op : ops) {
+        std::vector<Node> made;
+        std::vector<std::string> texts;
+        for (int k = 0; k < 4; ++k) {
+          std::string t = (k % 2 ? "0" : "") + std::string(600 + 37 * static_cast<size_t>(k), static_cast<char>('3' + k));
+          made.push_back(multhint(atom(t), atom("1")));
+          texts.push_back(t);
+        }
+        auto apply = [&](const Node& x, const Node& y) {
+          return op[0] == '+' ? plushint(x, y) : op[0] == '-' ? dashhint(x, y) : multhint(x, y);
+        };
+        auto exact = [&](const std::string& x, const std::string& y) {
+          Mpz a(x), b(y), r;
+          (op[0] == '+' ? mpz_add : op[0] == '-' ? mpz_sub : mpz_mul)(r.v, a.v, b.v);
+          return deci(r.v);
+        };
+        std::string where = std::to_string(i) + " " + op + " " + std::to_string(j);
+        Node got = apply(made[i], made[j]);
+        ASSERT_EQ(payload(got), exact(texts[i], texts[j])) << where;
+        ASSERT_EQ(payload(apply(got, made[i])), exact(payload(got), texts[i])) << where;
+      }
 }
 
 TEST(IntArith, KeptOperandsChainedAgreeWithGmp) {

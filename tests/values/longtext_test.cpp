@@ -65,6 +65,33 @@ TEST(LongTexts, GrownInPlacePastTheLengthField) {
   EXPECT_EQ(nodecmpr(t, atomfrom(text)), 0);
 }
 
+TEST(LongTexts, GrownByteByByteAcrossTheLengthField) {
+  // Grown one byte at a time from two bytes under the field's limit to two
+  // over: at every size the size, the length field (0 from the limit on),
+  // the written length, the last bytes and the 0 behind them; at the end,
+  // equal to the plain join of the same bytes.
+  std::string body(static_cast<size_t>(longsize - 4), 'x');
+  body[10] = 0;
+  Node t = brakjoin(reinterpret_cast<const unsigned char*>(body.data()), static_cast<int64_t>(body.size()), nullptr, 0,
+                    true);
+  std::string added;
+  for (int64_t size = longsize - 1; size <= longsize + 2; ++size) {
+    char c = static_cast<char>('a' + added.size());
+    ASSERT_TRUE(brakgrow(t, reinterpret_cast<const unsigned char*>(&c), 1)) << size;
+    added += c;
+    EXPECT_EQ(atomsize(t), size);
+    EXPECT_EQ(nodeleng(t.rec), size < longsize ? static_cast<uint32_t>(size) : 0u) << size;
+    EXPECT_EQ(zitsleng(t), size - 2);
+    const unsigned char* p = atombyts(t.rec);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p) + size - 6, 6), std::string(5 - added.size(), 'x') + added + "]") << size;
+    EXPECT_EQ(p[size], 0) << size;
+    EXPECT_EQ(p[11], 0) << size;
+  }
+  EXPECT_EQ(nodecmpr(t, brakjoin(reinterpret_cast<const unsigned char*>(body.data()), static_cast<int64_t>(body.size()),
+                                 reinterpret_cast<const unsigned char*>(added.data()), 4, false)),
+            0);
+}
+
 TEST(LongTexts, UnbalancedKeepsEveryByte) {
   // No closing bracket: nothing to stop a scan but the end of the atom.
   Node open = longtext('[', false);

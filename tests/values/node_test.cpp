@@ -6,11 +6,14 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "values/intarith.h"
 #include "values/nodecells.h"
 #include "values/nodemaps.h"
 #include "values/nodeset.h"
 #include "values/recstore.h"
+#include "values/texts.h"
 #include "tests/support/child.h"
 #include "tests/support/ownerpaths.h"
 #include "tests/support/textstr.h"
@@ -31,6 +34,51 @@ Node vectorof(std::initializer_list<Node> items) {
   }
   nodesetleng(r, items.size());
   return nodehold(r);
+}
+
+TEST(Node, AtomsWrittenWithoutClearingShowOnlyTheirBytesAtEveryLength) {
+  // The builders that write a payload into memory they did not clear (the
+  // integer drivers' results, atoms from a text, joined texts with room and
+  // without), at every length through the two size classes and a few limbs
+  // of decimal digits, and around a page, each in memory just given up by
+  // an atom of its size written full of other bytes: the bytes written,
+  // the size recorded, the 0 behind them, and the order of an atom of the
+  // same bytes.
+  std::vector<int64_t> sizes;
+  for (int64_t n = 1; n <= 80; ++n) sizes.push_back(n);
+  for (int64_t n = 4090; n <= 4100; ++n) sizes.push_back(n);
+  auto dirty = [](int64_t n) {
+    Node junk = atom(std::string(static_cast<size_t>(n), '9'));
+    std::memset(atombyts(junk.rec), '9', static_cast<size_t>(atomroom(junk.rec)) + 1);
+  };
+  auto check = [](const Node& made, const std::string& want, const std::string& where) {
+    ASSERT_EQ(str(atomtext(made)), want) << where;
+    ASSERT_EQ(atomsize(made), static_cast<int64_t>(want.size())) << where;
+    ASSERT_EQ(nodeleng(made.rec), want.size()) << where;
+    ASSERT_EQ(atombyts(made.rec)[want.size()], 0) << where;
+    ASSERT_EQ(nodecmpr(made, atom(want)), 0) << where;
+  };
+  for (int64_t n : sizes) {
+    std::string digits(static_cast<size_t>(n), '1');
+    for (int64_t i = 0; i < n; ++i) digits[static_cast<size_t>(i)] = static_cast<char>('1' + (i * 5 + 3) % 9);
+    for (bool nega : {false, true}) {
+      std::string want = nega ? "0" + digits.substr(1) : digits;
+      if (want == "0") continue;
+      Node one = atom("1"), operand = atom(want);
+      dirty(n);
+      check(multhint(operand, one), want, "product " + want);
+    }
+    dirty(n);
+    check(atom(digits), digits, "atom " + digits);
+    for (bool roomy : {false, true})
+      for (int64_t na = 0; na <= n - 2; na += n < 100 ? 1 : 1 + n / 8) {
+        std::string body(static_cast<size_t>(n - 2), 'k');
+        for (int64_t i = 0; i < n - 2; ++i) body[static_cast<size_t>(i)] = static_cast<char>('a' + i % 26);
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(body.data());
+        dirty(n);
+        check(brakjoin(p, na, p + na, n - 2 - na, roomy), "[" + body + "]", "join " + std::to_string(na) + " " + body);
+      }
+  }
 }
 
 TEST(Node, HeaderOfNewRecords) {

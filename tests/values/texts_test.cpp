@@ -256,6 +256,43 @@ TEST_F(Texts, JoinedAndGrownAsTheBodiesWrapped) {
   seenas(big, "[" + half + half + "]");
 }
 
+TEST_F(Texts, GrownInPlaceOnlyWithinItsRoomAtEverySizeAroundTheBlockEdges) {
+  // A text made by a join, with room or without, of every body size up to
+  // past the two size classes (bodies of up to 13 and 21 bytes) and around
+  // a page, grown by every size that ends just under, at and just over the
+  // end of its room, and by none: grown exactly when the bytes fit, then
+  // the joined text to the byte, with its recorded size and the 0 behind
+  // it; refused, untouched. The atom made with no room at all takes none.
+  std::vector<int64_t> sizes;
+  for (int64_t n = 0; n <= 48; ++n) sizes.push_back(n);
+  for (int64_t n = 4090; n <= 4100; ++n) sizes.push_back(n);
+  for (int64_t na : sizes)
+    for (bool roomy : {false, true}) {
+      std::string a(static_cast<size_t>(na), 'a');
+      for (int64_t i = 0; i < na; ++i) a[static_cast<size_t>(i)] = static_cast<char>('a' + i % 26);
+      int64_t room = atomroom(brakjoin(reinterpret_cast<const unsigned char*>(a.data()), na, nullptr, 0, roomy).rec);
+      int64_t spare = room - (na + 2);
+      ASSERT_GE(spare, 0);
+      for (int64_t nb : {int64_t{0}, int64_t{1}, spare - 1, spare, spare + 1}) {
+        if (nb < 0) continue;
+        std::string where = std::to_string(na) + (roomy ? " roomy" : "") + " + " + std::to_string(nb);
+        Node t = brakjoin(reinterpret_cast<const unsigned char*>(a.data()), na, nullptr, 0, roomy);
+        ASSERT_EQ(atomroom(t.rec), room) << where;
+        std::string b(static_cast<size_t>(nb), 'b');
+        for (int64_t i = 0; i < nb; ++i) b[static_cast<size_t>(i)] = static_cast<char>('A' + i % 26);
+        bool grown = brakgrow(t, reinterpret_cast<const unsigned char*>(b.data()), nb);
+        EXPECT_EQ(grown, nb <= spare) << where;
+        seenas(t, "[" + a + (grown ? b : "") + "]");
+        if (grown) {
+          Node plain = brakjoin(reinterpret_cast<const unsigned char*>(a.data()), na,
+                                reinterpret_cast<const unsigned char*>(b.data()), nb, false);
+          EXPECT_EQ(nodecmpr(t, plain), 0) << where;
+        }
+        if (HasFailure()) return;
+      }
+    }
+}
+
 TEST_F(Texts, JoinedAMillionTimes) {
   // Appending one byte at a time: a left spine of a million pairs.
   const int n = 1000000;
