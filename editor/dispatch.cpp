@@ -1,5 +1,7 @@
 #include "editor/dispatch.h"
 
+#include <new>
+
 #include "editor/choosers/bufpick.h"
 #include "editor/choosers/openfile.h"
 #include "editor/choosers/saveas.h"
@@ -8,6 +10,7 @@
 #include "editor/commands/findmode.h"
 #include "editor/commands/indent.h"
 #include "editor/commands/markmode.h"
+#include "editor/commands/modal.h"
 #include "editor/commands/motion.h"
 #include "editor/commands/position.h"
 #include "editor/commands/program.h"
@@ -189,6 +192,27 @@ bool rowmatch(const KeysRow& r, const Text& keys) {
   return true;
 }
 
+// What a command says when it cannot get the memory it needs, by the
+// command that ran (null: a typed byte or Backspace) and the keys it ran
+// for: ESC z copies the whole text from the top level and inside the
+// commands that take it alike.
+Text memsnote(void (*run)(), const Text& keys) {
+  int64_t n = textleng(keys);
+  if (n >= 2 && textpeek(keys, n - 2) == 0x1b && textpeek(keys, n - 1) == 'z')
+    return textcstr("Not enough memory to copy the text");
+  if (run == savefile) return cstrjoin("Not enough memory to save ", filename());
+  if (run == evalmode) return textcstr(memsrun);
+  if (run == vowsmode) return textcstr(memsvows);
+  if (run == undokey) return textcstr("Not enough memory to undo");
+  if (run == redokey) return textcstr("Not enough memory to redo");
+  if (run == swapwith) return textcstr("Not enough memory to replace");
+  if (run == linekill) return textcstr("Not enough memory to cut");
+  if (run == killyank) return textcstr("Not enough memory to paste");
+  if (run == dentmode) return textcstr("Not enough memory to indent");
+  if (run == tapsmode || run == nullptr) return textcstr("Not enough memory to type");
+  return textcstr("Not enough memory");
+}
+
 }  // namespace
 
 void keysexec() {
@@ -201,15 +225,27 @@ void keysexec() {
     }
   }
   unsigned char c = textleng(keys) == 1 ? textpeek(keys, 0) : 0;
-  if (found) {
-    found->run();
-  } else if (keytyped(keys)) {
-    typebyte(c);
-    keysheld() = textempty();
-  } else if (textleng(keys) == 1 && c == 0x7f) {
-    wipeback();
-  } else {
-    keysheld() = textempty();
+  try {
+    if (found) {
+      found->run();
+    } else if (keytyped(keys)) {
+      typebyte(c);
+      keysheld() = textempty();
+    } else if (textleng(keys) == 1 && c == 0x7f) {
+      wipeback();
+    } else {
+      keysheld() = textempty();
+    }
+  } catch (const std::bad_alloc&) {
+    // A command that cannot get its memory fails as a command: it asks for
+    // it before it changes a buffer, the journal or a file (an edit takes
+    // its record back, editor/journal/edits.cpp), so everything is as it
+    // was. What it showed or held pending goes: the top level, a beep and
+    // the reason.
+    modalleave();
+    ringbell();
+    showmesg(memsnote(found ? found->run : nullptr, keys));
+    drawcall();
   }
   progouts();
 }

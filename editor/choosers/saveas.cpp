@@ -1,5 +1,6 @@
 #include "editor/choosers/saveas.h"
 
+#include <new>
 #include <utility>
 
 #include "editor/choosers/choosers.h"
@@ -42,10 +43,22 @@ void saveback() {
 // Enter on a path that names no directory: the current buffer written
 // there and moved to it, then the chooser left. False, with nothing
 // changed, when the path does not normalise or the write is refused or
-// fails.
+// fails. Without the memory for the buffer's text nothing is written or
+// moved either, and the chooser is left with a beep and the reason, which
+// on its message line would read as a path.
 bool savethis() {
   Text path = pathfull(mesgtext());
-  if (textleng(path) == 0 || filemove(path) != 0) return false;
+  if (textleng(path) == 0) return false;
+  int err = 0;
+  try {
+    err = filemove(path);
+  } catch (const std::bad_alloc&) {
+    modalleave();
+    ringbell();
+    showmesg(cstrjoin("Not enough memory to save ", path));
+    return true;
+  }
+  if (err != 0) return false;
   pickdone(filename());
   return true;
 }

@@ -1,5 +1,6 @@
 #include "editor/commands/program.h"
 
+#include <new>
 #include <utility>
 
 #include "core/brackets.h"
@@ -47,8 +48,6 @@ void faultspot(int64_t p) {
 // The evaluation: the region (or the whole text) through the language
 // core's road, the outcome to the message line.
 void evalrun() {
-  // A program can take long: the screen says what runs meanwhile.
-  termwrit(textcstr("\x1b[1;1H\x1b[J\x1b[mEval\n"));
   const TextBuf& b = bufsthis();
   int64_t size = bufsleng(b), from = 0, to = size;
   if (markspot != -1) {
@@ -56,13 +55,27 @@ void evalrun() {
     from = mark < b.cursor ? mark : b.cursor;
     to = mark < b.cursor ? b.cursor : mark;
   }
-  Text region = bufspart(b, from, to - from);
+  // The program's text before anything changes: refused its memory, the
+  // command fails with the screen and the mark as they were. The whole of
+  // an unchanged text is its original, no copy.
+  Text region = to - from == size ? bufsflat(b) : bufspart(b, from, to - from);
+  // A program can take long: the screen says what runs meanwhile.
+  termwrit(textcstr("\x1b[1;1H\x1b[J\x1b[mEval\n"));
   markspot = -1;
   Text shown;
   Fault fault;
   {
     HaltTrap trap;
-    fault = progrun(from, std::move(region), shown);
+    try {
+      fault = progrun(from, std::move(region), shown);
+    } catch (const std::bad_alloc&) {
+      // Refused outside the evaluation's own budget (reading a huge
+      // program): said as the command's failure, the terminal taken back
+      // below as after any program.
+      ringbell();
+      fault = faultmake();
+      shown = textcstr(memsrun);
+    }
   }
   showmesg(std::move(shown));
   if (!faultgood(fault)) faultspot(symbcode(std::move(fault)));
@@ -106,7 +119,7 @@ void vowsmode() {
   if (textleng(rest) == 0) {
     Fault fault = faultmake();
     int64_t spot = -1;
-    if (brakfault(bufstext(bufsthis()), 0, fault, spot)) {
+    if (brakfault(bufsflat(bufsthis()), 0, fault, spot)) {
       editvows();
       modalleave();
     } else {

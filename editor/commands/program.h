@@ -7,6 +7,11 @@
 // that is not one of their message and colour keys leaves it.
 #pragma once
 
+// What ESC e says, with a beep, when it cannot get the memory it needs.
+inline constexpr const char* memsrun = "Not enough memory to run the program";
+// What ESC v says likewise.
+inline constexpr const char* memsvows = "Not enough memory to sort the definitions";
+
 // ESC e, and each key while its result shows.
 void evalmode();
 // The screen while the result shows: the buffer under the mode word "Eval".

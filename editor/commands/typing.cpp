@@ -34,7 +34,8 @@ void modeasis() { modeswap(3); }
 
 void killsave() {
   killgap = 1;
-  killtext() = bufstext(bufsthis());
+  // An unchanged text is its original: the cut text shares it.
+  killtext() = bufsflat(bufsthis());
 }
 
 void killcopy() {

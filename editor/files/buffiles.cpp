@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "editor/files/files.h"
@@ -85,7 +86,15 @@ int filesave() {
     if (err != 0) return err;
     if (fresh) setstrerase(filefresh(), fresh);
   }
-  bufsthis() = bufsbase(std::move(b));
+  try {
+    bufsthis() = bufsbase(std::move(b));
+  } catch (const std::bad_alloc&) {
+    // The file holds the text, but the text cannot become the original
+    // without a copy of it. The old pieces and the old original stay, and
+    // the buffer counts as changed until a save makes it the original: a
+    // text undone back to the old original must still be written.
+    bufsthis().stale = 1;
+  }
   return 0;
 }
 
@@ -131,7 +140,9 @@ int filemove(Text path) {
   }
   // A new buffer's name is written only as a new file.
   if (setstrfind(filefresh(), path)) make = FileMake::fresh;
-  Text text = bufstext(bufsthis());
+  // The new buffer's original, had before anything is written: without the
+  // memory for it the save-as fails with the disk as it was.
+  Text text = bufsflat(bufsthis());
   if (int err = fileputs(path, text, make)) return err;
   if (filefind(filebufs(), path)) fileshut(path);
   filemake(path, std::move(text));
@@ -146,10 +157,15 @@ void savefile() {
     ringbell();
     return;
   }
+  // Refused its memory before anything is written, filesave throws with
+  // the file and the buffer as they were, and the dispatcher says so.
   if (int err = filesave()) {
     ringbell();
     // Redrawn all the same, or the reason would not show.
     showmesg(textjoin(textjoin(cstrjoin("Cannot write ", filename()), textcstr(": ")), textcstr(std::strerror(err))));
+  } else if (bufsthis().stale) {
+    ringbell();
+    showmesg(textjoin(cstrjoin("Saved ", filename()), textcstr("; not enough memory to mark it unchanged")));
   } else {
     // The name, as when the file was opened: a failure reported by an
     // earlier save is over.

@@ -32,6 +32,10 @@ void filemake(Text name, Text text = textempty());
 // Saves the current buffer when it changed: its text to its file (the start
 // buffer "." is written nowhere), then the text becomes its original.
 // Returns 0, or the error number of the failed write, the buffer unchanged.
+// Throws std::bad_alloc, with nothing written and the buffer unchanged, when
+// the write cannot get its memory; when the file is written but the text
+// cannot become the original for want of memory it returns 0 with the
+// buffer stale (editor/model/bufmap.h), its text and pieces as they were.
 int filesave();
 // Closes the buffer of name with all its journal records, dropping unsaved
 // changes; when it was the
@@ -51,14 +55,18 @@ void filegoto(Text name);
 // unless it is the start buffer, which stays as it was. Path already the
 // current name writes nothing and changes nothing. Returns 0, or the error
 // number of the refusal or the failed write, with every buffer and the
-// disk as they were: a path that names something other than a regular file
-// is refused (a FIFO would hang the editor, a device would be written), a
-// new file is created without following a link.
+// disk as they were (std::bad_alloc thrown, the same way, when the new
+// buffer's text cannot be had): a path that names something other than a
+// regular file is refused (a FIFO would hang the editor, a device would be
+// written), a new file is created without following a link.
 int filemove(Text path);
 
 // C-w: saves the current buffer and shows its name; a beep when it is
-// unchanged, and a beep with "Cannot write <path>: <reason>" when the write
-// fails.
+// unchanged, a beep with "Cannot write <path>: <reason>" when the write
+// fails, with "Saved <path>; not enough memory to mark it unchanged" when
+// the file is written but the buffer stays stale. Refused the memory to
+// write, it throws std::bad_alloc with nothing changed, which the
+// dispatcher shows as "Not enough memory to save <path>".
 void savefile();
 // ESC c: closes the current buffer and shows "."; a beep for the start
 // buffer or when it is the only one.

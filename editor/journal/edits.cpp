@@ -1,5 +1,6 @@
 #include "editor/journal/edits.h"
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -14,9 +15,16 @@
 namespace {
 
 // Pushes a record of the current file and carries it out.
+// An edit refused its memory takes its record back: the journal holds no
+// edit that was not made (replay leaves the buffer as it was).
 void editdo(int64_t t, unsigned kind, Text payload) {
   EditRecord* r = editpush(EditEntry{filename(), std::move(payload), static_cast<uint64_t>(t), 0, kind});
-  edittodo(r->elem.z);
+  try {
+    edittodo(r->elem.z);
+  } catch (const std::bad_alloc&) {
+    logsdrop(r);
+    throw;
+  }
 }
 
 // False, with the bell, when adding more bytes passes the limit.
@@ -103,7 +111,8 @@ bool editswap(int64_t from, int64_t to, Text pattern, Text replacement) {
 
 void editvows() {
   const TextBuf& b = bufsthis();
-  editdo(b.cursor, kindvows, bufstext(b));
+  // An unchanged text is its original: the record shares it.
+  editdo(b.cursor, kindvows, bufsflat(b));
 }
 
 bool editdent(int64_t start, int64_t end, unsigned char key) {
@@ -148,14 +157,22 @@ void undostep() {
     return;
   }
   EditRecord* undo = editpush(EditEntry{filename(), Text(), 0, 0, kindundo});
+  EditRecord* f = nullptr;
   if (first) {
     undo->elem.t = static_cast<uint64_t>(first);
-    EditRecord* f = editseek(first);
+    f = editseek(first);
     f->elem.t = f->elem.t + 2;
   } else {
     undo->elem.t = undo->elem.z;
   }
-  edittodo(undo->elem.z);
+  try {
+    edittodo(undo->elem.z);
+  } catch (const std::bad_alloc&) {
+    // Refused: the run of undos and the journal as they were.
+    if (f) f->elem.t = f->elem.t - 2;
+    logsdrop(undo);
+    throw;
+  }
   drawcall();
 }
 

@@ -1,6 +1,7 @@
 #include "editor/journal/reorder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -8,7 +9,6 @@
 #include "foundation/charcode.h"
 #include "foundation/names.h"
 #include "foundation/progtext.h"
-#include "foundation/rope.h"
 #include "values/node.h"
 
 namespace {
@@ -62,8 +62,17 @@ Text vowsorder(Text text) {
   for (size_t k = 0; k < order.size(); ++k) order[k] = k;
   std::stable_sort(order.begin(), order.end(),
                    [&defs](size_t a, size_t b) { return nameordr(defs[a].name, defs[b].name); });
-  Rope out = nullptr;
-  ropeadd(out, textpart(text, 0, defs[0].at));
-  for (size_t k : order) ropeadd(out, textpart(text, defs[k].at, ends[k] - defs[k].at));
-  return ropeflat(out);
+  // The pieces copied straight into the answer: the text is at hand whole,
+  // so no copy of each piece is made on the way.
+  Text out = textsize(size);
+  unsigned char* to = textwrit(out);
+  const unsigned char* from = textdata(text);
+  std::memcpy(to, from, static_cast<size_t>(defs[0].at));
+  to += defs[0].at;
+  for (size_t k : order) {
+    int64_t n = ends[k] - defs[k].at;
+    std::memcpy(to, from + defs[k].at, static_cast<size_t>(n));
+    to += n;
+  }
+  return out;
 }

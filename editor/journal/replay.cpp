@@ -1,5 +1,7 @@
 #include "editor/journal/replay.h"
 
+#include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,17 @@
 #include "foundation/failstop.h"
 
 namespace {
+
+// True when the buffer's text is text, read in the runs in place.
+bool bufsis(const TextBuf& b, const Text& text) {
+  if (bufsleng(b) != textleng(text)) return false;
+  const unsigned char* p = textdata(text);
+  for (const SpanRun& r : spanruns(b.root, 0, bufsleng(b))) {
+    if (std::memcmp(r.data, p, static_cast<size_t>(r.leng)) != 0) return false;
+    p += r.leng;
+  }
+  return true;
+}
 
 // Follows undo records to the record that is really carried out (todo) or
 // back; every step goes to a lower number, so the walk ends.
@@ -184,7 +197,9 @@ TextBuf replayone(TextBuf b, const EditEntry& r, bool todo) {
         b.cursor = static_cast<uint32_t>(t);
         return viewhalf(std::move(b));
       }
-      Text order = vowsorder(bufstext(b));
+      // Carried out on the text the record keeps (at once, or again after
+      // an undo): the record's text is reordered, no second copy is made.
+      Text order = vowsorder(bufsis(b, p) ? p : bufsflat(b));
       int64_t line = t;
       while (line > 0 && textpeek(order, line - 1) != '\n') --line;
       b = bufsload(std::move(b), std::move(order));
@@ -199,7 +214,19 @@ TextBuf replayone(TextBuf b, const EditEntry& r, bool todo) {
 void replay(int64_t z, bool todo) {
   EditRecord* r = replaytarget(z, todo);
   TextBuf b = bufsthis();
-  b = replayone(std::move(b), r->elem, todo);
+  uint64_t shape = spangen;
+  try {
+    b = replayone(std::move(b), r->elem, todo);
+  } catch (const std::bad_alloc&) {
+    // Every edit asks for its big memory (a bulk edit's new text, a
+    // repetition's bytes, a reorder) before it touches the tree: refused
+    // there, the buffer is as it was and the caller takes its record back.
+    // A tree node refused halfway through (an indent's lines, a cut's
+    // second split) leaves a tree that the buffer's copy no longer
+    // describes, and no text to go on with.
+    if (spangen != shape) failstop(textcstr("Memory refused in the middle of an edit"));
+    throw;
+  }
   bufsthis() = std::move(b);
 }
 
@@ -213,7 +240,8 @@ int64_t replaygrow(const TextBuf& b, const EditEntry& r, bool todo) {
       int64_t to = editnumb(p);
       Text pattern = edithead(p), replacement = edittail(p), third = editrest(p);
       int64_t lp = textleng(pattern), lx = textleng(replacement);
-      if (todo) return lx > lp ? findcount(bufspart(b, r.t, to - r.t), pattern) * (lx - lp) : 0;
+      // Counted in the runs in place: no copy of the region for a check.
+      if (todo) return lx > lp ? findcount(spanruns(b.root, r.t, to - r.t), pattern) * (lx - lp) : 0;
       if (lx == 0) return textleng(third) - findcount(third, pattern) * lp;
       return markones(third) * (lp - lx);
     }

@@ -20,7 +20,7 @@ TextBuf bufsback(TextBuf b) {
 
 bool bufssame(const TextBuf& b) {
   int64_t len = bufsleng(b);
-  return b.diffhead == len && len == textleng(b.original);
+  return !b.stale && b.diffhead == len && len == textleng(b.original);
 }
 
 TextBuf bufsrubs(TextBuf b, int64_t n) {
@@ -69,14 +69,15 @@ Text linerest(const TextBuf& b) {
 }
 
 TextBuf bufsbase(TextBuf b) {
-  // A text that is one run over the whole of the text it lies in (as a
-  // bulk edit or an undo of one leaves it) is that text: no copy is made.
-  SpanNode* x = b.root;
-  bool whole = x && !x->left && !x->right && spanisrun(x) && x->elem.from == 0 && x->elem.leng == textleng(x->elem.back);
-  b.original = whole ? x->elem.back : bufstext(b);
+  // Everything that takes memory comes first: when it is refused the tree
+  // the caller still holds is as it was.
+  Text original = bufsflat(b);
+  SpanNode* root = spanmake(original);
   spanfree(b.root);
-  b.root = spanmake(b.original);
+  b.root = root;
+  b.original = std::move(original);
   b.diffhead = b.difftail = static_cast<uint32_t>(textleng(b.original));
+  b.stale = 0;
   return b;
 }
 

@@ -18,7 +18,7 @@
 // Backspace: at offset 0 nothing; else the cursor steps back and, in insert
 // mode, the byte there is deleted and the cursor kept in view.
 TextBuf bufsback(TextBuf b);
-// True when the text is as loaded or last saved.
+// True when the text is as loaded or last saved (never while stale).
 bool bufssame(const TextBuf& b);
 // Deletes n bytes from the cursor on (n <= length - cursor); n <= 0 deletes
 // nothing. The cursor stays.
@@ -36,7 +36,9 @@ TextBuf bufsfeed(TextBuf b, Text text);
 // The rest of the cursor's line without its newline; "\n" on a newline; empty
 // at the end of the text.
 Text linerest(const TextBuf& b);
-// Makes the whole text the new original: one run, an empty range.
+// Makes the whole text the new original: one run, an empty range, not
+// stale. Throws std::bad_alloc, the tree untouched, when the original's
+// copy cannot be had.
 TextBuf bufsbase(TextBuf b);
 // True when the text's bytes end exactly at the cursor; offsets before the
 // text read as newlines, and the empty text always ends there.

@@ -19,6 +19,10 @@ struct TextBuf {
   uint32_t cursor;
   SpanNode* root;     // the piece tree; null for the empty text
   Text original;      // the text as loaded or last saved
+  // 1: a save wrote the text but had no memory to make it the original, so
+  // the original is older than the file and the buffer counts as changed
+  // until a save makes it the original.
+  uint8_t stale = 0;
 };
 
 inline constexpr uint32_t viewunknown = 0xffffffffu;

@@ -178,23 +178,40 @@ Text findswap(const Text& text, const Text& insert, const Text& find, const Bits
   return w == textleng(out) ? out : textpart(out, 0, w);
 }
 
-std::vector<int64_t> findruns(const SpanRuns& text, const Text& pattern) {
+namespace {
+
+// Tells found(offset) of every occurrence of pattern in the runs that a
+// replace-all replaces.
+template <class Found>
+void findwalk(const SpanRuns& text, const Text& pattern, Found found) {
   int64_t n = textleng(pattern);
   MUST(n > 0);
   patnfits(pattern);
   MaskTable table = masktable(pattern);
-  std::vector<int64_t> at;
   uint64_t state = 1;
   int64_t base = 0;
   for (const SpanRun& r : text) {
     scanexact(table, textdata(pattern)[0], uint64_t{1} << n, state, r.data, r.data + r.leng,
               [&](const unsigned char* q) {
-                at.push_back(base + (q - r.data) - n);
+                found(base + (q - r.data) - n);
                 return true;
               });
     base += r.leng;
   }
+}
+
+}  // namespace
+
+std::vector<int64_t> findruns(const SpanRuns& text, const Text& pattern) {
+  std::vector<int64_t> at;
+  findwalk(text, pattern, [&at](int64_t k) { at.push_back(k); });
   return at;
+}
+
+int64_t findcount(const SpanRuns& text, const Text& pattern) {
+  int64_t count = 0;
+  findwalk(text, pattern, [&count](int64_t) { ++count; });
+  return count;
 }
 
 Bits markruns(const SpanRuns& text, const std::vector<int64_t>& at, int64_t n, const Text& replacement) {

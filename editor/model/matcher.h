@@ -50,6 +50,8 @@ Text findswap(const Text& text, const Text& insert, const Text& find, const Bits
 // pattern (1 to 63 bytes) that a replace-all replaces: left to right,
 // without overlap, as findcount counts them.
 std::vector<int64_t> findruns(const SpanRuns& text, const Text& pattern);
+// How many those are, as findcount counts them in a text.
+int64_t findcount(const SpanRuns& text, const Text& pattern);
 // findmark over runs whose occurrences of a pattern of n bytes findruns
 // gave.
 Bits markruns(const SpanRuns& text, const std::vector<int64_t>& at, int64_t n, const Text& replacement);

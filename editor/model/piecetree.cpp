@@ -26,7 +26,10 @@ SpanNode* spanmake(const Text& text) {
   return spannode(text, 0, n);
 }
 
-void spanfree(SpanNode* x) { treekill(x); }
+void spanfree(SpanNode* x) {
+  if (x) ++spangen;
+  treekill(x);
+}
 
 SpanSpot spanfind(SpanNode* root, int64_t i) {
   if (i >= spancount(root)) return SpanSpot{nullptr, 0};
@@ -47,6 +50,7 @@ SpanSpot spanfind(SpanNode* root, int64_t i) {
 }
 
 void spanlink(SpanNode*& root, SpanNode* n, SpanNode* x) {
+  ++spangen;
   if (!n) {
     if (!root)
       treelink(root, static_cast<SpanNode*>(nullptr), 0, x);
@@ -65,6 +69,7 @@ SpanNode* spanhalf(SpanNode*& root, SpanSpot at) {
   MUST(at.offset >= 1 && at.offset < x->elem.leng);
   SpanNode* tail = spannode(x->elem.back, x->elem.from + at.offset, x->elem.leng - at.offset);
   // The first half keeps the node: pointers to it stay good.
+  ++spangen;
   x->elem.leng = static_cast<uint32_t>(at.offset);
   treemendup(x);
   spanlink(root, treesucc(x), tail);
@@ -94,6 +99,7 @@ void spandrop(SpanNode*& root, SpanNode* n) {
   // Walks the whole tree: a build setting for debug and test builds only.
   MUST(root == nullptr || (root->parent == nullptr && spanokay(root)));
 #endif
+  ++spangen;
   treeerase(root, n);
 }
 

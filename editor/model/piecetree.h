@@ -49,6 +49,11 @@ inline const unsigned char* spanbytes(const SpanNode* x) {
   return spanisrun(x) ? textdata(x->elem.back) + x->elem.from : &x->elem.solo;
 }
 
+// Counts the changes of any tree's shape (a node linked, split, dropped or
+// freed), so that code which meets a failure can tell whether a tree it
+// holds a stale copy of changed before it.
+inline uint64_t spangen = 0;
+
 // Null for the empty text, else one black run over all of it.
 SpanNode* spanmake(const Text& text);
 // A new unlinked run over leng bytes of back from offset from.

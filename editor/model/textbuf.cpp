@@ -49,6 +49,13 @@ void bufscopy(const TextBuf& b, int64_t from, int64_t n, unsigned char* to) {
 
 Text bufstext(const TextBuf& b) { return bufspart(b, 0, bufsleng(b)); }
 
+Text bufsflat(const TextBuf& b) {
+  SpanNode* x = b.root;
+  if (x && !x->left && !x->right && spanisrun(x) && x->elem.from == 0 && x->elem.leng == textleng(x->elem.back))
+    return x->elem.back;
+  return bufstext(b);
+}
+
 Text bufspart(const TextBuf& b, int64_t from, int64_t n) {
   Text out = bufsroom(n);
   if (n) bufscopy(b, from, n, textwrit(out));
@@ -299,10 +306,15 @@ TextBuf bufsrepl(TextBuf b, unsigned char c) {
 
 TextBuf bufsload(TextBuf b, Text text) {
   uint32_t cur = b.cursor;
+  int64_t n = textleng(text), l0 = textleng(b.original);
+  // The new run is made before the old tree goes, so that a refusal of its
+  // memory leaves the tree the caller still holds whole. (A text of one
+  // byte gets its node after: the old tree's nodes just freed are of its
+  // size.)
+  SpanNode* run = n < 2 ? nullptr : spannode(text, 0, n);
   b.diffhead = b.difftail = b.cursor = 0;
   spanfree(b.root);
   b.root = nullptr;
-  int64_t n = textleng(text), l0 = textleng(b.original);
   if (n < 2) {
     b = bufsputs(std::move(b), std::move(text));
   } else {
@@ -328,7 +340,7 @@ TextBuf bufsload(TextBuf b, Text text) {
       int64_t lo = n - m + h, shift = l0 - n;
       while (lo < t && xs[t - 1] == o[t - 1 + shift]) --t;
     }
-    spanlink(b.root, nullptr, spannode(std::move(text), 0, n));
+    spanlink(b.root, nullptr, run);
     rangeset(b, Range{h, t});
   }
   b.cursor = cur;

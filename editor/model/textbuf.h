@@ -29,6 +29,10 @@ TextBuf bufsmake(Text text);
 Text bufsroom(int64_t n);
 // The whole text as one new Text.
 Text bufstext(const TextBuf& b);
+// The whole text as one Text: when one run covers the whole of the text it
+// lies in (an unchanged buffer, or one a bulk edit or its undo loaded) that
+// text itself, with no copy; else bufstext's.
+Text bufsflat(const TextBuf& b);
 // The n bytes from offset from (inside the text) as one new Text.
 Text bufspart(const TextBuf& b, int64_t from, int64_t n);
 // The whole text with the bytes [from, to) replaced by middle, as one new

@@ -789,6 +789,116 @@ TEST(Quon, VowsChecksThenReorders) {
 }
 
 
+#if !defined(__SANITIZE_ADDRESS__)
+// True when the file holds head and then zero bytes up to size in all.
+bool zerosafter(const std::string& path, const std::string& head, int64_t size) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> chunk(1 << 20);
+  int64_t at = 0;
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    for (std::streamsize k = 0; k < in.gcount(); ++k, ++at) {
+      char want = at < static_cast<int64_t>(head.size()) ? head[static_cast<size_t>(at)] : '\0';
+      if (chunk[static_cast<size_t>(k)] != want) return false;
+    }
+  }
+  return at == size;
+}
+
+// A command that needs a second copy of a big buffer, and what it says when
+// it cannot have one.
+struct MemsRow {
+  const char* what;
+  std::string keys;
+  std::string mesg;
+};
+#endif
+
+// Under an address-space limit that holds a big buffer once but not twice,
+// every command that makes a copy of the whole text fails as a command: a
+// beep and its message, the editor running on, the buffer's text, cursor
+// and undo history as they were, nothing written. Ctrl+W writes the file
+// all the same and says so; the buffer then counts as changed until a save
+// can take its text as the new original, so undone back to the old text it
+// is written again. The other buffer's unsaved text is saved at the end.
+TEST(Quon, CommandsWithoutMemoryForACopyFailAsCommands) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under AddressSanitizer an address-space limit cannot hold its shadow memory";
+#else
+  ScratchDir dir;
+  const int64_t size = int64_t{200} << 20;
+  std::string big = dir.sized("big", size);
+  ASSERT_FALSE(big.empty());
+  std::string small = dir.put("small", "old\n");
+  PtyRun run = quon(dir.path, {"big", "small"}, 160, 6);
+  // The buffer and 100 MB besides: half of a second copy.
+  run.before += "\nulimit -v " + std::to_string((size + (int64_t{100} << 20)) / 1024);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, run));
+  ASSERT_TRUE(mesgis(term, "File", small)) << screen(term);
+  ptykeys(term, "new ");
+  ASSERT_TRUE(rowsare(term, {"new_old,"})) << screen(term);
+  ptykeys(term, "\tb\t\n");
+  ASSERT_TRUE(mesgis(term, "File", big)) << screen(term);
+  ptykeys(term, "ABC");
+  auto firstrow = [&](const std::function<bool(const std::string&)>& test) {
+    return ptywait(term, [&](const std::vector<std::string>& rows) { return rows.size() > 1 && test(rows[1]); });
+  };
+  auto intact = [&] {
+    return firstrow([](const std::string& row) { return row.rfind("ABC", 0) == 0; }) && cursorat(term, 3, 1);
+  };
+  ASSERT_TRUE(intact()) << screen(term);
+
+  const std::string copy = dir.at("copy");
+  const MemsRow rows[] = {
+      {"Eval", "\x1b" "e", "Not enough memory to run the program"},
+      {"Vows", "\x1bv", "Not enough memory to sort the definitions"},
+      {"Save-as", "\x1bw" "copy\n", "Not enough memory to save " + copy},
+      {"copy to the cut text", "\x1bz", "Not enough memory to copy the text"},
+      // From the start, every "A" (one) by "xy": a new text of the whole.
+      {"Replace", "\x01\x1bx" "A\txy\t\x05", "Not enough memory to replace"},
+  };
+  for (const MemsRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    int bells = ptybells(term);
+    ptykeys(term, r.keys);
+    ASSERT_TRUE(mesgis(term, "File", r.mesg)) << screen(term);
+    EXPECT_TRUE(ptyrang(term, bells));
+    // Back to the top and past the typed bytes: the text and where the
+    // cursor stood.
+    ptykeys(term, "\x01\x06\x06\x06");
+    EXPECT_TRUE(intact()) << screen(term);
+  }
+  EXPECT_NE(access(copy.c_str(), F_OK), 0) << "save-as wrote";
+
+  // The file is written; the buffer cannot take the text as its original.
+  int bells = ptybells(term);
+  ptykeys(term, "\x17");
+  ASSERT_TRUE(mesgis(term, "File", "Saved " + big + "; not enough memory to mark it unchanged")) << screen(term);
+  EXPECT_TRUE(ptyrang(term, bells));
+  EXPECT_TRUE(zerosafter(big, "ABC", size + 3));
+  // Three undos take exactly the three typed bytes back: no record of a
+  // refused edit is left. The text is its old original again, which the
+  // file no longer holds: Ctrl+W writes it, and now that the text is one
+  // run over its original it becomes the original without a copy.
+  ptykeys(term, "\x1f\x1f\x1f");
+  ASSERT_TRUE(firstrow([](const std::string& row) { return !row.empty() && row.find_first_of("ABC") != 0; }))
+      << screen(term);
+  ptykeys(term, "\x17");
+  ASSERT_TRUE(mesgis(term, "File", big)) << screen(term);
+  EXPECT_TRUE(until([&] { return zerosafter(big, "", size); }));
+  bells = ptybells(term);
+  ptykeys(term, "\x17");
+  EXPECT_TRUE(ptyrang(term, bells)) << "unchanged after that save";
+
+  ptykeys(term, "\ts\t\n");
+  ASSERT_TRUE(mesgis(term, "File", small)) << screen(term);
+  EXPECT_TRUE(savedas(term, small, "new old\n"));
+  endsbyctrlc(term);
+#endif
+}
+
+
 // The same programs as a region marked with ESC j inside other text: ESC e
 // from Mark mode runs only the region, the message as build/evaltext prints
 // for the region at its offset (blanks in front give it that), a fault's

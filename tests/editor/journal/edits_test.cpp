@@ -2,8 +2,13 @@
 // worked sequences of the records they leave, and their refusals.
 #include "editor/journal/edits.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,8 @@
 #include "editor/model/editstate.h"
 #include "editor/model/textbuf.h"
 #include "tests/editor/bufkit.h"
+#include "tests/support/child.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -137,6 +144,96 @@ TEST(JournalUndo, ReplaceAllCanBeUndone) {
   EXPECT_EQ(editleft(), 1);
   undostep();
   EXPECT_EQ(str(bufstext(bufsthis())), "ab ab xx");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The address space the process holds now, in bytes.
+int64_t spacenow() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  int64_t kib = 0;
+  while (in >> key && key != "VmSize:") in.ignore(1 << 12, '\n');
+  in >> kib;
+  return kib * 1024;
+}
+
+// The bytes free inside the C heap.
+int64_t heapfree() {
+#if __GLIBC_PREREQ(2, 33)
+  return static_cast<int64_t>(mallinfo2().fordblks);
+#else
+  return static_cast<int64_t>(static_cast<unsigned>(mallinfo().fordblks));
+#endif
+}
+#endif
+
+// Refused the memory for a new text of the whole buffer, a replace-all, its
+// undo (also as the second step of a run of undos) and its redo each throw
+// std::bad_alloc with the text and the journal as they were; with the
+// memory back, the same steps go through.
+TEST(JournalUndo, AnEditRefusedItsMemoryLeavesTheJournalAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under AddressSanitizer an address-space limit cannot hold its shadow memory";
+#else
+  ChildEnd end = runchild([] {
+    // More than all the free memory the C heap keeps from earlier tests
+    // and than the 64 MiB a heap of another arena may grow to inside the
+    // space it holds already, so that only new address space can hold a
+    // text of the buffer's size.
+    malloc_trim(0);
+    const int64_t n = (int64_t{80} << 20) + heapfree();
+    editfresh("/f", "q" + std::string(static_cast<size_t>(n), 'a'));
+    std::string said;
+    auto note = [&](const std::string& what, bool refused) {
+      said += what + (refused ? " refused: " : ": ") + records() + " " + std::to_string(bufsleng(bufsthis()) - n) + " " +
+              std::string(1, static_cast<char>(bufschar(bufsthis(), 0))) + std::to_string(editleft()) + "\n";
+    };
+    auto step = [&](const std::string& what, auto run) {
+      bool refused = false;
+      try {
+        run();
+      } catch (const std::bad_alloc&) {
+        refused = true;
+      }
+      note(what, refused);
+    };
+    auto swap = [] { editswap(0, bufsleng(bufsthis()), txt("q"), txt("rr")); };
+    struct rlimit was;
+    getrlimit(RLIMIT_AS, &was);
+    // Room for small things, not for another text of the buffer's size.
+    auto tight = [&] {
+      struct rlimit less = {static_cast<rlim_t>(spacenow() + n / 2), was.rlim_max};
+      setrlimit(RLIMIT_AS, &less);
+    };
+    auto loose = [&] { setrlimit(RLIMIT_AS, &was); };
+    tight();
+    step("swap", swap);
+    loose();
+    step("swap", swap);
+    edittype('y');
+    tight();
+    step("undo", undostep);
+    step("undo", undostep);
+    loose();
+    step("undo", undostep);
+    tight();
+    step("redo", editredo);
+    loose();
+    step("redo", editredo);
+    childsay(said);
+  });
+  // The typed "y" leaves a record of its own, which the first undo of the
+  // run takes back at no cost; its second step is the replace-all's.
+  const std::string q = " 1 q", r = " 2 r";
+  EXPECT_EQ(end.out, "swap refused: " + q + "0\n"
+                     "swap: 1:1:0" + r + "1\n"
+                     "undo: 1:1:0 3:6:0 5:0:5" + r + "1\n"
+                     "undo refused: 1:1:0 3:6:0 5:0:5" + r + "1\n"
+                     "undo: 1:1:0 3:6:0 5:0:7 7:0:5" + q + "0\n"
+                     "redo refused: 1:1:0 3:6:0 5:0:7 7:0:5" + q + "0\n"
+                     "redo: 1:1:0 3:6:0 5:0:5" + r + "1\n");
+  EXPECT_FALSE(end.aborted) << end.err;
+#endif
 }
 
 TEST(JournalUndo, WipeForgetsEveryBuffersHistory) {
