@@ -2,20 +2,26 @@
 // elements in one run: init of a byte list, zits of an unfolded text, lots
 // of a numeral list, and cape both ways. Each walks once and builds its
 // result once, so the 10^6 case should take about ten times its 10^5 case;
-// the goal is at most fifteen.
+// the goal is at most fifteen. Then a number's decimal text where a
+// built-in needs it, against printing the number in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "bench/cpython.h"
+#include "builtins/joins.h"
 #include "builtins/numconv.h"
 #include "builtins/registry.h"
+#include "builtins/relations.h"
 #include "builtins/textconv.h"
 #include "core/prelude.h"
 #include "foundation/text.h"
 #include "values/blobs.h"
 #include "values/node.h"
+#include "values/printer.h"
 #include "values/texts.h"
 
 namespace {
@@ -99,5 +105,52 @@ void CapeToBytes(benchmark::State& state) {
   run(state, cape, "cape", text);
 }
 BENCHMARK(CapeToBytes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// "+" of the empty text and a number, and rank of the number, against the
+// printer showing it: a number of 10^5 and 10^6 digits, an integer, a
+// negative integer ("0" in front) and a fraction ("00" in front). Each
+// iteration times the three once, alternately, so that the load of a shared
+// machine falls on all alike; the counters give the medians and the join's
+// and rank's time over the print's. Both copy the number's text once, as
+// the printer does: the goal is a ratio near 1, whatever the length.
+void NumberTextVersusPrint(benchmark::State& state, const char* lead) {
+  tables();
+  std::string text = lead;
+  for (int64_t i = 0; i < state.range(0); ++i) text += "1234567890"[(i * 7 + i / 3) % 10];
+  Node x = atomfrom(txt(text)), empty = atom("[]");
+  std::vector<double> show, join, size;
+  for (auto _ : state) {
+    show.push_back(seconds([&] { benchmark::DoNotOptimize(nodeshow(x)); }));
+    join.push_back(seconds([&] {
+      Node r = zitsplus(empty, x);
+      benchmark::DoNotOptimize(r.rec);
+    }));
+    size.push_back(seconds([&] {
+      Node r = call(rank, "rank", x);
+      benchmark::DoNotOptimize(r.rec);
+    }));
+  }
+  double s = median(show), j = median(join), r = median(size);
+  state.counters["print_s"] = s;
+  state.counters["join_s"] = j;
+  state.counters["rank_s"] = r;
+  state.counters["join_ratio"] = j / s;
+  state.counters["rank_ratio"] = r / s;
+}
+BENCHMARK_CAPTURE(NumberTextVersusPrint, integer, "")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NumberTextVersusPrint, negative, "0")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NumberTextVersusPrint, fraction, "00")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

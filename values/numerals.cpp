@@ -5,6 +5,7 @@
 
 #include "foundation/halting.h"
 #include "foundation/must.h"
+#include "values/declimbs.h"
 #include "values/limbs.h"
 
 namespace {
@@ -162,6 +163,20 @@ Bits listbits(const Node& x) {
 }
 
 Text numbdeci(const Node& x) {
+  // An atom of digits alone is already the decimal atom text of its
+  // numeral: every such text reads into a numeral that writes back to the
+  // same bytes. Copying them costs what printing the atom does; the round
+  // trip through the numeral costs two conversions of the whole number,
+  // a thousand times that at a million digits.
+  if (atomtest(x.rec)) {
+    const unsigned char* p = atombyts(x.rec);
+    int64_t n = atomsizerec(x.rec);
+    if (n > 0 && tenspure(p, n)) {
+      Text out = textsize(n);
+      haltcopy(textwrit(out), p, static_cast<size_t>(n));
+      return out;
+    }
+  }
   Bits b = listbits(x);
   if (!bitsnorm(b)) return Text();
   if (bitsone(b)) return textcstr("K");

@@ -40,7 +40,9 @@ void listmust(const Node& x);
 // Bits, which is no numeral: callers answer "Z" for it.
 Bits listbits(const Node& x);
 // The decimal atom text of a numeral in either form ("K" for the atom K);
-// the empty Text when listbits finds no numeral.
+// the empty Text when listbits finds no numeral. An atom of digits alone is
+// its own text, copied without converting; a list or an atom with other
+// bytes is read into a numeral and written out.
 Text numbdeci(const Node& x);
 // Digit 0 of a decimal atom text: "H" when it begins "00", else "K".
 Node decihead(const Text& t);

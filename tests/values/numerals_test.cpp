@@ -4,6 +4,7 @@
 
 #include <gmp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -247,6 +248,124 @@ TEST(Numerals, Failures) {
     ChildEnd end = runchild(c.body);
     EXPECT_TRUE(end.aborted) << c.name;
     EXPECT_FALSE(end.err.empty()) << c.name;
+  }
+}
+
+// numbdeci's general way for an atom's text: its numeral read and written
+// out, "K" for the value 1 and nothing for no numeral.
+std::string generalway(const std::string& t) {
+  Bits b = bitsdecimal(txt(t));
+  if (!bitsnorm(b)) return "";
+  if (textleng(b) == 1 && textdata(b)[0] == 1) return "K";
+  return str(bitstext(b));
+}
+
+std::string decimal(const mpz_t v) {
+  char* s = mpz_get_str(nullptr, 10, v);
+  std::string out(s);
+  void (*release)(void*, size_t);
+  mp_get_memory_functions(nullptr, nullptr, &release);
+  release(s, out.size() + 1);
+  return out;
+}
+
+// The list form of a numeral given as a GMP number: its bits lowest first.
+Node gmplist(const mpz_t v) {
+  Bits b;
+  for (size_t i = mpz_sizeinbase(v, 2); i-- > 0;) bitsset(static_cast<int64_t>(i), mpz_tstbit(v, i), b);
+  return bitsterm(bitstrim(b));
+}
+
+// An atom of digits alone is its own decimal text: numbdeci copies it where
+// it once read the numeral and wrote it out again. The texts lie on both
+// sides of every size where the conversions change their way (sixteen-byte
+// digit checks, 19-digit limbs, readsimple's 760 digits and readsplit's
+// halves, tensfrom's 24-word pieces and their doublings, the Karatsuba cuts
+// of both engines, the copy's 2^20-byte blocks), as integers of either sign
+// and as fractions with and without zero runs; each gives its own bytes,
+// the general way's bytes and, as a list, the same text.
+TEST(Numerals, DigitAtomsAreTheirOwnText) {
+  std::mt19937_64 rng(11);
+  auto digits = [&](int64_t n) {
+    std::string d;
+    if (n > 0) d += static_cast<char>('1' + rng() % 9);
+    while (static_cast<int64_t>(d.size()) < n) d += static_cast<char>('0' + rng() % 10);
+    return d;
+  };
+  const int64_t edges[] = {15,   16,   17,   18,   19,   20,   31,   32,   33,   38,   39,   40,   462, 463, 464,
+                           607,  608,  609,  615,  616,  617,  759,  760,  761,  911,  912,  913,  925, 926, 1215,
+                           1216, 1217, 1849, 1850, 1851, 2431, 2432, 2433, 3699, 3700, 4863, 4864, 4865};
+  auto check = [](const std::string& t, bool aslist) {
+    Node atom = atomfrom(txt(t));
+    ASSERT_EQ(str(numbdeci(atom)), t);
+    ASSERT_EQ(generalway(t), t);
+    if (aslist) {
+      ASSERT_EQ(str(numbdeci(bitsterm(listbits(atom)))), t);
+    }
+  };
+  for (int64_t n : edges) {
+    for (const std::string& t : {digits(n), "0" + digits(n - 1), "00" + digits(n - 2), "000000000" + digits(n - 9),
+                                 std::string(static_cast<size_t>(n), '0')}) {
+      SCOPED_TRACE(t);
+      check(t, true);
+    }
+  }
+  // Numbers of exactly w 64-bit words and one word more, where tensfrom
+  // splits, against GMP's decimal text: the general way of a list through
+  // the conversion, the atom's own bytes the fast way.
+  mpz_t d, numeral;
+  mpz_inits(d, numeral, nullptr);
+  for (unsigned long w : {1ul, 24ul, 25ul, 32ul, 48ul, 96ul, 192ul}) {
+    for (int step = -1; step <= 1; ++step) {
+      mpz_set_ui(d, 0);
+      mpz_setbit(d, 64 * w);
+      if (step < 0) mpz_sub_ui(d, d, 1);
+      if (step > 0) mpz_add_ui(d, d, 1);
+      std::string text = decimal(d);
+      SCOPED_TRACE(text);
+      for (bool nega : {false, true}) {
+        // d is 4d + 3, -d is 4d + 1.
+        mpz_mul_2exp(numeral, d, 2);
+        mpz_add_ui(numeral, numeral, nega ? 1 : 3);
+        std::string want = (nega ? "0" : "") + text;
+        ASSERT_EQ(str(numbdeci(gmplist(numeral))), want);
+        check(want, false);
+      }
+      check("00" + text, false);
+    }
+  }
+  mpz_clears(d, numeral, nullptr);
+  // The copy's blocks: the fast way against the text itself, and once
+  // against the general way.
+  for (int64_t n : {(int64_t{1} << 20) - 1, int64_t{1} << 20, (int64_t{1} << 20) + 1}) {
+    std::string t = digits(n);
+    ASSERT_EQ(str(numbdeci(atomfrom(txt(t)))), t) << n;
+    ASSERT_EQ(str(numbdeci(atomfrom(txt("0" + t)))), "0" + t) << n;
+    ASSERT_EQ(str(numbdeci(atomfrom(txt("00" + t)))), "00" + t) << n;
+    if (n > (int64_t{1} << 20)) {
+      ASSERT_EQ(generalway(t), t);
+    }
+  }
+}
+
+// An atom with a byte other than a digit after its first is read into a
+// numeral as before (such a byte adds its value less that of "0"), wherever
+// the byte lies in the sixteen-byte checks.
+TEST(Numerals, AtomsWithOtherBytesKeepTheGeneralWay) {
+  for (size_t at : {1ul, 2ul, 14ul, 15ul, 16ul, 17ul, 31ul, 32ul, 33ul}) {
+    for (size_t len : {at + 1, at + 2, at + 20}) {
+      for (char c : {'a', ':', '/', ' ', 'K'}) {
+        for (const char* lead : {"7", "07", "007", "0000000007"}) {
+          std::string t = lead + std::string(len, '3');
+          t[std::min(at, t.size() - 1)] = c;
+          if (t[0] == c) continue;
+          SCOPED_TRACE(t);
+          std::string want = generalway(t);
+          ASSERT_NE(want, t);
+          ASSERT_EQ(str(numbdeci(atomfrom(txt(t)))), want);
+        }
+      }
+    }
   }
 }
 
