@@ -956,6 +956,39 @@ TEST(Quon, AStopGivesTheTerminalBackAndFgTakesItAgain) {
   }
 }
 
+// A stop from outside while a program runs, then fg: the terminal comes
+// back with the evaluation's screen drawn again (the buffer, "Eval" alone
+// on the message line) while the program still runs, and Ctrl+C then ends
+// the program as always.
+TEST(Quon, FgDuringAnEvaluationShowsItsScreen) {
+  ScratchDir dir;
+  const std::string program = "loop 0\n,loop\\x\\loop x\n";
+  dir.put("t", program);
+  // The editor is the job of a shell with job control, which notes that it
+  // stopped and waits for a line before fg.
+  PtyRun run = quon(dir.path, {"-c", "set -m; \"$0\" t; echo > stopped; read line; fg", QUON_BINARY}, 40, 6);
+  run.program = "sh";
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, run));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(evalruns(term)) << screen(term);
+  int editor = childof(ptypid(term));
+  ASSERT_GT(editor, 0);
+  kill(editor, SIGTSTP);
+  ASSERT_TRUE(until([&] { return filebytes(dir.at("stopped")).find('\n') != std::string::npos; }));
+  ASSERT_FALSE(ptyaltscreen(term));
+  ptykeys(term, "\n");
+  ASSERT_TRUE(rowsare(term, {"loop_0,", ",loop\\x\\loop_x,"})) << screen(term);
+  EXPECT_TRUE(topis(term, "Eval")) << screen(term);
+  EXPECT_TRUE(ptyaltscreen(term));
+  ptykeys(term, "\x03");
+  ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+  ASSERT_TRUE(rowsare(term, {"loop_0,", ",loop\\x\\loop_x,"})) << screen(term);
+  ptykeys(term, "\x03");
+  EXPECT_TRUE(ptyend(term).ended);
+}
+
 // Where no shell could continue it (a process group whose shell has gone,
 // as the pane's is here), the system drops the stop: the editor goes on
 // with its keyboard and screen.
