@@ -61,6 +61,10 @@ Fault progrun(int64_t offset, Text program, Text& shown) {
     }
   }
   if (!faultgood(fault)) shown = halttest(fault) ? fault.message : faulttext(fault);
+  // Of the result only its text is kept: the value goes now rather than at
+  // the next evaluation's start, however it ended.
+  NodeMap& defs = deftable();
+  if (NodeMapNode* main = mapfind(defs, textempty())) mapnodeerase(defs, main);
   // However the evaluation ended, what it grew goes back to the system but
   // for a reserve: the editor around it may wait for the user for hours.
   recshed(heapspare);

@@ -41,8 +41,8 @@ Node blankdef();
 // shows on its message line: the printed normal form, the text form of the
 // first fault, or for a stopped evaluation the halt fault's message alone
 // (the halt fault too when the stop flag ends the printing). At the end,
-// the memory the evaluation grew goes back to the system but for a reserve
-// (recshed, heapshed).
+// the entry under the empty name goes, and the memory the evaluation grew
+// goes back to the system but for a reserve (recshed, heapshed).
 Fault progrun(int64_t offset, Text program, Text& shown);
 // progrun from offset 0, answering the shown text.
 Text evaltext(Text program);

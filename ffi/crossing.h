@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "builtins/callargs.h"
+#include "foundation/halting.h"
 #include "platform/cmodel.h"
 #include "values/encoders.h"
 #include "values/node.h"
@@ -211,12 +212,22 @@ bool crossfits(const Node& v, Node& refused) {
   return true;
 }
 
+// A call that waits (accept, read, a lookup) returns early, -1 with EINTR,
+// when Ctrl+C interrupts it; a program that loops around it would call it
+// again at once, and the machine's own look at the stop flag, every few
+// thousand steps, may never come between two calls. So the crossing looks
+// too, before any call and after it returns: with the flag set the
+// evaluation ends there, the built-in giving up as a long kernel does
+// (foundation/halting.h), and no further call starts.
 template <class... P, class F, size_t... I>
 Node& crossrun(Node& out, const CallArgs<sizeof...(P)>& args, F&& call, std::index_sequence<I...>) {
+  haltpoll();
   if (!(P::test(args[I]) && ...)) return callgive(out, crosswrong());
   Node refused = nodenone();
   if (!(crossfits<P>(args[I], refused) && ...)) return callgive(out, std::move(refused));
-  return callgive(out, call(P::take(args[I])...));
+  Node made = call(P::take(args[I])...);
+  haltpoll();
+  return callgive(out, std::move(made));
 }
 
 // The built-in of the parameter classes P... over the call.

@@ -32,6 +32,11 @@ struct termios rawmode;
 std::atomic<std::atomic<bool>*> intrflag{nullptr};
 static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free, "read by a signal handler");
 
+// What the screen shows again on a continue while the editor draws nothing
+// itself (conspaint); null for nothing.
+std::atomic<const unsigned char*> paintbytes{nullptr};
+std::atomic<int64_t> paintleng{0};
+
 int keysfd = -1;  // private duplicate of descriptor 0
 int scrnfd = -1;  // private duplicate of descriptor 1
 int winchfd[2] = {-1, -1};
@@ -87,6 +92,16 @@ void wantapply() {
   restwork.fetch_or(want);
 }
 
+// The terminal taken over again after a stop: the modes, then the screen
+// that conspaint left to draw, and a size record for the editor's own
+// redraw. Async-signal-safe.
+void takeback() {
+  wantapply();
+  const unsigned char* bytes = paintbytes.load();
+  if (bytes && restowner == getpid() && restwant.load()) plat::writeall(scrnfd, bytes, paintleng.load());
+  sizewake();
+}
+
 // A stop asked for from outside (kill -TSTP, a job-control stop): the
 // terminal goes back to the shell first, then the process stops as it would
 // have without us. Where the system drops the stop (a process group with no
@@ -106,8 +121,7 @@ void sigstops(int sig) {
   raise(sig);
   sigprocmask(SIG_BLOCK, &only, nullptr);
   sigaction(sig, &mine, nullptr);
-  wantapply();
-  sizewake();
+  takeback();
   errno = keep;
 }
 
@@ -115,8 +129,7 @@ void sigstops(int sig) {
 // whatever had the terminal meanwhile may have changed its modes.
 void sigsconts(int) {
   int keep = errno;
-  wantapply();
-  sizewake();
+  takeback();
   errno = keep;
 }
 
@@ -257,6 +270,13 @@ void consopen() {
 }
 
 void consintr(std::atomic<bool>* flag) { intrflag.store(flag); }
+
+void conspaint(const unsigned char* bytes, int64_t n) {
+  // The length is in place before a handler can see the bytes.
+  paintbytes.store(nullptr);
+  paintleng.store(n);
+  paintbytes.store(bytes);
+}
 
 void consshow() {
   static constexpr char enter[] = "\x1b[?1049h";

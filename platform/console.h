@@ -38,6 +38,13 @@ void consopen();
 // the end of the process on SIGINT.
 void consintr(std::atomic<bool>* flag);
 
+// While bytes is not null, the n bytes at it are written to the screen each
+// time a continue after a stop takes the terminal over again: the screen of
+// an evaluation under way, which the editor cannot draw again until the
+// program ends, since the size record of the continue waits until then.
+// The bytes must stay as they are while set; null writes nothing.
+void conspaint(const unsigned char* bytes, int64_t n);
+
 // Switches the terminal to its alternate screen; consrest leaves it.
 void consshow();
 

@@ -35,6 +35,26 @@ struct HaltTrap {
   HaltTrap& operator=(const HaltTrap&) = delete;
 };
 
+// While alive, a continue after a stop (fg) draws the evaluation's screen
+// again, which the terminal's alternate screen comes back without: the
+// buffer, "Eval" alone on the message line, the terminal cursor under the
+// mode word, where the program's own output began. The editor draws
+// nothing itself until the program ends.
+class EvalShot {
+ public:
+  EvalShot() {
+    showmesg(textempty());
+    bytes = viewbytes(textcstr("Eval"), 0, 1);
+    conspaint(textdata(bytes), textleng(bytes));
+  }
+  ~EvalShot() { conspaint(nullptr, 0); }
+  EvalShot(const EvalShot&) = delete;
+  EvalShot& operator=(const EvalShot&) = delete;
+
+ private:
+  Text bytes;
+};
+
 // The cursor to a fault's position, when the fault has one inside the text
 // (a fault raised while loading further text at run time names a place in
 // that text, which may lie anywhere).
@@ -65,6 +85,7 @@ void evalrun() {
   Text shown;
   Fault fault;
   {
+    EvalShot shot;
     HaltTrap trap;
     try {
       fault = progrun(from, std::move(region), shown);

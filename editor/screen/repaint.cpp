@@ -1,10 +1,23 @@
 #include "editor/screen/repaint.h"
 
-void viewdraw(Text mode) {
-  // Without a mark nothing is lit.
+namespace {
+
+// The marked region's cells lit; without a mark nothing is.
+auto marklit() {
   bool marked = markspot != -1;
   int64_t low = marked ? marklow() : 0, high = marked ? markhigh() : 0;
-  viewpaint(static_cast<Text&&>(mode), [low, high](int64_t i, unsigned char) { return i >= low && i < high; }, true);
+  return [low, high](int64_t i, unsigned char) { return i >= low && i < high; };
+}
+
+}  // namespace
+
+void viewdraw(Text mode) { viewpaint(static_cast<Text&&>(mode), marklit(), true); }
+
+Text viewbytes(Text mode, int64_t x, int64_t y) {
+  // Against renewed frames, whose zero cells no drawn cell equals.
+  framrenew();
+  viewlay(static_cast<Text&&>(mode), marklit(), true);
+  return framdiff(x, y);
 }
 
 void showhint() {

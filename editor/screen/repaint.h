@@ -36,7 +36,17 @@ void cmdsinit();
 // a row after a highlighted newline are highlighted too when fill says so.
 // A template, so that the test of every drawn cell is inlined into the loop.
 template <class CellLit>
-void viewpaint(Text mode, const CellLit& lit, bool fill) {
+void viewpaint(Text mode, const CellLit& lit, bool fill);
+
+// The bytes that draw the whole screen of viewdraw from a blank one, the
+// terminal cursor left at column x, row y: laid out into the drawn frame,
+// nothing written. Every cell of the next flush is sent again.
+Text viewbytes(Text mode, int64_t x, int64_t y);
+
+// viewpaint's layout into the drawn frame, without the flush: answers the
+// buffer cursor's column and row on the screen.
+template <class CellLit>
+std::pair<int64_t, int64_t> viewlay(Text mode, const CellLit& lit, bool fill) {
   TextBuf& slot = bufsthis();
   slot = viewkeep(slot);
   const TextBuf& b = slot;
@@ -71,5 +81,11 @@ void viewpaint(Text mode, const CellLit& lit, bool fill) {
   }
   drawfoot(std::move(mode));
   MUST(cury >= 0);
-  termsync(curx, cury);
+  return {curx, cury};
+}
+
+template <class CellLit>
+void viewpaint(Text mode, const CellLit& lit, bool fill) {
+  auto [x, y] = viewlay(std::move(mode), lit, fill);
+  termsync(x, y);
 }

@@ -649,6 +649,54 @@ TEST(Quon, CtrlCStopsALongBuiltIn) {
   endsbyctrlc(term);
 }
 
+// Whether the process sleeps in the kernel, as in a call that waits.
+bool sleeping(int pid) {
+  std::string stat = filebytes("/proc/" + std::to_string(pid) + "/stat");
+  size_t end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
+}
+
+// Programs that call a waiting call again and again, each call answering
+// -1 when a signal interrupts it: accept on a socket nobody connects to (on
+// a port the system picks), read of a named pipe nobody writes to (opened
+// for reading and writing, so the open itself does not wait). Once the
+// program waits in the call, one Ctrl+C ends the evaluation with
+// "Interrupted." as the call returns, instead of the program calling it
+// again; the buffer is intact and saves, and the editor goes on.
+TEST(Quon, CtrlCStopsALoopAroundAWaitingCall) {
+  ScratchDir dir;
+  std::string pipe = dir.at("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Row {
+    const char* how;
+    std::string program;
+  } rows[] = {
+      {"accept",
+       "go sock 1, go\\s\\n\\n=99?0;go s (accept s 0 0),\n"
+       "sock\\x{socket 2 1 0}a{calloc 1 16}u{refm a 2}v{refm (a+2) (htons 0)}\n"
+       "w{refn (a+4) (htonl 2130706433)}r{bind x a 16}l{listen x 5}x\n"},
+      {"read", "go (fileno (fopen (cape[" + pipe + "]) (cape[r+]))) (calloc 1 8) 0,\n"
+               "go\\f\\b\\n\\n=1?0;go f b (read f b 1)\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    std::string file = dir.put(r.how, r.program);
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, quon(dir.path, {r.how}, 100, 8)));
+    ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+    ptykeys(term, "\x1b" "e");
+    ASSERT_TRUE(evalruns(term)) << screen(term);
+    int pid = ptypid(term);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(until([&] { return sleeping(pid); }));
+    ptykeys(term, "\x03");
+    ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+    ptykeys(term, "x");
+    EXPECT_TRUE(savedas(term, file, "x" + r.program));
+    endsbyctrlc(term);
+  }
+}
+
 // Ends a program waiting to read a byte from the named pipe gate: the
 // program opens its end as soon as it runs, the test's end opens once it
 // has, and the one byte written ends the wait.
@@ -1047,6 +1095,39 @@ TEST(Quon, AStopGivesTheTerminalBackAndFgTakesItAgain) {
       EXPECT_EQ(stopped, end.before + "\n");
     }
   }
+}
+
+// A stop from outside while a program runs, then fg: the terminal comes
+// back with the evaluation's screen drawn again (the buffer, "Eval" alone
+// on the message line) while the program still runs, and Ctrl+C then ends
+// the program as always.
+TEST(Quon, FgDuringAnEvaluationShowsItsScreen) {
+  ScratchDir dir;
+  const std::string program = "loop 0\n,loop\\x\\loop x\n";
+  dir.put("t", program);
+  // The editor is the job of a shell with job control, which notes that it
+  // stopped and waits for a line before fg.
+  PtyRun run = quon(dir.path, {"-c", "set -m; \"$0\" t; echo > stopped; read line; fg", QUON_BINARY}, 40, 6);
+  run.program = "sh";
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, run));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(evalruns(term)) << screen(term);
+  int editor = childof(ptypid(term));
+  ASSERT_GT(editor, 0);
+  kill(editor, SIGTSTP);
+  ASSERT_TRUE(until([&] { return filebytes(dir.at("stopped")).find('\n') != std::string::npos; }));
+  ASSERT_FALSE(ptyaltscreen(term));
+  ptykeys(term, "\n");
+  ASSERT_TRUE(rowsare(term, {"loop_0,", ",loop\\x\\loop_x,"})) << screen(term);
+  EXPECT_TRUE(topis(term, "Eval")) << screen(term);
+  EXPECT_TRUE(ptyaltscreen(term));
+  ptykeys(term, "\x03");
+  ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+  ASSERT_TRUE(rowsare(term, {"loop_0,", ",loop\\x\\loop_x,"})) << screen(term);
+  ptykeys(term, "\x03");
+  EXPECT_TRUE(ptyend(term).ended);
 }
 
 // Where no shell could continue it (a process group whose shell has gone,

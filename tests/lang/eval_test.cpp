@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/fault.h"
+#include "core/loader.h"
+#include "core/prelude.h"
 #include "core/running.h"
 #include "core/tables.h"
 #include "values/printer.h"
@@ -168,12 +170,23 @@ TEST(Eval, TablesAfterTheRoad) {
   EXPECT_EQ(eval("V kept fresh, kept\\K I, fresh()\\K H"), "(V KI KH)");
   EXPECT_EQ(entry("kept"), "KI");
   EXPECT_EQ(entry("fresh"), "(I KH)");
-  // After a cycle the main expression stays.
+  // Of the main expression the road keeps only the text it shows, after a
+  // fault as after a value.
   EXPECT_EQ(eval("I cc, cc\\cc"), "['[\"Cycle detected on function cc.][\"cycle][\"cc][\"][\"]]");
-  EXPECT_EQ(entry(""), "Icc");
-  // The normal form replaces it.
+  EXPECT_EQ(entry(""), "(none)");
   EXPECT_EQ(eval("I K"), "K");
-  EXPECT_EQ(entry(""), "K");
+  EXPECT_EQ(entry(""), "(none)");
+  // Within it, progeval leaves the main expression after a cycle, and the
+  // normal form in its place after a value.
+  auto evaluated = [](const char* program) {
+    combload();
+    Fault loaded = progload(0, txt(program));
+    EXPECT_TRUE(faultgood(loaded)) << program;
+    progeval();
+    return entry("");
+  };
+  EXPECT_EQ(evaluated("I cc, cc\\cc"), "Icc");
+  EXPECT_EQ(evaluated("I K"), "K");
 }
 
 TEST(Eval, WrappersComeBackWithTheirBuiltins) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -15,7 +16,10 @@
 #include <string>
 #include <thread>
 
+#include "core/fault.h"
+#include "core/loader.h"
 #include "core/machine.h"
+#include "core/prelude.h"
 #include "core/running.h"
 #include "platform/heapkeep.h"
 #include "tests/support/textstr.h"
@@ -72,27 +76,38 @@ TEST_F(Memory, RunawayProgramsEndWithTheFault) {
 }
 
 // However an evaluation ends (a value, a fault, the memory fault, a stop
-// from outside), what it grew goes back to the system but for the reserve
-// kept for the next one: the process is about its size before.
+// from outside, while it runs or while its result is printed), what it grew
+// goes back to the system but for the reserve kept for the next one and the
+// text the message line shows: the process is about its size before, plus
+// that text.
 TEST(MemoryBack, WhatAnEvaluationGrewGoesBack) {
   // What each evaluation grows at least; where the figures are not read, a
   // little, so that the evaluations still run their course.
   constexpr uint64_t grown = uint64_t{memoryours ? 192 : 24} << 20;
   const std::string depth = memoryours ? "4000000" : "500000";
+  // A list of one text many times: its printed text outgrows the list.
+  const std::string copies = "upto " + depth + ", upto\\n\\n=0?K;J tt (upto(n-1)), tt\\[" +
+                             std::string(memoryours ? 200 : 1000, 'a') + "]";
+  // When a stop from outside comes: never, once the evaluation has grown,
+  // or once the printing of its result has, beyond the evaluation's own
+  // peak (measured first, on the same program through progeval).
+  enum class Stop { none, grown, printing };
   struct Row {
     const char* how;
     std::string program, shown;  // shown: the start of what it shows
-    bool halted;                 // stopped from outside once it has grown
+    Stop stop;
     // The store's budget above what it holds, in times grown: the runaway
     // meets it soon after it has grown; the others, only should they not
     // end as they are meant to.
     uint64_t budget;
   } rows[] = {
-      {"the memory fault", "ee 0, ee\\x\\J x (ee (x+1))", "['[\"Evaluation ran out of memory.]", false, 2},
-      {"a stop", "Y(f\\n\\1+f(n+1))0", "Interrupted.", true, 8},
-      {"a value", "up " + depth + ", up\\x\\(x=0) 0 (1+up(x-1))", depth, false, 8},
+      {"the memory fault", "ee 0, ee\\x\\J x (ee (x+1))", "['[\"Evaluation ran out of memory.]", Stop::none, 2},
+      {"a stop", "Y(f\\n\\1+f(n+1))0", "Interrupted.", Stop::grown, 8},
+      {"a value", "up " + depth + ", up\\x\\(x=0) 0 (1+up(x-1))", depth, Stop::none, 8},
       // The text that road loads at the end does not read.
-      {"a fault", "up " + depth + ", up\\x\\(x=0) (road [(]) (1+up(x-1))", "['[\"Dangling", false, 8},
+      {"a fault", "up " + depth + ", up\\x\\(x=0) (road [(]) (1+up(x-1))", "['[\"Dangling", Stop::none, 8},
+      {"a large result", "upto " + depth + ", upto\\n\\n=0?K;J n (upto(n-1))", "(J" + depth + " ", Stop::none, 8},
+      {"a large result stopped while printed", copies, "Interrupted.", Stop::printing, 8},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.how);
@@ -100,21 +115,36 @@ TEST(MemoryBack, WhatAnEvaluationGrewGoesBack) {
     recbudgetset(recstore.held + r.budget * grown);
     uint64_t before = residentnow();
     ASSERT_TRUE(peakreset());
+    uint64_t stopat = before + grown;
+    if (r.stop == Stop::printing) {
+      combload();
+      ASSERT_TRUE(faultgood(progload(0, txt(r.program))));
+      ASSERT_TRUE(faultgood(progeval()));
+      uint64_t peak = residentpeak() - before;
+      combload();
+      recshed(heapspare);
+      heapshed();
+      before = residentnow();
+      ASSERT_TRUE(peakreset());
+      stopat = before + peak + grown / 8;
+    }
     std::atomic<bool> done{false};
     std::thread stopper;
-    if (r.halted)
+    if (r.stop != Stop::none)
       stopper = std::thread([&] {
-        while (!done.load() && residentnow() < before + grown) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!done.load() && residentnow() < stopat) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         evalhalt.store(true);
       });
-    std::string shown = eval(r.program);
+    Text shown = evaltext(txt(r.program));
     done.store(true);
     if (stopper.joinable()) stopper.join();
     evalhalt.store(false);
-    EXPECT_EQ(shown.rfind(r.shown, 0), 0u) << shown;
+    std::string head = str(textpart(shown, 0, std::min<int64_t>(textleng(shown), 64)));
+    EXPECT_EQ(head.rfind(r.shown, 0), 0u) << head;
     if (memoryours) {
       EXPECT_GE(residentpeak(), before + grown);
-      EXPECT_LE(residentnow(), before + 3 * heapspare + (uint64_t{8} << 20));
+      uint64_t kept = static_cast<uint64_t>(textleng(shown));
+      EXPECT_LE(residentnow(), before + kept + 3 * heapspare + (uint64_t{8} << 20)) << kept << " bytes shown";
     }
   }
   recbudgetset(0);
