@@ -231,7 +231,7 @@ void keysexec() {
     } else if (keytyped(keys)) {
       typebyte(c);
       keysheld() = textempty();
-    } else if (textleng(keys) == 1 && c == 0x7f) {
+    } else if (keyis(keys, ctrl('?'))) {
       wipeback();
     } else {
       keysheld() = textempty();

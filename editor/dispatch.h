@@ -1,7 +1,8 @@
 // The key dispatcher: the pending key bytes (keysheld) against the command
-// table, the first row that matches running its command; typed characters,
-// Backspace and the terminal's cursor-key sequences after the table; keys
-// that match nothing dropped without a sound.
+// table, the first row that matches running its command (the terminal's
+// control sequences, the cursor keys among them, are the row ESC [, which
+// waits for the sequence's final byte); typed characters and Backspace
+// after the table; keys that match nothing dropped without a sound.
 #pragma once
 
 // Runs at most one command for the pending keys, then flushes standard

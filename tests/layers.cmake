@@ -5,16 +5,22 @@
 #
 #   cmake -DSOURCE=<repository> -P layers.cmake
 #
+# An include is read as the compiler reads it: first beside the including
+# file, then from the repository's root. A "./" or "../" in it is resolved
+# and the file it reaches is checked; an include that reaches outside the
+# repository, or no file at all, is a failure too.
+#
 # One upward include is meant: the modal commands hand a key they do not
-# take back to the key dispatcher (editor/dispatch.h), which runs the
-# command table again; the dispatcher in turn names every command. That is
-# the one exception.
+# take back to the key dispatcher, which runs the command table again; the
+# dispatcher in turn names every command. That is the one exception: the
+# header editor/dispatch.h, included by a source file (.cpp, never a header,
+# which would pass the include on) of the commands room.
 
 set(layers platform foundation values core builtins ffi editor)
 # The editor's rooms, lowest first; "." is the editor's own folder (the key
 # table, the input pump and main).
 set(rooms model screen journal files commands choosers .)
-set(seamfrom commands)
+set(seamfrom "^editor/commands/[^/]*\\.cpp$")
 set(seamto editor/dispatch.h)
 
 if(NOT SOURCE)
@@ -45,6 +51,27 @@ function(placeof path outlayer outroom)
   set(${outroom} ${room} PARENT_SCOPE)
 endfunction()
 
+# The file an include of the file names, as a path relative to the
+# repository: beside the including file first, then from the root, each
+# with "." and ".." resolved; empty when it reaches no file of the
+# repository.
+function(includeof file target out)
+  get_filename_component(dir "${file}" DIRECTORY)
+  set(found "")
+  foreach(base "${SOURCE}/${dir}" "${SOURCE}")
+    cmake_path(ABSOLUTE_PATH target BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE full)
+    if(EXISTS "${full}" AND NOT IS_DIRECTORY "${full}")
+      cmake_path(IS_PREFIX root "${full}" NORMALIZE inside)
+      if(inside)
+        cmake_path(RELATIVE_PATH full BASE_DIRECTORY "${root}" OUTPUT_VARIABLE found)
+      endif()
+      break()
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+cmake_path(SET root NORMALIZE "${SOURCE}/")
 set(upward 0)
 set(checked 0)
 foreach(layer ${layers})
@@ -53,10 +80,19 @@ foreach(layer ${layers})
     placeof(${file} fromlayer fromroom)
     file(STRINGS ${SOURCE}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" target "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" written "${line}")
+      includeof(${file} "${written}" target)
+      if(target STREQUAL "")
+        message(SEND_ERROR "${file} includes \"${written}\", which reaches no file of the repository")
+        math(EXPR upward "${upward} + 1")
+        continue()
+      endif()
       placeof(${target} tolayer toroom)
       math(EXPR checked "${checked} + 1")
       if(tolayer EQUAL -1)
+        # The tests and benchmarks stand above every layer.
+        message(SEND_ERROR "${file} includes ${target}, which is outside the layers")
+        math(EXPR upward "${upward} + 1")
         continue()
       endif()
       if(tolayer GREATER fromlayer)
@@ -67,7 +103,7 @@ foreach(layer ${layers})
       elseif(tolayer EQUAL fromlayer AND toroom GREATER fromroom)
         list(GET rooms ${fromroom} a)
         list(GET rooms ${toroom} b)
-        if(a STREQUAL seamfrom AND target STREQUAL seamto)
+        if(file MATCHES "${seamfrom}" AND target STREQUAL seamto)
           continue()
         endif()
         string(REPLACE "." "" b "${b}")
@@ -82,6 +118,6 @@ if(checked EQUAL 0)
   message(FATAL_ERROR "layers.cmake: no #include line found under ${SOURCE}")
 endif()
 if(upward GREATER 0)
-  message(FATAL_ERROR "${upward} include(s) point up")
+  message(FATAL_ERROR "${upward} include(s) point up or reach no file")
 endif()
 message(STATUS "${checked} includes, none pointing up")

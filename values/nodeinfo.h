@@ -18,7 +18,13 @@
 
 #include "values/node.h"
 
-// The language's limits, each written once.
+// The limits of a definition's arguments and bound names, each written
+// once, here. The language's other limits live beside what they bound,
+// each written once there: the brackets' nesting (nestmost,
+// core/brackets.h), the size of a built-in's result (sizecap,
+// builtins/callargs.h), a vector's slots (craymost, values/vectors.h, from
+// the length field of values/node.h) and the nesting of run-time loads
+// (loaddeep, builtins/loading.h).
 //
 // A head takes at most aritymost arguments. A definition of more parameters
 // is of the class arityfull, which takes any number of arguments and so is

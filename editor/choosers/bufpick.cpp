@@ -102,10 +102,10 @@ void quondoci() {
   if (textleng(key) == 0) {
     tabslist();
     drawhook = tabsdraw;
-  } else if (keyis(key, "\t")) {
+  } else if (keyis(key, ctrl('I'))) {
     Text more;
     if (pickfill(mesgtext(), true, more)) showtail(textjoin(mesgtext(), std::move(more)));
-  } else if (keyis(key, "\n")) {
+  } else if (keyis(key, ctrl('J'))) {
     if (!tabsenter()) {
       ringbell();
       return;
@@ -115,21 +115,21 @@ void quondoci() {
     Text typed = textjoin(mesgtext(), textchar(b)), entry;
     if (tabsfind(typed, entry)) showtail(std::move(typed));
     pickspot = 0;
-  } else if (keyis(key, "\x08")) {
+  } else if (keyis(key, ctrl('H'))) {
     pickspot -= pickspot % termrows;
-  } else if (keyis(key, "\x7f")) {
+  } else if (keyis(key, ctrl('?'))) {
     mesgchop();
-  } else if (keyis(key, "\x07")) {
+  } else if (keyis(key, ctrl('G'))) {
     modalleave();
-  } else if (keyis(key, "\x10") || keyis(key, "\x1b[A")) {
+  } else if (keyis(key, ctrl('P')) || keyis(key, arrow('A'))) {
     int64_t n = tabscount();
     pickspot = (pickspot - 1 + n) % n;
-  } else if (keyis(key, "\x0e") || keyis(key, "\x1b[B")) {
+  } else if (keyis(key, ctrl('N')) || keyis(key, arrow('B'))) {
     pickspot = (pickspot + 1) % tabscount();
-  } else if (keyis(key, "\x06") || keyis(key, "\x1b[C")) {
+  } else if (keyis(key, ctrl('F')) || keyis(key, arrow('C'))) {
     int64_t most = pickwide - termcols > 0 ? pickwide - termcols : 0;
     tabsleft = tabsleft + 1 < most ? tabsleft + 1 : most;
-  } else if (keyis(key, "\x02") || keyis(key, "\x1b[D")) {
+  } else if (keyis(key, ctrl('B')) || keyis(key, arrow('D'))) {
     if (tabsleft > 0) --tabsleft;
   } else {
     // The shared keys; any other is ignored.

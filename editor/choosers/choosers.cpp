@@ -65,20 +65,20 @@ void pickdraw(Text mode) {
 bool pickmove(const Text& key) {
   int64_t n = picklist().size, spot = pickkeep();
   PickGrid g = pickgrid(n, pickwide);
-  if (keyis(key, "\x10") || keyis(key, "\x1b[A")) {
+  if (keyis(key, ctrl('P')) || keyis(key, arrow('A'))) {
     pickspot = (spot == 0 ? n : spot) - 1;
-  } else if (keyis(key, "\x0e") || keyis(key, "\x1b[B")) {
+  } else if (keyis(key, ctrl('N')) || keyis(key, arrow('B'))) {
     pickspot = (spot + 1) % n;
-  } else if (keyis(key, "\x06") || keyis(key, "\x1b[C")) {
+  } else if (keyis(key, ctrl('F')) || keyis(key, arrow('C'))) {
     if (spot + g.band < n) pickspot = spot + g.band;
-  } else if (keyis(key, "\x02") || keyis(key, "\x1b[D")) {
+  } else if (keyis(key, ctrl('B')) || keyis(key, arrow('D'))) {
     if (spot - g.band >= 0) pickspot = spot - g.band;
-  } else if (keyis(key, "\x04")) {
+  } else if (keyis(key, ctrl('D'))) {
     // Past the end a page down goes back a column instead, or to the last
     // entry when there is one column.
     pickspot = spot + g.rows;
     if (pickspot >= n) pickspot = g.cols == 1 ? n - 1 : pickspot - g.band;
-  } else if (keyis(key, "\x15")) {
+  } else if (keyis(key, ctrl('U'))) {
     if (spot - g.rows >= 0) pickspot = spot - g.rows;
   } else {
     return false;
@@ -93,11 +93,11 @@ void pickdone(Text name) {
 }
 
 bool pickjump(const Text& key, Text& dir) {
-  if (keyis(key, "\x12"))
+  if (keyis(key, ctrl('R')))
     dir = textcstr("/");
-  else if (keyis(key, "\x17"))
+  else if (keyis(key, ctrl('W')))
     dir = workpath();
-  else if (keyis(key, "\x18"))
+  else if (keyis(key, ctrl('X')))
     dir = homepath();
   else
     return false;

@@ -90,14 +90,14 @@ void fileopen() {
   Text dir;
   if (textleng(key) == 0) {
     listshow(textsame(filename(), bootname()) ? textcstr("/") : pathtrim(filename()));
-  } else if (keyis(key, "\n")) {
+  } else if (keyis(key, ctrl('J'))) {
     if (!openthis()) {
       ringbell();
       return;
     }
   } else if (pickmove(key)) {
     pickshow();
-  } else if (keyis(key, "\x07")) {
+  } else if (keyis(key, ctrl('G'))) {
     modalleave();
   } else if (keyis(key, "/")) {
     Text p = mesgtext();
@@ -106,12 +106,12 @@ void fileopen() {
     listshow(rootkeep(pathhome(std::move(p))));
   } else if (b >= 0x20 && b <= 0x7e) {
     opentype(b);
-  } else if (keyis(key, "\x7f")) {
+  } else if (keyis(key, ctrl('?'))) {
     if (!openback()) {
       ringbell();
       return;
     }
-  } else if (keyis(key, "\t")) {
+  } else if (keyis(key, ctrl('I'))) {
     openfill();
   } else if (pickjump(key, dir)) {
     listshow(dir);

@@ -91,7 +91,7 @@ void saveanew() {
   Text dir;
   if (textleng(key) == 0) {
     listshow(textsame(filename(), bootname()) ? textcstr("/") : pathhead(filename()));
-  } else if (keyis(key, "\x07")) {
+  } else if (keyis(key, ctrl('G'))) {
     modalleave();
   } else if (pickmove(key)) {
     showtail(pickpath());
@@ -100,7 +100,7 @@ void saveanew() {
       listshow(textcstr("/"));
     else if (!endslash(m) && dirstest(m))
       listinto();
-  } else if (keyis(key, "\n")) {
+  } else if (keyis(key, ctrl('J'))) {
     if (textleng(m) == 0 || (!endslash(m) && dirstest(m))) {
       listinto();
     } else if (!endslash(m) && !savethis()) {
@@ -116,7 +116,7 @@ void saveanew() {
     } else {
       showtail(textjoin(m, textchar(b)));
     }
-  } else if (keyis(key, "\x7f")) {
+  } else if (keyis(key, ctrl('?'))) {
     saveback();
   } else if (pickjump(key, dir)) {
     listshow(dir);

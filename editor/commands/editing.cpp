@@ -9,6 +9,7 @@
 #include "editor/model/textbuf.h"
 #include "editor/model/view.h"
 #include "editor/screen/frame.h"
+#include "editor/screen/keys.h"
 #include "editor/screen/msgline.h"
 #include "editor/screen/repaint.h"
 
@@ -79,9 +80,9 @@ void tapsmode() {
     showmesg(textempty());
   } else if (b >= '0' && b <= '9') {
     textpush(mesgtext(), b);  // the prompt grows without scrolling
-  } else if (textsame(rest, textcstr("\x7f"))) {
+  } else if (keyis(rest, ctrl('?'))) {
     mesgchop();
-  } else if (textsame(rest, textcstr("\x07"))) {
+  } else if (keyis(rest, ctrl('G'))) {
     modalleave();
   } else if ((b < 0x20 && b != '\n') || b > 0x7e) {
     if (!modalkeys(rest, modalpink | modalcopy)) ringbell();

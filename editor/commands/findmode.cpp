@@ -86,31 +86,31 @@ void quondoms() {
       if (now <= was) ringbell();
       if (now == was) seektext() = mesgtext();
     }
-  } else if (keyis(rest, "\x14")) {
+  } else if (keyis(rest, ctrl('T'))) {
     int64_t was = findstep(true);
     if (bufsthis().cursor <= was) ringbell();
-  } else if (keyis(rest, "\x08")) {
+  } else if (keyis(rest, ctrl('H'))) {
     int64_t was = findstep(false);
     if (bufsthis().cursor >= was) ringbell();
-  } else if (keyis(rest, "\x04")) {
+  } else if (keyis(rest, ctrl('D'))) {
     findpage(true);
-  } else if (keyis(rest, "\x15")) {
+  } else if (keyis(rest, ctrl('U'))) {
     findpage(false);
-  } else if (keyis(rest, "\x7f")) {
+  } else if (keyis(rest, ctrl('?'))) {
     Text old = mesgtext();
     if (!chopkey()) return;
     // The cursor stays at the end of the same match, now one byte shorter,
     // when the match was the pattern byte for byte.
     if (textleng(seektext()) == 0 && bufsends(bufsthis(), old)) bufsthis() = viewgoto(bufsthis(), bufsthis().cursor - 1);
     if (textsame(seektext(), old)) seektext() = textempty();
-  } else if (keyis(rest, "\x07")) {
+  } else if (keyis(rest, ctrl('G'))) {
     bufsthis() = viewgoto(bufsthis(), pickspot);
     modalleave();
-  } else if (keyis(rest, "\t")) {
+  } else if (keyis(rest, ctrl('I'))) {
     bufsthis() = viewgoto(bufsthis(), pickspot);
-  } else if (keyis(rest, "\x1bh")) {
+  } else if (keyis(rest, esc('h'))) {
     bufsthis() = viewgoto(bufsthis(), 0);
-  } else if (keyis(rest, "\x1b" "f")) {
+  } else if (keyis(rest, esc('f'))) {
     bufsthis() = viewgoto(bufsthis(), bufsleng(bufsthis()));
   } else if (!modalkeys(rest, modalmode | modalpink | modalcopy)) {
     modalshow(std::move(rest));

@@ -47,7 +47,7 @@ void dentmode() {
   unsigned char c = n > 0 ? textpeek(rest, 0) : 0;
   if (n == 0) {
     showmesg(textcstr("Press indent key or return."));
-  } else if (keyis(rest, "\x07")) {
+  } else if (keyis(rest, ctrl('G'))) {
     markspot = -1;
     modalleave();
   } else if (keytyped(rest)) {

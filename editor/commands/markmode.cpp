@@ -18,24 +18,19 @@ namespace {
 // view motions, and every cursor-key sequence, with modifiers or without.
 bool motionkey(const Text& key) {
   int64_t n = textleng(key);
-  unsigned char c = textpeek(key, 0);
   if (n == 1) {
-    switch (c) {
-      case 0x01: case 0x02: case 0x04: case 0x05: case 0x06:
-      case 0x0c: case 0x0e: case 0x10: case 0x15:
-        return true;
-      default:
-        return false;
-    }
+    for (KeyName k : {ctrl('A'), ctrl('B'), ctrl('D'), ctrl('E'), ctrl('F'), ctrl('L'), ctrl('N'), ctrl('P'), ctrl('U')})
+      if (keyis(key, k)) return true;
+    return false;
   }
-  if (keyis(key, "\x1b" "f") || keyis(key, "\x1b" "h")) return true;
+  if (keyis(key, esc('f')) || keyis(key, esc('h'))) return true;
   unsigned char f = lastbyte(key);
-  return n >= 3 && c == 0x1b && textpeek(key, 1) == '[' && f >= 'A' && f <= 'D';
+  return n >= 3 && keyis(textpart(key, 0, 2), esc('[')) && f >= 'A' && f <= 'D';
 }
 
 // The region commands, handed over with the mark kept.
 bool regionkey(const Text& key) {
-  return keyis(key, "\x1b" "e") || keyis(key, "\x1b" "i") || keyis(key, "\x1b" "x") || keyis(key, "\x0b");
+  return keyis(key, esc('e')) || keyis(key, esc('i')) || keyis(key, esc('x')) || keyis(key, ctrl('K'));
 }
 
 // The pattern searched forward from the cursor.
@@ -65,17 +60,17 @@ void markmode() {
   } else if (keytyped(rest)) {
     textpush(mesgtext(), modebyte(c));
     markseek();
-  } else if (keyis(rest, "\t")) {
+  } else if (keyis(rest, ctrl('I'))) {
     TextBuf b = bufsthis();
     int64_t cursor = b.cursor;
     b.cursor = static_cast<uint32_t>(markspot);
     markspot = cursor;
     bufsthis() = viewkeep(std::move(b));
-  } else if (keyis(rest, "\x1b" "t")) {
+  } else if (keyis(rest, esc('t'))) {
     markseek();
-  } else if (keyis(rest, "\x7f")) {
+  } else if (keyis(rest, ctrl('?'))) {
     if (!chopkey()) return;
-  } else if (keyis(rest, "\x18")) {
+  } else if (keyis(rest, ctrl('X'))) {
     TextBuf& slot = bufsthis();
     slot.typemode = slot.typemode == 0 ? 1 : 0;
   } else if (regionkey(rest)) {

@@ -28,38 +28,38 @@ Text modalopen(void (*draw)()) {
 
 bool modalkeys(const Text& rest, unsigned accepts) {
   if (accepts & modalpink) {
-    if (keyis(rest, "\x1bk")) {
+    if (keyis(rest, esc('k'))) {
       quonkink();
       return true;
     }
-    if (keyis(rest, "\x1bu")) {
+    if (keyis(rest, esc('u'))) {
       pinkword = pinkinit;
       return true;
     }
-    if (keyis(rest, "\x1bz")) {
+    if (keyis(rest, esc('z'))) {
       killsave();
       return true;
     }
   }
-  if ((accepts & modalcopy) && keyis(rest, "\x1b" "a")) {
+  if ((accepts & modalcopy) && keyis(rest, esc('a'))) {
     mesgkeep();
     return true;
   }
   if (accepts & modalroll) {
-    if (keyis(rest, "\x08")) {
+    if (keyis(rest, ctrl('H'))) {
       mesghead();
       return true;
     }
-    if (keyis(rest, "\x14")) {
+    if (keyis(rest, ctrl('T'))) {
       mesgstep();
       return true;
     }
   }
-  if ((accepts & modalchop) && keyis(rest, "\x7f")) {
+  if ((accepts & modalchop) && keyis(rest, ctrl('?'))) {
     mesgchop();
     return true;
   }
-  if ((accepts & modalmode) && (keyis(rest, "\x1br") || keyis(rest, "\x1bg") || keyis(rest, "\x1by"))) {
+  if ((accepts & modalmode) && (keyis(rest, esc('r')) || keyis(rest, esc('g')) || keyis(rest, esc('y')))) {
     modekeys(rest);
     return true;
   }

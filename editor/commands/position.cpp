@@ -43,9 +43,9 @@ int64_t newlines(const TextBuf& b, int64_t end) {
 bool promptkeys(const Text& rest, bool (*digit)(unsigned char)) {
   if (textleng(rest) == 1 && digit(textpeek(rest, 0)))
     textpush(mesgtext(), textpeek(rest, 0));  // the prompt grows without scrolling
-  else if (keyis(rest, "\x7f"))
+  else if (keyis(rest, ctrl('?')))
     return chopkey();
-  else if (keyis(rest, "\x07"))
+  else if (keyis(rest, ctrl('G')))
     modalleave();
   else
     modalkeys(rest, modalpink | modalcopy);
@@ -67,7 +67,7 @@ void bytemode() {
   Text rest = modalopen(bytedraw);
   if (textleng(rest) == 0) {
     showmesg(textempty());
-  } else if (keyis(rest, "\n")) {
+  } else if (keyis(rest, ctrl('J'))) {
     bufsthis() = viewgoto(bufsthis(), promptvalue(64));
     modalleave();
   } else if (!promptkeys(rest, basedigit)) {
@@ -80,7 +80,7 @@ void linegoto() {
   Text rest = modalopen(linedraw);
   if (textleng(rest) == 0) {
     showmesg(textempty());
-  } else if (keyis(rest, "\n")) {
+  } else if (keyis(rest, ctrl('J'))) {
     int64_t line = promptvalue(10);
     if (line == 0) {
       ringbell();  // no line number, or line 0
@@ -106,10 +106,10 @@ void metashow() {
     message = textjoin(textjoin(textjoin(textcstr("byte:"), codefive(static_cast<int32_t>(cursor))), textcstr("/")),
                        codefive(static_cast<int32_t>(bufsleng(b))));
     mesgclip();
-  } else if (keyis(rest, "\t")) {
+  } else if (keyis(rest, ctrl('I'))) {
     if (textleng(message) == 16) message = textjoin(textjoin(message, textcstr(" line:")), longtext(newlines(b, cursor) + 1));
     mesgclip();
-  } else if (keyis(rest, "\n")) {
+  } else if (keyis(rest, ctrl('J'))) {
     // Unless the line count is already there: a "/" from the 22nd byte on.
     bool counted = false;
     for (int64_t i = 21; i < textleng(message); ++i) counted |= textpeek(message, i) == '/';
@@ -119,7 +119,7 @@ void metashow() {
       message = textjoin(textjoin(head, line), longtext(newlines(b, bufsleng(b)) + 1));
     }
     mesgclip();
-  } else if (keyis(rest, "\x07")) {
+  } else if (keyis(rest, ctrl('G'))) {
     modalleave();
   } else if (!modalkeys(rest, modalroll | modalpink | modalcopy)) {
     // A letter stands for its control key, "_" for the undo key; a space

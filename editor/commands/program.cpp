@@ -13,6 +13,7 @@
 #include "editor/model/view.h"
 #include "editor/screen/cells.h"
 #include "editor/screen/frame.h"
+#include "editor/screen/keys.h"
 #include "editor/screen/msgline.h"
 #include "editor/screen/repaint.h"
 #include "foundation/halting.h"
@@ -147,7 +148,7 @@ void vowsmode() {
       showmesg(faulttext(std::move(fault)));
       faultspot(spot);
     }
-  } else if (textsame(rest, textcstr("\x07"))) {
+  } else if (keyis(rest, ctrl('G'))) {
     modalleave();
   } else if (!modalkeys(rest, modalpink | modalcopy | modalroll)) {
     modalshow(std::move(rest));

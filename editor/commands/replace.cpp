@@ -28,7 +28,7 @@ void swapwith() {
   if (n == 0) {
     seektext() = textempty();
     showmesg(textempty());
-  } else if (keyis(rest, "\x07")) {
+  } else if (keyis(rest, ctrl('G'))) {
     swapleave();
   } else if (keytyped(rest)) {
     // A replace-all record holds at most 63 bytes of each text: a 64th is
@@ -38,13 +38,13 @@ void swapwith() {
       return;
     }
     textpush(mesgtext(), modebyte(c));
-  } else if (keyis(rest, "\x7f")) {
+  } else if (keyis(rest, ctrl('?'))) {
     if (!chopkey()) return;
-  } else if (keyis(rest, "\t") && textleng(seektext()) == 0) {
+  } else if (keyis(rest, ctrl('I')) && textleng(seektext()) == 0) {
     // An empty pattern keeps the Swap prompt open.
     seektext() = mesgtext();
     showmesg(textempty());
-  } else if (keyis(rest, "\t")) {
+  } else if (keyis(rest, ctrl('I'))) {
     // A text that would grow past what a buffer holds: the bell (rung by the
     // record's maker), and the prompt stays as it is.
     if (!editswap(marklow(), markhigh(), seektext(), mesgtext())) return;

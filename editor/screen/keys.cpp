@@ -114,7 +114,9 @@ bool keytyped(const Text& key) {
   return c == '\n' || (c >= 0x20 && c <= 0x7e);
 }
 
-bool keyis(const Text& key, const char* bytes) { return textsame(key, textcstr(bytes)); }
+bool keyis(const Text& key, std::string_view bytes) {
+  return textsame(key, textmake(bytes.data(), static_cast<int64_t>(bytes.size())));
+}
 
 unsigned char modebyte(unsigned char c) { return nopqchar(static_cast<signed char>(keysmode & 0xff), c); }
 

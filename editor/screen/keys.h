@@ -10,17 +10,20 @@
 #include "platform/consrecs.h"
 
 // A key by its name, as the bytes it sends: ctrl('K') is C-k (byte 0B,
-// either case of the letter), ctrl('@') the byte 0 (C-space), ctrl('?')
-// DEL; esc('y') is ESC y, esc(ctrl('G')) ESC C-g. The key table and the
+// either case of the letter), ctrl('I') Tab, ctrl('J') Enter, ctrl('@')
+// the byte 0 (C-space), ctrl('?') DEL (Backspace); esc('y') is ESC y,
+// esc(ctrl('G')) ESC C-g; arrow('A') to arrow('D') are the cursor keys up,
+// down, right and left (ESC [ A ...). The key table, the commands and the
 // tests name keys so instead of spelling their bytes.
 struct KeyName {
-  char bytes[2];
+  char bytes[3];
   int size;
   constexpr operator std::string_view() const { return {bytes, static_cast<size_t>(size)}; }
 };
-constexpr KeyName ctrl(char c) { return KeyName{{static_cast<char>(c == '?' ? 0x7f : c & 0x1f), 0}, 1}; }
-constexpr KeyName esc(char c) { return KeyName{{'\x1b', c}, 2}; }
+constexpr KeyName ctrl(char c) { return KeyName{{static_cast<char>(c == '?' ? 0x7f : c & 0x1f), 0, 0}, 1}; }
+constexpr KeyName esc(char c) { return KeyName{{'\x1b', c, 0}, 2}; }
 constexpr KeyName esc(KeyName key) { return esc(key.bytes[0]); }
+constexpr KeyName arrow(char c) { return KeyName{{'\x1b', '[', c}, 3}; }
 
 // The bytes the key of a key record gives; empty for a key that gives none
 // (function keys, modifier keys alone, ...). Only the virtual-key code and
@@ -39,8 +42,9 @@ extern uint64_t keysmode;
 
 // True when the key is a typed character: one byte, Enter or 20 to 7E.
 bool keytyped(const Text& key);
-// True when the key is exactly these bytes.
-bool keyis(const Text& key, const char* bytes);
+// True when the key is exactly these bytes: a key by name (ctrl('G')), or a
+// typed character ("/").
+bool keyis(const Text& key, std::string_view bytes);
 // The byte a typed character stands for in the input
 // mode: as typed in mode 3, plus 128 in mode 1, its symbol code in mode 2;
 // blank and newline stay themselves.

@@ -3,7 +3,6 @@
 // result read back as printed program text.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "builtins/relations.h"
 #include "core/prelude.h"
 #include "core/tables.h"
+#include "foundation/halting.h"
 #include "foundation/text.h"
 #include "tests/support/buglines.h"
 #include "tests/support/builtincall.h"
@@ -328,8 +328,23 @@ TEST_F(Operators, VectorAppendsAndJoins) {
   EXPECT_EQ(run(opmult, atom(std::to_string(int64_t{1} << 25)), ints(2)), "Z");
 }
 
+// "At once" is a bound on work, not on time: with the stop flag set and a
+// catcher armed, a kernel that reaches a block of work (haltspan steps, or
+// haltbytes of fresh memory: foundation/halting.h) gives up with HaltStop,
+// which fails the row. An answer found from the sizes alone reaches none.
 TEST_F(Operators, HugeResultsAnswerZAtOnce) {
-  auto start = std::chrono::steady_clock::now();
+  struct Flag {
+    Flag() { evalhalt.store(true); }
+    ~Flag() { evalhalt.store(false); }
+  } flag;
+  HaltArms armed(true);
+  auto atonce = [](auto&& body, const std::string& what) {
+    try {
+      body();
+    } catch (const HaltStop&) {
+      ADD_FAILURE() << what << ": worked through a whole block";
+    }
+  };
   const Row rows[] = {
       {&oppowa, "2", "1000000000000", "Z"},    {&oppowa, "02", "99999999999999999999999", "Z"},
       {&oppowa, "1", "99999999999999999999999", "1"}, {&oppowa, "01", "99999999999999999999999", "01"},
@@ -340,10 +355,12 @@ TEST_F(Operators, HugeResultsAnswerZAtOnce) {
       {&opmult, "[ab]", "99999999999999999999999", "Z"}, {&opmult, "[]", "99999999999999999999999", "[]"},
       {&opmult, "[ab]", "099999999999999999999999", "Z"},
   };
-  for (const Row& r : rows) EXPECT_EQ(run(*r.op, r.x, r.y), r.want) << r.op->name << " " << r.x << " " << r.y;
+  for (const Row& r : rows) {
+    std::string what = std::string(r.op->name) + " " + r.x + " " + r.y;
+    atonce([&] { EXPECT_EQ(run(*r.op, r.x, r.y), r.want) << what; }, what);
+  }
   // The remainder of two fractions does not divide step by step.
-  EXPECT_EQ(show(valucent(valupowa(atom("004"), atom("100")), atom("003"))), "001");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  atonce([] { EXPECT_EQ(show(valucent(valupowa(atom("004"), atom("100")), atom("003"))), "001"); }, "cent");
 }
 
 TEST_F(Operators, BrokenNumeralsAnswerZ) {

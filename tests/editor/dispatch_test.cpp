@@ -1,7 +1,8 @@
 // The key dispatcher with the commands it runs, fed keys as the input pump
 // feeds them: typing through the input modes, the rows it handles itself,
-// the cut text, Taps and Pink as modal commands, and the keys it drops
-// without a sound. The cases that are keys and their outcome alone
+// the cut text, and the keys it drops without a sound (Taps, the colour
+// commands and the keys the modal commands share are tested in their rooms:
+// commands/editing_test, colours_test and modal_test). The cases that are keys and their outcome alone
 // (overwrite mode, backspace and delete, kills into one cut text, undo and
 // redo) are rows of dispatch.keys.
 #include <gtest/gtest.h>
@@ -102,98 +103,6 @@ TEST(Dispatch, WholeTextAndMessageIntoTheCutText) {
   keysfeed(esc('a'));
   EXPECT_EQ(str(killtext()), "message");
   EXPECT_EQ(tap.take(), "");
-}
-
-TEST(Dispatch, TapsInsertsAKeyATypedNumberOfTimes) {
-  TermTap quiet;
-  struct Taps {
-    std::string keys, want;
-    bool open;  // the prompt stays
-  } cases[] = {
-      {"\x1bt12x", "xxxxxxxxxxxx", false},
-      {"\x1btx", "", false},
-      {"\x1bt3\n", "\n\n\n", false},
-      {"\x1bt1\x7f" "2y", "yy", false},  // DEL drops a digit
-      {"\x1bt4\x07y", "y", false},        // C-g leaves without inserting
-      {"\x1bt2\x08", "", true},           // C-h rings and stays
-      {"\x1bt2\x1b[A", "", true},         // so does an arrow key
-      {"\x1bt2\x1bt", "", true},          // and its own key again
-      {"\x1bt99999999999999999999z", "", true},  // past the limit: the bell
-  };
-  for (const Taps& c : cases) {
-    cmdsfresh("/f", "", 40, 6);
-    keysfeed(c.keys);
-    EXPECT_EQ(bufnow(), c.want) << c.keys;
-    EXPECT_EQ(str(keysheld()), c.open ? "\x1bt" : "") << c.keys;
-  }
-  // Mode keys do not change the byte: Taps inserts it as typed.
-  cmdsfresh("/f", "", 40, 6);
-  keysmode = 1;
-  keysfeed("\x1bt2a");
-  EXPECT_EQ(bufnow(), "aa");
-  // One undo takes the whole run back.
-  keysfeed(ctrl('_'));
-  EXPECT_EQ(bufnow(), "");
-}
-
-TEST(Dispatch, TapsAndPinkShareTheModalKeys) {
-  TermTap quiet;
-  cmdsfresh("/f", "text", 40, 6);
-  keysfeed("\x1bt12\x1b" "a");
-  EXPECT_EQ(str(killtext()), "12");
-  keysfeed(esc('z'));
-  EXPECT_EQ(str(killtext()), "text");
-  EXPECT_EQ(str(keysheld()), "\x1bt");
-  pinkword = 5;
-  keysfeed(esc('u'));
-  EXPECT_EQ(pinkword, pinkinit);
-  keysfeed(esc('k'));
-  EXPECT_NE(pinkword, pinkinit);
-  EXPECT_EQ(str(keysheld()), "\x1bt");
-  keysfeed(ctrl('G'));
-  EXPECT_EQ(str(keysheld()), "");
-  EXPECT_EQ(str(mesgtext()), "/f");
-}
-
-TEST(Dispatch, PinkShowsTheSchemeAndLeavesOnAnyOtherKey) {
-  TermTap quiet;
-  cmdsfresh("/f", "text", 40, 6);
-  keysfeed(esc('p'));
-  EXPECT_EQ(str(mesgtext()), "76E948BA98800321");
-  EXPECT_EQ(str(keysheld()), "\x1bp");
-  keysfeed("\x1bk\x1bk");  // random schemes, the hex as shown at entry
-  EXPECT_EQ(str(mesgtext()), "76E948BA98800321");
-  keysfeed(esc('a'));
-  EXPECT_EQ(str(killtext()), "76E948BA98800321");
-  keysfeed(esc('u'));
-  EXPECT_EQ(pinkword, pinkinit);
-  // Any other key leaves and acts as at the top level.
-  keysfeed(ctrl('E'));
-  EXPECT_EQ(str(keysheld()), "");
-  EXPECT_EQ(cursnow(), 4);
-  EXPECT_EQ(str(mesgtext()), "/f");
-  EXPECT_EQ(drawhook, showhint);
-  // A key that is itself a modal command's starts it at once.
-  keysfeed("\x1bp\x1bt");
-  EXPECT_EQ(str(keysheld()), "\x1bt");
-}
-
-TEST(Dispatch, SchemeFromHexAtTheCursor) {
-  TermTap quiet;
-  cmdsfresh("/f", "x0123456789abcDEF", 40, 6);
-  bufsthis().cursor = 1;
-  keysfeed(esc('k'));
-  EXPECT_EQ(pinkword, 0x0123456789abcdefu);
-  EXPECT_EQ(cursnow(), 1);
-  keysfeed(esc('u'));
-  EXPECT_EQ(pinkword, pinkinit);
-  // One byte that is no hex digit (the end reads as a newline): random.
-  for (uint32_t at : {0u, 2u}) {
-    bufsthis().cursor = at;
-    pinkword = pinkinit;
-    keysfeed(esc('k'));
-    EXPECT_NE(pinkword, pinkinit) << at;
-  }
 }
 
 TEST(Dispatch, RowsItHandlesItself) {

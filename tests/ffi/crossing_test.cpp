@@ -202,8 +202,12 @@ TEST_F(Crossing, TheFirstFailingArgumentEndsTheCallWithNothingCalled) {
 }
 
 TEST_F(Crossing, ConstantsOfOneValueAreOneFunction) {
-  EXPECT_EQ(&crossconst<1>, &crossconst<1>);
-  EXPECT_NE(&crossconst<1>, &crossconst<0>);
+  // The registry's rows of the constants: two of value 1 are the one
+  // function, the one of value 0 is another.
+  EXPECT_EQ(named("ai_passive"), &crossconst<1>);
+  EXPECT_EQ(named("sock_stream"), &crossconst<1>);
+  EXPECT_EQ(named("af_unspec"), &crossconst<0>);
+  EXPECT_NE(named("af_unspec"), named("sock_stream"));
   Node app = atomcstr("rand_max");
   NodeRec* name = app.rec;
   noderaise(name);

@@ -334,5 +334,23 @@ TEST(KeyNames, ControlAndEscapeKeys) {
   static_assert(std::string_view(esc('y')) == "\x1by");
   static_assert(std::string_view(esc('[')) == "\x1b[");
   static_assert(std::string_view(esc(ctrl('G'))) == "\x1b\x07");
-  EXPECT_EQ(std::string(std::string_view(esc('j'))), std::string("\x1b") + "j");
+  static_assert(std::string_view(arrow('A')) == "\x1b[A");
+  static_assert(std::string_view(arrow('D')) == "\x1b[D");
+}
+
+// The commands compare a pending key with a name: the whole key, no more,
+// no less.
+TEST(KeyNames, KeyIsTheWholeKey) {
+  struct Row {
+    std::string bytes;
+    KeyName name;
+    bool same;
+  } rows[] = {
+      {"\x07", ctrl('g'), true},       {"\x7f", ctrl('?'), true},        {"\x08", ctrl('?'), false},
+      {std::string("\0", 1), ctrl('@'), true}, {"", ctrl('@'), false},    {"\x1b[A", arrow('A'), true},
+      {"\x1b[A", esc('['), false},     {"\x1b[", arrow('A'), false},     {"\x1b[1;5A", arrow('A'), false},
+      {"\x1bh", esc('h'), true},       {"\x1b\x1bh", esc('h'), false},   {"h", esc('h'), false},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(keyis(textmake(r.bytes.data(), static_cast<int64_t>(r.bytes.size())), r.name), r.same) << hex(r.bytes);
 }

@@ -1,6 +1,8 @@
-// The evaluation test driver: the Eval command's road on a program text
-// read from the file named by the argument (standard input without one).
-// Writes the message-line text and a newline to standard output.
+// The evaluation driver, build/evaltext: the Eval command's road on a
+// program text read from the file named by the argument (standard input
+// without one). Writes the message-line text and a newline to standard
+// output. Built in every build, beside the editor; the tests and the
+// benchmarks run it as a whole program.
 #include <cstdio>
 #include <string>
 
