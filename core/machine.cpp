@@ -200,7 +200,11 @@ Node& evalloop(Node& out, Node t) {
   Frames k;
   if (!framesin(k, kt)) memoryend(k, e);
   int64_t unused = 0;
-  machends(out, e, machloop<false>(k, e, unused));
+  // The loop first, on its own statement: it changes the focus, which
+  // machends takes by value, and the order in which a call's arguments are
+  // evaluated is the compiler's choice (clang reads the focus first).
+  MachEnd end = machloop<false>(k, e, unused);
+  machends(out, e, end);
   return out;
 }
 
@@ -216,7 +220,8 @@ Node& evalterm(Node& out, Node e) {
   Frames k;
   NodeRec* f = nodegive(e);
   int64_t unused = 0;
-  machends(out, f, machloop<false>(k, f, unused));
+  MachEnd end = machloop<false>(k, f, unused);  // before machends reads f, as in evalloop
+  machends(out, f, end);
   return out;
 }
 
