@@ -9,6 +9,7 @@
 #include "core/pairpool.h"
 #include "core/rules.h"
 #include "core/terms.h"
+#include "foundation/evalplain.h"
 #include "values/nodeinfo.h"
 #include "values/recstore.h"
 
@@ -134,7 +135,7 @@ template <bool bounded>
 MachEnd machloop(Frames& k, NodeRec*& e, int64_t& steps) {
   HaltArms calm(false);
   int32_t poll = haltgap;
-  k.joins = !bounded;
+  k.joins = !bounded && !evalplain;  // none in the general way (foundation/evalplain.h)
   for (;;) {
     if constexpr (bounded) {
       if (steps < 0) return MachEnd::bound;
