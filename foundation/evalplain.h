@@ -4,7 +4,8 @@
 // (core/registry.h, callfast), no compiled body nor the machine's joined
 // steps (core/machine.cpp: Frames::joins stays off, as under a budget, so
 // the machine substitutes step by step and no activation hands its value
-// on, moves a letter's value on or takes a redex's arguments over), no kept
+// on, moves a letter's value on, takes a redex's arguments over or asks a
+// fast or truth entry, which a code does without a look of its own), no kept
 // forms of long fractions and integers nor the sums and powers of two made
 // from them (values/fracs.cpp, values/intarith.cpp), no atom left uncleared
 // or made with spare room (values/node.cpp), no text grown in place
