@@ -6,6 +6,7 @@
 
 #include "builtins/callargs.h"
 #include "builtins/joins.h"
+#include "foundation/evalplain.h"
 #include "foundation/halting.h"
 #include "values/bits.h"
 #include "values/blobs.h"
@@ -91,7 +92,7 @@ Node corkbytes(const CallArgs<3>& args, char kind, int64_t i) {
   CallBytes b;
   if (!callbytes(c, kind, b) || !within(i, b.n)) return wrong();
   if (kind == 'u' && (b.p[i] == '[' || b.p[i] == ']' || byte == '[' || byte == ']')) return wrong();
-  if (atomtest(c.rec) && args.sole(0)) {
+  if (atomtest(c.rec) && args.sole(0) && !evalplain) {
     // Nothing else can see the container: the byte is written where it is.
     const_cast<unsigned char*>(b.p)[i] = byte;
     return c;
@@ -107,7 +108,7 @@ Node corkslot(const CallArgs<3>& args, int64_t i) {
   int64_t n = craysize(c.rec);
   if (!within(i, n)) return wrong();
   if (!atombegins(v.rec, 'U') && !callroom(v.rec)) return wrong();
-  if (args.sole(0)) {
+  if (args.sole(0) && !evalplain) {
     crayput(c, i, v);
     return c;
   }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "builtins/callargs.h"
+#include "foundation/evalplain.h"
 #include "foundation/halting.h"
 #include "values/blobs.h"
 #include "values/integers.h"
@@ -79,7 +80,7 @@ Node postplus(const Node& x, const Node& y) {
 }
 
 Node zitsplus(const Node& x, const Node& y, bool grow) {
-  grow = grow && x.rec != y.rec;
+  grow = grow && x.rec != y.rec && !evalplain;
   if (brakatom(x.rec) && brakatom(y.rec)) {
     // The commonest: two atoms, their bodies where they lie.
     int64_t na = brakbodysize(x.rec), nb = brakbodysize(y.rec);

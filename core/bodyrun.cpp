@@ -245,7 +245,9 @@ void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
             break;
           }
         }
-        NodeRec* r = callfast(*op.entry, args);
+        // The fast entry without callfast's look at evalplain: a code runs
+        // only where the machine joins steps, never in the general way.
+        NodeRec* r = op.entry->fast ? op.entry->fast(args) : nullptr;
         if (r) {
           for (int j = 0; j < held; ++j) termlose(args[j]);
         } else {

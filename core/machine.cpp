@@ -9,6 +9,7 @@
 #include "core/pairpool.h"
 #include "core/rules.h"
 #include "core/terms.h"
+#include "foundation/evalplain.h"
 #include "values/nodeinfo.h"
 #include "values/recstore.h"
 
@@ -134,7 +135,7 @@ template <bool bounded>
 MachEnd machloop(Frames& k, NodeRec*& e, int64_t& steps) {
   HaltArms calm(false);
   int32_t poll = haltgap;
-  k.joins = !bounded;
+  k.joins = !bounded && !evalplain;  // none in the general way (foundation/evalplain.h)
   for (;;) {
     if constexpr (bounded) {
       if (steps < 0) return MachEnd::bound;
@@ -200,7 +201,11 @@ Node& evalloop(Node& out, Node t) {
   Frames k;
   if (!framesin(k, kt)) memoryend(k, e);
   int64_t unused = 0;
-  machends(out, e, machloop<false>(k, e, unused));
+  // The loop first, on its own statement: it changes the focus, which
+  // machends takes by value, and the order in which a call's arguments are
+  // evaluated is the compiler's choice (clang reads the focus first).
+  MachEnd end = machloop<false>(k, e, unused);
+  machends(out, e, end);
   return out;
 }
 
@@ -216,7 +221,8 @@ Node& evalterm(Node& out, Node e) {
   Frames k;
   NodeRec* f = nodegive(e);
   int64_t unused = 0;
-  machends(out, f, machloop<false>(k, f, unused));
+  MachEnd end = machloop<false>(k, f, unused);  // before machends reads f, as in evalloop
+  machends(out, f, end);
   return out;
 }
 

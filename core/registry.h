@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/evalplain.h"
 #include "foundation/text.h"
 #include "foundation/treemap.h"
 #include "values/node.h"
@@ -40,9 +41,10 @@ struct BuiltinEntry {
 };
 
 // The built-in's answer for the arguments by its fast entry, or null when
-// it has none or the entry does not take them.
+// it has none or the entry does not take them (none in the general way,
+// foundation/evalplain.h).
 inline NodeRec* callfast(const BuiltinEntry& entry, NodeRec* const* args) {
-  return entry.fast ? entry.fast(args) : nullptr;
+  return entry.fast && !evalplain ? entry.fast(args) : nullptr;
 }
 
 using BuiltinNode = TreeNode<TreePair<Text, BuiltinEntry>>;

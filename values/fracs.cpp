@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/evalplain.h"
 #include "foundation/failstop.h"
 #include "foundation/halting.h"
 #include "foundation/must.h"
@@ -207,7 +208,7 @@ std::array<Kept, keptcount>& kept() {
 // Keeps the Frac of the atom r just written, in front; the least recently
 // used entry goes.
 void keepnew(const NodeRec* r, int64_t n, Frac f, DecLimbs digits) {
-  if (n < keepleast || n > keepmost) return;
+  if (evalplain || n < keepleast || n > keepmost) return;
   std::array<Kept, keptcount>& k = kept();
   std::rotate(k.begin(), k.end() - 1, k.end());
   const unsigned char* p = atombyts(r);
@@ -220,7 +221,7 @@ void keepnew(const NodeRec* r, int64_t n, Frac f, DecLimbs digits) {
 // The entry of the atom r when it still holds the bytes kept, moved to the
 // front; null when there is none.
 const Kept* keptfind(const NodeRec* r) {
-  if (!atomtest(r)) return nullptr;
+  if (evalplain || !atomtest(r)) return nullptr;
   int64_t n = atomsizerec(r);
   if (n < keepleast || n > keepmost) return nullptr;
   const unsigned char* p = atombyts(r);
@@ -388,7 +389,7 @@ Node fracnode(const Frac& f) {
   Bits numeral = bitstrim(bitsshl(1, f));
   // What reading the atom back gives: the numeral's bytes halved.
   Frac back = bitsdivsmall(numeral, 2);
-  if (bitsget(1, numeral) && textleng(numeral) >= keepleast / 4) {
+  if (!evalplain && bitsget(1, numeral) && textleng(numeral) >= keepleast / 4) {
     // Positive and long: "00" and the digits of the numeral over 4, kept
     // for the sums fracmeld makes. A power of two, as the powers of a
     // single digit are, is made in the decimal engine directly.

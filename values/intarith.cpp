@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/evalplain.h"
 #include "values/declimbs.h"
 #include "values/digits10.h"
 #include "values/encoders.h"
@@ -60,7 +61,7 @@ const Kept* keptfind(const NodeRec* r, const unsigned char* p, int64_t n) {
 // Keeps the magnitude of the atom r just written, in place of the entry
 // used longest ago.
 void keepnew(const NodeRec* r, int64_t n, DecLimbs magn) {
-  if (n < keepleast || n > keepmost) return;
+  if (evalplain || n < keepleast || n > keepmost) return;
   KeptSet& k = kept();
   Kept* old = &k.entries[0];
   for (Kept& e : k.entries)
@@ -93,7 +94,7 @@ bool operand(const Node& x, DecLimbs& own, const DecLimbs*& magn, bool& nega) {
       nega = false;
       return true;
     }
-    if (n >= keepleast) {
+    if (n >= keepleast && !evalplain) {
       if (const Kept* k = keptfind(x.rec, p, n)) {
         magn = &k->magn;
         nega = p[0] == '0';

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "foundation/digits.h"
+#include "foundation/evalplain.h"
 #include "foundation/halting.h"
 #include "foundation/workstack.h"
 #include "values/recstore.h"
@@ -148,7 +149,7 @@ NodeRec* atomraw(size_t n) {
 }
 
 NodeRec* atomspace(size_t n) {
-  if (n < recwide - sizeof(NodeRec)) return atomraw(n);
+  if (n < recwide - sizeof(NodeRec) || evalplain) return atomraw(n);
   MUST(n < SIZE_MAX - sizeof(NodeRec));
   NodeRec* r = static_cast<NodeRec*>(recbig(sizeof(NodeRec) + n + 1));
   r->head = nodeatombit;
@@ -163,7 +164,7 @@ NodeRec* atomopen(size_t n, size_t spare) {
   // A size class's block is cleared with a few stores anyway, and gets no
   // more room than the block has: those are many, and a short copy is
   // cheap.
-  if (bytes <= recwide) return atomraw(n);
+  if (bytes <= recwide || evalplain) return atomraw(n);
   if (spare > 0 && spare < SIZE_MAX / 4 && recfits(bytes + spare)) bytes += spare;
   NodeRec* r = static_cast<NodeRec*>(recnew(bytes));
   r->head = nodeatombit;

@@ -20,12 +20,14 @@
 
 // False when the budget ran out first; otherwise shown holds the text the
 // message line would show (the printed value or the fault's text form).
-inline bool boundroad(const std::string& program, int64_t steps, std::string& shown) {
+// left, where given, gets the steps left of the budget.
+inline bool boundroad(const std::string& program, int64_t steps, std::string& shown, int64_t* left = nullptr) {
   combload();
   loadguard();
   rawguard();
   Fault fault = progload(0, txt(program));
   if (faultgood(fault)) fault = progeval(&steps);
+  if (left) *left = steps;
   if (str(fault.kind) == "bound") return false;
   shown = str(faultgood(fault) ? nodeshow(blankdef()) : faulttext(std::move(fault)));
   return true;

@@ -1,0 +1,3 @@
+#include "foundation/evalplain.h"
+
+bool evalplain = false;
