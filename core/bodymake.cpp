@@ -158,6 +158,31 @@ void spineof(NodeRec*& h, std::vector<NodeRec*>& args) {
   }
 }
 
+// Follows the head h of (h args...) one contraction, as the machine would
+// before anything else, def its definition where it is a defined name: (I x
+// y...) is (x y...), the first argument's spine going first; a constant
+// whose kept value is done is that value. False where it is neither.
+bool headstep(NodeRec*& h, const NodeMapNode* def, std::vector<NodeRec*>& args) {
+  if (!args.empty() && identity(h)) {
+    NodeRec* x = args.front();
+    args.erase(args.begin());
+    spineof(x, args);
+    h = x;
+    return true;
+  }
+  if (def && classarity(h) == 0 && !infodata(h) && formrec(def->elem.value.rec) != 'u') {
+    // A constant whose kept value is done: the machine takes that value
+    // (not the black hole ")" of one being computed).
+    NodeRec* v = def->elem.value.rec;
+    if (atomis(v, ")")) return false;
+    infonow(v);
+    if (!machdone(v)) return false;
+    h = v;
+    return true;
+  }
+  return false;
+}
+
 // Makes the code of a body, walking it as the machine would walk the
 // substituted term.
 struct CodeMaker {
@@ -214,6 +239,14 @@ struct CodeMaker {
 
   void value(NodeRec* t, int deep);
   void apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep, bool tail);
+  void lettercall(NodeRec* t, int slot, const std::vector<NodeRec*>& args, uint16_t made, int deep);
+  int pickcode(int slot, const std::vector<NodeRec*>& args, uint16_t made);
+  bool builtincall(NodeRec* h, const BuiltinEntry* entry, bool loads, const std::vector<NodeRec*>& args,
+                   uint16_t made, int deep, bool tail);
+  void branchcode(NodeRec* h, const BuiltinEntry* entry, const std::vector<NodeRec*>& args, size_t n, uint16_t made,
+                  int deep, bool tail);
+  void branches(uint16_t at, NodeRec* then, NodeRec* other, int deep, bool tail);
+  bool listcall(NodeRec* t, NodeRec* h, const std::vector<NodeRec*>& args, int deep, bool tail);
   void namecall(NodeRec* h, NodeRec* defn, const std::vector<NodeRec*>& args, uint16_t made, int deep);
   void listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec* other, int deep, bool tail);
   void conscode(NodeRec* t, NodeRec* h, const std::vector<NodeRec*>& args, int deep, bool tail);
@@ -267,64 +300,10 @@ void CodeMaker::value(NodeRec* t, int deep) {
 // the constants and identities the machine would contract first (made
 // contractions so far).
 void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint16_t made, int deep, bool tail) {
-  for (int turns = 0;; ++turns) {
+  for (int turns = 0; turns <= 16 && atomtest(h); ++turns) {
     int slot;
-    if (turns > 16 || !atomtest(h)) {
-      term(t);
-      return;
-    }
     if (letterof(c, h, slot)) {
-      if (args.empty()) {
-        CodeOp& op = emit(OpKind::letter);
-        op.slot = static_cast<uint8_t>(slot);
-        op.made = made;
-        push();
-        return;
-      }
-      if (args.size() > aritymost) {
-        term(t);
-        return;
-      }
-      // A call through a letter: taken as the machine would take it where
-      // the value takes exactly these arguments, none of them as they
-      // stand; handed over whole otherwise.
-      size_t n = args.size();
-      // A cell's part, (v c "K") or (v c "H"): taken at once where v is a
-      // cell, c never evaluated ("J" takes it as it stands and drops it).
-      int pick = -1;
-      if (n == 2 && made == 0 && (atomis(args[1], "K") || atomis(args[1], "H")) && lists()) {
-        pick = here();
-        CodeOp& op = emit(OpKind::pick);
-        op.slot = static_cast<uint8_t>(slot);
-        op.second = atomis(args[1], "H");
-      }
-      uint16_t check = here();
-      {
-        CodeOp& op = emit(OpKind::check);
-        op.slot = static_cast<uint8_t>(slot);
-        op.argc = static_cast<uint8_t>(n);
-        op.pass = made;
-        op.a = t;
-        handover(op);
-        plan(op);
-      }
-      CodeOp& head = emit(OpKind::letter);
-      head.slot = static_cast<uint8_t>(slot);
-      push();
-      for (size_t j = 0; j < n; ++j) {
-        path.push_back(CodeWait{WaitKind::call, static_cast<uint8_t>(j), nullptr,
-                                std::vector<NodeRec*>(args.begin() + j + 1, args.end())});
-        value(args[j], deep + 1);
-        path.pop_back();
-      }
-      sp -= static_cast<int>(n) + 1;
-      CodeOp& op = emit(OpKind::apply);
-      op.argc = static_cast<uint8_t>(n);
-      handover(op);
-      op.back = here();
-      push();
-      if (fine) c.ops[check].back = here();
-      if (fine && pick >= 0) c.ops[static_cast<size_t>(pick)].next = here();
+      lettercall(t, slot, args, made, deep);
       return;
     }
     NodeMapNode* def;
@@ -333,65 +312,10 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
     rulename(h, def, builtin, loads);
     infonow(h);
     if (builtin) {
-      int m = classarity(h);
-      if (loads || infodata(h) || m < 1 || m > aritymost || linearbyte(atombyts(h)[0])) break;
-      size_t n = static_cast<size_t>(m);
-      if (args.size() == n) {
-        callcode(h, &builtin->elem.value, args, n, made, deep);
-        return;
-      }
-      if (args.size() != n + 2) break;
-      if (truthy < 0) truthy = truths();
-      if (!truthy) break;
-      // A relation applied to two more: its answer chooses one, and the
-      // value of the chosen is the value of the whole.
-      path.push_back(CodeWait{WaitKind::branch, 0, nullptr, {args[n], args[n + 1]}});
-      callcode(h, &builtin->elem.value, args, n, made, deep);
-      path.pop_back();
-      --sp;
-      if (fine) c.ops.back().truth = true;
-      uint16_t at = here();
-      {
-        CodeOp& op = emit(OpKind::branch);
-        op.a = args[n];
-        op.b = args[n + 1];
-        handover(op);
-      }
-      tailnext = tail;
-      value(args[n], deep + 1);
-      uint16_t skip = here();
-      emit(OpKind::jump);
-      --sp;
-      if (fine) c.ops[at].next = here();
-      tailnext = tail;
-      value(args[n + 1], deep + 1);
-      if (fine) {
-        c.ops[skip].next = here();
-        c.ops[at].back = here();
-      }
+      if (!builtincall(h, &builtin->elem.value, loads, args, made, deep, tail)) term(t);
       return;
     }
-    if (made == 0 && def && !infodata(h)) {
-      if (args.size() == 3 && atomis(h, "L") && lists()) {
-        // The list a letter holds, or a part of the cell it holds.
-        int tested;
-        NodeRec* v = args[0];
-        std::vector<NodeRec*> parts;
-        spineof(v, parts);
-        if (parts.empty() && letterof(c, v, tested)) {
-          listcode(t, tested, 0, args[1], args[2], deep, tail);
-          return;
-        }
-        if (parts.size() == 2 && letterof(c, v, tested) && (atomis(parts[1], "K") || atomis(parts[1], "H"))) {
-          listcode(t, tested, atomis(parts[1], "H") ? 2 : 1, args[1], args[2], deep, tail);
-          return;
-        }
-      }
-      if (args.size() == 2 && atomis(h, "J") && lists()) {
-        conscode(t, h, args, deep, tail);
-        return;
-      }
-    }
+    if (made == 0 && def && !infodata(h) && listcall(t, h, args, deep, tail)) return;
     if (def && !args.empty() && args.size() <= aritymost && !linearbyte(atombyts(h)[0]) && !infodata(h) &&
         classarity(h) == static_cast<int>(args.size())) {
       // A defined name taking exactly these arguments, not as they stand:
@@ -400,28 +324,156 @@ void CodeMaker::apply(NodeRec* t, NodeRec* h, std::vector<NodeRec*>& args, uint1
       namecall(h, def->elem.value.rec, args, made, deep);
       return;
     }
-    if (!args.empty() && identity(h)) {
-      // (I x y...) is (x y...): the first argument's spine goes first.
-      ++made;
-      NodeRec* x = args.front();
-      args.erase(args.begin());
-      spineof(x, args);
-      h = x;
-      continue;
-    }
-    if (def && classarity(h) == 0 && !infodata(h) && formrec(def->elem.value.rec) != 'u') {
-      // A constant whose kept value is done: the machine takes that value.
-      NodeRec* v = def->elem.value.rec;
-      if (atomis(v, ")")) break;
-      infonow(v);
-      if (!machdone(v)) break;
-      ++made;
-      h = v;
-      continue;
-    }
-    break;
+    if (!headstep(h, def, args)) break;
+    ++made;
   }
   term(t);
+}
+
+// Code that pushes the value of t = (h args...), h the letter in slot: the
+// letter's value where there are no arguments; else a call through it,
+// taken as the machine would take it where the value takes exactly these
+// arguments, none of them as they stand, and handed over whole otherwise.
+void CodeMaker::lettercall(NodeRec* t, int slot, const std::vector<NodeRec*>& args, uint16_t made, int deep) {
+  if (args.empty()) {
+    CodeOp& op = emit(OpKind::letter);
+    op.slot = static_cast<uint8_t>(slot);
+    op.made = made;
+    push();
+    return;
+  }
+  if (args.size() > aritymost) {
+    term(t);
+    return;
+  }
+  size_t n = args.size();
+  int pick = pickcode(slot, args, made);
+  uint16_t check = here();
+  {
+    CodeOp& op = emit(OpKind::check);
+    op.slot = static_cast<uint8_t>(slot);
+    op.argc = static_cast<uint8_t>(n);
+    op.pass = made;
+    op.a = t;
+    handover(op);
+    plan(op);
+  }
+  CodeOp& head = emit(OpKind::letter);
+  head.slot = static_cast<uint8_t>(slot);
+  push();
+  for (size_t j = 0; j < n; ++j) {
+    path.push_back(CodeWait{WaitKind::call, static_cast<uint8_t>(j), nullptr,
+                            std::vector<NodeRec*>(args.begin() + j + 1, args.end())});
+    value(args[j], deep + 1);
+    path.pop_back();
+  }
+  sp -= static_cast<int>(n) + 1;
+  CodeOp& op = emit(OpKind::apply);
+  op.argc = static_cast<uint8_t>(n);
+  handover(op);
+  op.back = here();
+  push();
+  // A check that fails hands the call over whole, and a pick that takes
+  // the part has its value: both go on after the call.
+  if (fine) c.ops[check].back = here();
+  if (fine && pick >= 0) c.ops[static_cast<size_t>(pick)].next = here();
+}
+
+// Ahead of the call through the letter in slot, where it is a cell's part,
+// (v c "K") or (v c "H"): code that takes the part at once where v is a
+// cell, c never evaluated ("J" takes it as it stands and drops it). Answers
+// where that code is, or -1 where there is none.
+int CodeMaker::pickcode(int slot, const std::vector<NodeRec*>& args, uint16_t made) {
+  if (!(args.size() == 2 && made == 0 && (atomis(args[1], "K") || atomis(args[1], "H")) && lists())) return -1;
+  int pick = here();
+  CodeOp& op = emit(OpKind::pick);
+  op.slot = static_cast<uint8_t>(slot);
+  op.second = atomis(args[1], "H");
+  return pick;
+}
+
+// Code that pushes the value of (h args...), h the atom of the built-in
+// entry: its call where it takes exactly these arguments, or a relation
+// choosing between two more. False, with nothing emitted, where the
+// machine's own way with the term is to be kept.
+bool CodeMaker::builtincall(NodeRec* h, const BuiltinEntry* entry, bool loads, const std::vector<NodeRec*>& args,
+                            uint16_t made, int deep, bool tail) {
+  int m = classarity(h);
+  if (loads || infodata(h) || m < 1 || m > aritymost || linearbyte(atombyts(h)[0])) return false;
+  size_t n = static_cast<size_t>(m);
+  if (args.size() == n) {
+    callcode(h, entry, args, n, made, deep);
+    return true;
+  }
+  if (args.size() != n + 2) return false;
+  if (truthy < 0) truthy = truths();
+  if (!truthy) return false;
+  branchcode(h, entry, args, n, made, deep, tail);
+  return true;
+}
+
+// Code that pushes the value of (h args...), h a relation taking n of them
+// and applied to two more: its answer chooses one, and the value of the
+// chosen is the value of the whole.
+void CodeMaker::branchcode(NodeRec* h, const BuiltinEntry* entry, const std::vector<NodeRec*>& args, size_t n,
+                           uint16_t made, int deep, bool tail) {
+  path.push_back(CodeWait{WaitKind::branch, 0, nullptr, {args[n], args[n + 1]}});
+  callcode(h, entry, args, n, made, deep);
+  path.pop_back();
+  --sp;  // the branch takes the answer
+  if (fine) c.ops.back().truth = true;
+  uint16_t at = here();
+  {
+    CodeOp& op = emit(OpKind::branch);
+    op.a = args[n];
+    op.b = args[n + 1];
+    handover(op);
+  }
+  branches(at, args[n], args[n + 1], deep, tail);
+}
+
+// Code for the two ways the choosing instruction at goes, then where it
+// goes on and other at its next, each in the whole's place (its tail where
+// the whole is); they meet after other, where a hand-over at at goes on.
+void CodeMaker::branches(uint16_t at, NodeRec* then, NodeRec* other, int deep, bool tail) {
+  tailnext = tail;
+  value(then, deep + 1);
+  uint16_t skip = here();
+  emit(OpKind::jump);
+  --sp;  // one way's value is pushed, never both
+  if (fine) c.ops[at].next = here();
+  tailnext = tail;
+  value(other, deep + 1);
+  if (fine) {
+    c.ops[skip].next = here();
+    c.ops[at].back = here();
+  }
+}
+
+// Code for the list forms of the prelude's "L" and "J": t = ("L" v then
+// other), v a letter or a part of the cell a letter holds, or the cell t =
+// ("J" x y). False, with nothing emitted, where t is neither.
+bool CodeMaker::listcall(NodeRec* t, NodeRec* h, const std::vector<NodeRec*>& args, int deep, bool tail) {
+  if (args.size() == 3 && atomis(h, "L") && lists()) {
+    // The list a letter holds, or a part of the cell it holds.
+    int tested;
+    NodeRec* v = args[0];
+    std::vector<NodeRec*> parts;
+    spineof(v, parts);
+    if (parts.empty() && letterof(c, v, tested)) {
+      listcode(t, tested, 0, args[1], args[2], deep, tail);
+      return true;
+    }
+    if (parts.size() == 2 && letterof(c, v, tested) && (atomis(parts[1], "K") || atomis(parts[1], "H"))) {
+      listcode(t, tested, atomis(parts[1], "H") ? 2 : 1, args[1], args[2], deep, tail);
+      return true;
+    }
+  }
+  if (args.size() == 2 && atomis(h, "J") && lists()) {
+    conscode(t, h, args, deep, tail);
+    return true;
+  }
+  return false;
 }
 
 // Code that pushes the built-in's answer on the first n of args, its head
@@ -495,18 +547,7 @@ void CodeMaker::listcode(NodeRec* t, int slot, int part, NodeRec* then, NodeRec*
     handover(op);
     plan(op);
   }
-  tailnext = tail;
-  value(then, deep + 1);
-  uint16_t skip = here();
-  emit(OpKind::jump);
-  --sp;
-  if (fine) c.ops[at].next = here();
-  tailnext = tail;
-  value(other, deep + 1);
-  if (fine) {
-    c.ops[skip].next = here();
-    c.ops[at].back = here();
-  }
+  branches(at, then, other, deep, tail);
 }
 
 // Code that pushes the value of t = ("J" x y), a cell, its head h: x then

@@ -198,280 +198,374 @@ inline bool cellis(NodeRec* v) {
 
 uint16_t actfrom(Frames& k, uintptr_t f, Act& a);
 
-// Runs the activation from the instruction at.
-void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
+// The cases of actrun, one per kind of instruction (core/bodyops.h), at the
+// instruction at. Those that may stop answer whether the run goes on, at
+// their new at: false once the machine has focus or the activation ended.
+// Forced inline: together they are the machine's hottest loop, which must
+// stay one function with the instructions in a register; a call per
+// instruction would cost more than most cases do.
+
+// Pushes a node of the body, which needs no substitution.
+inline __attribute__((always_inline)) void actvalue(Act& a, const CodeOp& op, uint16_t& at) {
+  noderaise(op.a);
+  a.st[a.sp++] = op.a;
+  ++at;
+}
+
+// Pushes a letter's value, moved out of its slot at the slot's last read.
+inline __attribute__((always_inline)) void actletter(Act& a, const CodeOp& op, uint16_t& at) {
+  NodeRec* v = a.env[op.slot];
+  if (op.move)
+    a.env[op.slot] = nullptr;
+  else
+    noderaise(v);
+  a.st[a.sp++] = v;
+  ++at;
+}
+
+// Pushes the lambda form with the letters substituted, or hands it over
+// where it is not done.
+inline __attribute__((always_inline)) bool actlambda(Frames& k, NodeRec*& e, Act& a, const CodeOp& op,
+                                                     uint16_t& at) {
+  if (!pushdone(k, e, a, at, substop(a, op))) return false;
+  ++at;
+  return true;
+}
+
+// Hands the subterm over, the letters substituted.
+inline __attribute__((always_inline)) bool actterm(Frames& k, NodeRec*& e, Act& a, const CodeOp& op, uint16_t at) {
+  handover(k, e, a, at, substop(a, op));
+  return false;
+}
+
+// The arguments of the call op: those on the stack, taken off it (owned),
+// then the folded ones where they lie (borrowed). Answers how many it took
+// off the stack.
+inline __attribute__((always_inline)) int callargs(Act& a, const CodeOp& op, NodeRec** args) {
+  int held = op.argc - op.fold;
+  a.sp -= held;
+  for (int j = 0; j < held; ++j) args[j] = a.st[a.sp + j];
+  for (int f = 0; f < op.fold; ++f) args[held + f] = op.foldnode[f] ? op.foldnode[f] : a.env[op.foldslot[f]];
+  return held;
+}
+
+// The call op where the built-in's fast road declines: the application r
+// made whole (the folded arguments held, or moved out of their slots at
+// their last read) and the built-in called as the machine calls it. False
+// where the built-in ended the evaluation: the activation ends, r the
+// machine's focus.
+bool callwhole(Frames& k, NodeRec*& e, Act& a, const CodeOp& op, NodeRec** args, int held, NodeRec*& r) {
+  for (int f = 0; f < op.fold; ++f) {
+    if (op.movefold >> f & 1)
+      a.env[op.foldslot[f]] = nullptr;
+    else
+      noderaise(args[held + f]);
+  }
+  noderaise(op.a);
+  r = appl(op.a, args, op.argc);
+  if (callbuiltin(op.entry->fn, false, k, r, args, op.argc)) {
+    actend(a);
+    e = r;
+    return false;
+  }
+  return true;
+}
+
+// Whether r, a call's answer, is done without asking what the atom means:
+// a relation's answer, which the branch next takes and lets go, or a number.
+inline __attribute__((always_inline)) bool answerdone(const CodeOp& op, NodeRec* r) {
+  return (op.truth && (atomis(r, "K") || atomis(r, "H"))) ||
+         (atomtest(r) && atombyts(r)[0] >= '0' && atombyts(r)[0] <= '9');
+}
+
+// Calls the built-in and pushes its answer; where the branch next takes the
+// answer and the built-in tells it as a truth, goes on at the branch's
+// choice with no answer made.
+inline __attribute__((always_inline)) bool actcall(Frames& k, NodeRec*& e, Act& a, const CodeOp* ops,
+                                                   uint16_t& at) {
+  const CodeOp& op = ops[at];
+  NodeRec* args[aritymost];
+  int held = callargs(a, op, args);
+  if (op.truth && op.entry->truth) {
+    int truth = op.entry->truth(args);
+    if (truth >= 0) {
+      // The branch next chooses by the answer, which needs no atom:
+      // (K x y) is x; (H x) is the identity, which then takes y.
+      for (int j = 0; j < held; ++j) termlose(args[j]);
+      rulecountadd(truth ? 1 : 2);
+      at = truth ? at + 2 : ops[at + 1].next;
+      return true;
+    }
+  }
+  // The fast entry without callfast's look at evalplain: a code runs only
+  // where the machine joins steps, never in the general way.
+  NodeRec* r = op.entry->fast ? op.entry->fast(args) : nullptr;
+  if (r) {
+    for (int j = 0; j < held; ++j) termlose(args[j]);
+  } else if (!callwhole(k, e, a, op, args, held, r)) {
+    return false;
+  }
+  if (namegen() != a.c->gen) {
+    // The built-in changed what names mean, which the code was made for:
+    // the machine goes on from here.
+    infonow(r);
+    giveup(k, e, a, at, r);
+    return false;
+  }
+  if (answerdone(op, r))
+    a.st[a.sp++] = r;
+  else if (!pushdone(k, e, a, at, r))
+    return false;
+  ++at;
+  return true;
+}
+
+// Takes a relation's answer off the stack: "K" goes on, "H" goes to next;
+// anything else the machine applies to the two branches.
+inline __attribute__((always_inline)) bool actbranch(Frames& k, NodeRec*& e, Act& a, const CodeOp& op,
+                                                     uint16_t& at) {
+  NodeRec* r = a.st[--a.sp];
+  if (atomis(r, "K")) {
+    // (K x y) is x.
+    termlose(r);
+    rulecountadd(1);
+    ++at;
+    return true;
+  }
+  if (atomis(r, "H")) {
+    // (H x) is the identity, which then takes y.
+    termlose(r);
+    rulecountadd(2);
+    at = op.next;
+    return true;
+  }
+  NodeRec* both[2] = {substfrom(a, op.a), substfrom(a, op.b)};
+  handover(k, e, a, at, appl(r, both, 2));
+  return false;
+}
+
+// A call through a letter: goes on to evaluate the arguments where the
+// letter's value takes exactly that many, none as it stands; else hands the
+// call over whole.
+inline __attribute__((always_inline)) bool actcheck(Frames& k, NodeRec*& e, Act& a, const CodeOp& op,
+                                                    uint16_t& at) {
+  const NodeRec* v = a.env[op.slot];
+  if (classarity(v) == op.argc && !infodata(v) && !linearrec(v)) {
+    if (op.pass) rulecountadd(op.pass);
+    ++at;
+    return true;
+  }
+  handover(k, e, a, at, substop(a, op));
+  return false;
+}
+
+// Applies the value below the arguments on top to them: the body's own
+// fixed point applied to one enters this code again at once; anything else
+// is handed over.
+inline __attribute__((always_inline)) bool actapply(Frames& k, NodeRec*& e, Act& a, const CodeOp& op, uint16_t& at) {
   BodyCode* c = a.c;
-  const CodeOp* ops = c->ops.data();
+  int n = op.argc;
+  a.sp -= n + 1;
+  NodeRec* v = a.st[a.sp];
+  unsigned char f, y;
+  if (n == 1 && selfcall(c, v, f, y) &&
+      (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) && --selfgap > 0) {
+    // (v x) is ((g (Y g)) x) by the fixed point, then the body with
+    // (Y g) and x for the binders: three contractions.
+    NodeRec* fixed = c->fixhead;
+    noderaise(fixed);
+    noderaise(rghtrec(v));
+    fixed = pairnew(fixed, rghtrec(v));
+    infoknown(fixed);
+    NodeRec* arg = a.st[a.sp + 1];
+    termlose(v);
+    rulecountadd(3);
+    NodeRec* vals[lettercount];
+    vals[f - 'a'] = fixed;
+    vals[y - 'a'] = arg;
+    codeenter(k, a, at, c, vals);
+    termlose(fixed);
+    termlose(arg);
+    at = 0;
+    return true;
+  }
+  if (selfgap <= 0) selfgap = selfpoll;  // the machine sees this call
+  handover(k, e, a, at, appl(v, a.st + a.sp + 1, n));
+  return false;
+}
+
+// Applies a defined name to the arguments on top: its expansion runs this
+// body again (slot 1) or the code of another, entered at once for one
+// contraction, ops then the callee's; anything else is handed over.
+inline __attribute__((always_inline)) bool actname(Frames& k, NodeRec*& e, Act& a, const CodeOp*& ops, uint16_t& at) {
+  const CodeOp& op = ops[at];
+  BodyCode* c = a.c;
+  int n = op.argc;
+  a.sp -= n;
+  BodyCode* callee = op.slot == 1 ? c : namecode(op.a, n);
+  if (callee && (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) && --selfgap > 0) {
+    rulecountadd(1);
+    const uint8_t* order = op.slot == 1 ? c->params : namehit(op.a)->order;
+    NodeRec* vals[lettercount];
+    for (int j = 0; j < n; ++j) vals[order[j]] = a.st[a.sp + j];  // the innermost binder last
+    NodeRec* taken[aritymost];
+    std::copy(a.st + a.sp, a.st + a.sp + n, taken);
+    codeenter(k, a, at, callee, vals);
+    for (int j = 0; j < n; ++j) termlose(taken[j]);
+    ops = callee->ops.data();
+    at = 0;
+    return true;
+  }
+  if (selfgap <= 0) selfgap = selfpoll;  // the machine sees this call
+  noderaise(op.a);
+  handover(k, e, a, at, appl(op.a, a.st + a.sp, n));
+  return false;
+}
+
+// ("L" v t f), v a letter's value or a part of the cell it holds: "K" goes
+// on to t, a cell goes to next, f; anything else is handed over.
+inline __attribute__((always_inline)) bool actlist(Frames& k, NodeRec*& e, Act& a, const CodeOp& op, uint16_t& at) {
+  // "L" first; a part of a cell as a pick gives it.
+  NodeRec* v = a.env[op.slot];
+  int made = 1;
+  if (op.argc) {
+    if (!cellis(v)) {
+      handover(k, e, a, at, substop(a, op));
+      return false;
+    }
+    v = op.argc == 2 ? rghtrec(v) : rghtrec(leftrec(v));
+    made += op.argc == 2 ? 4 : 3;
+  }
+  if (atomis(v, "K")) {
+    // (K K (K (K H))) is "K", which takes t.
+    rulecountadd(made + 2);
+    ++at;
+    return true;
+  }
+  if (cellis(v)) {
+    // ((J x y) K (K (K H))): "J", "V", "K" twice give "H", which
+    // takes f through "I".
+    rulecountadd(made + 6);
+    at = op.next;
+    return true;
+  }
+  handover(k, e, a, at, substop(a, op));
+  return false;
+}
+
+// Pushes a part of the cell a letter holds and goes to next; where the
+// letter holds no cell, goes on to the general call.
+inline __attribute__((always_inline)) void actpick(Act& a, const CodeOp& op, uint16_t& at) {
+  NodeRec* v = a.env[op.slot];
+  if (cellis(v)) {
+    // (J x y c) is (V x y), which gives its "K" x or its "H" y (and
+    // "I" y).
+    NodeRec* part = op.second ? rghtrec(v) : rghtrec(leftrec(v));
+    noderaise(part);
+    a.st[a.sp++] = part;
+    rulecountadd(op.second ? 4 : 3);
+    at = op.next;
+    return;
+  }
+  ++at;
+}
+
+// Ahead of a cell's making in the body's place: hands the cell over where
+// the machine would apply it to an argument waiting.
+inline __attribute__((always_inline)) bool actlazy(Frames& k, NodeRec*& e, Act& a, const CodeOp& op, uint16_t& at) {
+  if (op.tail && k.top != k.low && argstest(k.top[-1])) {
+    // A cell in the body's place with an argument waiting: the
+    // machine applies it, its parts as they stand.
+    handover(k, e, a, at, substop(a, op));
+    return false;
+  }
+  ++at;
+  return true;
+}
+
+// Pushes the cell of the two values on top.
+inline __attribute__((always_inline)) void actcons(Act& a, const CodeOp& op, uint16_t& at) {
+  a.sp -= 2;
+  // The parts' information first, which a number just made lacks:
+  // the cell's own is then known from them at once.
+  infonow(a.st[a.sp]);
+  infonow(a.st[a.sp + 1]);
+  noderaise(op.a);
+  NodeRec* r = appl(op.a, a.st + a.sp, 2);
+  infonow(r);
+  a.st[a.sp++] = r;
+  ++at;
+}
+
+// The body's value is a cell whose second part follows: pushes the
+// machine's frame of the cell's head on the value on top.
+inline __attribute__((always_inline)) bool actframe(Frames& k, NodeRec*& e, Act& a, const CodeOp& op, uint16_t& at) {
+  NodeRec* x = a.st[--a.sp];
+  if (!framesroom(k, 1)) {
+    // The store is spent: the machine's end, as at its next step.
+    e = x;
+    actend(a);
+    memoryend(k, e);
+    return false;
+  }
+  noderaise(op.a);
+  NodeRec* f = pairnew(op.a, x);
+  infoknown(f);
+  framepush(k, f);
+  ++at;
+  return true;
+}
+
+// The body's value: the activation ends with it as focus, and where an
+// activation waits innermost, it takes the value and goes on here (ops then
+// its), as the machine's next step would have it.
+inline __attribute__((always_inline)) bool actreturn(Frames& k, NodeRec*& e, Act& a, const CodeOp*& ops,
+                                                     uint16_t& at) {
+  MUST(a.sp == 1);
+  e = a.st[0];
+  a.sp = 0;
+  actend(a);
+  if (k.top != k.low && codetest(k.top[-1]) && --selfgap > 0) {
+    at = actfrom(k, *--k.top, a);
+    if (namegen() != a.c->gen) {
+      giveup(k, e, a, at, e);
+      return false;
+    }
+    infonow(e);
+    a.st[a.sp++] = e;
+    ops = a.c->ops.data();
+    at = ops[at].back;
+    return true;
+  }
+  if (selfgap <= 0) selfgap = selfpoll;  // the machine takes the value
+  return false;
+}
+
+// Runs the activation from the instruction at until the machine has focus.
+// ops, the instructions of the activation's code, stays here across the
+// cases; those that enter other code move it.
+void actrun(Frames& k, NodeRec*& e, Act& a, uint16_t at) {
+  const CodeOp* ops = a.c->ops.data();
   for (;;) {
     const CodeOp& op = ops[at];
     if (op.made) rulecountadd(op.made);
     switch (op.kind) {
-      case OpKind::value:
-        noderaise(op.a);
-        a.st[a.sp++] = op.a;
-        ++at;
-        break;
-      case OpKind::letter: {
-        NodeRec* v = a.env[op.slot];
-        if (op.move)
-          a.env[op.slot] = nullptr;
-        else
-          noderaise(v);
-        a.st[a.sp++] = v;
-        ++at;
-        break;
-      }
-      case OpKind::lambda:
-        if (!pushdone(k, e, a, at, substop(a, op))) return;
-        ++at;
-        break;
-      case OpKind::term:
-        handover(k, e, a, at, substop(a, op));
-        return;
-      case OpKind::call: {
-        int n = op.argc, held = n - op.fold;
-        a.sp -= held;
-        NodeRec* args[aritymost];
-        for (int j = 0; j < held; ++j) args[j] = a.st[a.sp + j];
-        for (int f = 0; f < op.fold; ++f) args[held + f] = op.foldnode[f] ? op.foldnode[f] : a.env[op.foldslot[f]];
-        if (op.truth && op.entry->truth) {
-          int truth = op.entry->truth(args);
-          if (truth >= 0) {
-            // The branch next chooses by the answer, which needs no atom:
-            // (K x y) is x; (H x) is the identity, which then takes y.
-            for (int j = 0; j < held; ++j) termlose(args[j]);
-            rulecountadd(truth ? 1 : 2);
-            at = truth ? at + 2 : ops[at + 1].next;
-            break;
-          }
-        }
-        // The fast entry without callfast's look at evalplain: a code runs
-        // only where the machine joins steps, never in the general way.
-        NodeRec* r = op.entry->fast ? op.entry->fast(args) : nullptr;
-        if (r) {
-          for (int j = 0; j < held; ++j) termlose(args[j]);
-        } else {
-          for (int f = 0; f < op.fold; ++f) {
-            if (op.movefold >> f & 1)
-              a.env[op.foldslot[f]] = nullptr;
-            else
-              noderaise(args[held + f]);
-          }
-          noderaise(op.a);
-          r = appl(op.a, args, n);
-          if (callbuiltin(op.entry->fn, false, k, r, args, n)) {
-            actend(a);
-            e = r;
-            return;
-          }
-        }
-        if (namegen() != c->gen) {
-          infonow(r);
-          giveup(k, e, a, at, r);
-          return;
-        }
-        if ((op.truth && (atomis(r, "K") || atomis(r, "H"))) ||
-            (atomtest(r) && atombyts(r)[0] >= '0' && atombyts(r)[0] <= '9')) {
-          // A relation's answer, which the branch next takes and lets go,
-          // or a number: done, without asking what the atom means.
-          a.st[a.sp++] = r;
-          ++at;
-          break;
-        }
-        if (!pushdone(k, e, a, at, r)) return;
-        ++at;
-        break;
-      }
-      case OpKind::branch: {
-        NodeRec* r = a.st[--a.sp];
-        if (atomis(r, "K")) {
-          // (K x y) is x.
-          termlose(r);
-          rulecountadd(1);
-          ++at;
-        } else if (atomis(r, "H")) {
-          // (H x) is the identity, which then takes y.
-          termlose(r);
-          rulecountadd(2);
-          at = op.next;
-        } else {
-          NodeRec* both[2] = {substfrom(a, op.a), substfrom(a, op.b)};
-          handover(k, e, a, at, appl(r, both, 2));
-          return;
-        }
-        break;
-      }
-      case OpKind::jump:
-        at = op.next;
-        break;
-      case OpKind::check: {
-        const NodeRec* v = a.env[op.slot];
-        if (classarity(v) == op.argc && !infodata(v) && !linearrec(v)) {
-          if (op.pass) rulecountadd(op.pass);
-          ++at;
-          break;
-        }
-        handover(k, e, a, at, substop(a, op));
-        return;
-      }
-      case OpKind::apply: {
-        int n = op.argc;
-        a.sp -= n + 1;
-        NodeRec* v = a.st[a.sp];
-        unsigned char f, y;
-        if (n == 1 && selfcall(c, v, f, y) &&
-            (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) && --selfgap > 0) {
-          // (v x) is ((g (Y g)) x) by the fixed point, then the body with
-          // (Y g) and x for the binders: three contractions.
-          NodeRec* fixed = c->fixhead;
-          noderaise(fixed);
-          noderaise(rghtrec(v));
-          fixed = pairnew(fixed, rghtrec(v));
-          infoknown(fixed);
-          NodeRec* arg = a.st[a.sp + 1];
-          termlose(v);
-          rulecountadd(3);
-          NodeRec* vals[lettercount];
-          vals[f - 'a'] = fixed;
-          vals[y - 'a'] = arg;
-          codeenter(k, a, at, c, vals);
-          termlose(fixed);
-          termlose(arg);
-          at = 0;
-          break;
-        }
-        if (selfgap <= 0) selfgap = selfpoll;
-        handover(k, e, a, at, appl(v, a.st + a.sp + 1, n));
-        return;
-      }
-      case OpKind::name: {
-        int n = op.argc;
-        a.sp -= n;
-        // The name's expansion runs this body again (slot 1), or the code
-        // of another: one contraction.
-        BodyCode* callee = op.slot == 1 ? c : namecode(op.a, n);
-        if (callee && (op.tail || framesroom(k, static_cast<size_t>(c->envn + a.sp + 2))) && --selfgap > 0) {
-          rulecountadd(1);
-          const uint8_t* order = op.slot == 1 ? c->params : namehit(op.a)->order;
-          NodeRec* vals[lettercount];
-          for (int j = 0; j < n; ++j) vals[order[j]] = a.st[a.sp + j];  // the innermost binder last
-          NodeRec* taken[aritymost];
-          std::copy(a.st + a.sp, a.st + a.sp + n, taken);
-          codeenter(k, a, at, callee, vals);
-          for (int j = 0; j < n; ++j) termlose(taken[j]);
-          c = callee;
-          ops = c->ops.data();
-          at = 0;
-          break;
-        }
-        if (selfgap <= 0) selfgap = selfpoll;
-        noderaise(op.a);
-        handover(k, e, a, at, appl(op.a, a.st + a.sp, n));
-        return;
-      }
-      case OpKind::list: {
-        // "L" first; a part of a cell as a pick gives it.
-        NodeRec* v = a.env[op.slot];
-        int made = 1;
-        if (op.argc) {
-          if (!cellis(v)) {
-            handover(k, e, a, at, substop(a, op));
-            return;
-          }
-          v = op.argc == 2 ? rghtrec(v) : rghtrec(leftrec(v));
-          made += op.argc == 2 ? 4 : 3;
-        }
-        if (atomis(v, "K")) {
-          // (K K (K (K H))) is "K", which takes t.
-          rulecountadd(made + 2);
-          ++at;
-          break;
-        }
-        if (cellis(v)) {
-          // ((J x y) K (K (K H))): "J", "V", "K" twice give "H", which
-          // takes f through "I".
-          rulecountadd(made + 6);
-          at = op.next;
-          break;
-        }
-        handover(k, e, a, at, substop(a, op));
-        return;
-      }
-      case OpKind::pick: {
-        NodeRec* v = a.env[op.slot];
-        if (cellis(v)) {
-          // (J x y c) is (V x y), which gives its "K" x or its "H" y (and
-          // "I" y).
-          NodeRec* part = op.second ? rghtrec(v) : rghtrec(leftrec(v));
-          noderaise(part);
-          a.st[a.sp++] = part;
-          rulecountadd(op.second ? 4 : 3);
-          at = op.next;
-          break;
-        }
-        ++at;
-        break;
-      }
-      case OpKind::lazy:
-        if (op.tail && k.top != k.low && argstest(k.top[-1])) {
-          // A cell in the body's place with an argument waiting: the
-          // machine applies it, its parts as they stand.
-          handover(k, e, a, at, substop(a, op));
-          return;
-        }
-        ++at;
-        break;
-      case OpKind::cons: {
-        a.sp -= 2;
-        // The parts' information first, which a number just made lacks:
-        // the cell's own is then known from them at once.
-        infonow(a.st[a.sp]);
-        infonow(a.st[a.sp + 1]);
-        noderaise(op.a);
-        NodeRec* r = appl(op.a, a.st + a.sp, 2);
-        infonow(r);
-        a.st[a.sp++] = r;
-        ++at;
-        break;
-      }
-      case OpKind::frame: {
-        NodeRec* x = a.st[--a.sp];
-        if (!framesroom(k, 1)) {
-          // The store is spent: the machine's end, as at its next step.
-          e = x;
-          actend(a);
-          memoryend(k, e);
-          return;
-        }
-        noderaise(op.a);
-        NodeRec* f = pairnew(op.a, x);
-        infoknown(f);
-        framepush(k, f);
-        ++at;
-        break;
-      }
-      case OpKind::end:
-        MUST(a.sp == 1);
-        e = a.st[0];
-        a.sp = 0;
-        actend(a);
-        if (k.top != k.low && codetest(k.top[-1]) && --selfgap > 0) {
-          // The machine's next step would give the value to the activation
-          // waiting innermost: it goes on here.
-          at = actfrom(k, *--k.top, a);
-          if (namegen() != a.c->gen) {
-            giveup(k, e, a, at, e);
-            return;
-          }
-          infonow(e);
-          a.st[a.sp++] = e;
-          c = a.c;
-          ops = c->ops.data();
-          at = ops[at].back;
-          break;
-        }
-        if (selfgap <= 0) selfgap = selfpoll;
-        return;
+      case OpKind::value: actvalue(a, op, at); break;
+      case OpKind::letter: actletter(a, op, at); break;
+      case OpKind::lambda: if (!actlambda(k, e, a, op, at)) return; break;
+      case OpKind::term: if (!actterm(k, e, a, op, at)) return; break;
+      case OpKind::call: if (!actcall(k, e, a, ops, at)) return; break;
+      case OpKind::branch: if (!actbranch(k, e, a, op, at)) return; break;
+      case OpKind::jump: at = op.next; break;
+      case OpKind::check: if (!actcheck(k, e, a, op, at)) return; break;
+      case OpKind::apply: if (!actapply(k, e, a, op, at)) return; break;
+      case OpKind::name: if (!actname(k, e, a, ops, at)) return; break;
+      case OpKind::list: if (!actlist(k, e, a, op, at)) return; break;
+      case OpKind::pick: actpick(a, op, at); break;
+      case OpKind::lazy: if (!actlazy(k, e, a, op, at)) return; break;
+      case OpKind::cons: actcons(a, op, at); break;
+      case OpKind::frame: if (!actframe(k, e, a, op, at)) return; break;
+      case OpKind::end: if (!actreturn(k, e, a, ops, at)) return; break;
     }
   }
 }
