@@ -7,7 +7,9 @@
 // on, moves a letter's value on, takes a redex's arguments over or asks a
 // fast or truth entry, which a code does without a look of its own), no kept
 // forms of long fractions and integers nor the sums and powers of two made
-// from them (values/fracs.cpp, values/intarith.cpp), no atom left uncleared
+// from them (values/fracs.cpp, values/intarith.cpp), no number's text
+// copied from its atom in place of the round trip through its numeral
+// (values/numerals.cpp, numbdeci), no atom left uncleared
 // or made with spare room (values/node.cpp), no text grown in place
 // (builtins/joins.cpp) and no container changed in place by cork
 // (builtins/indexed.cpp). The answers must be the same either way, and so

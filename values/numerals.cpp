@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/evalplain.h"
 #include "foundation/halting.h"
 #include "foundation/must.h"
 #include "values/declimbs.h"
@@ -168,7 +169,7 @@ Text numbdeci(const Node& x) {
   // same bytes. Copying them costs what printing the atom does; the round
   // trip through the numeral costs two conversions of the whole number,
   // a thousand times that at a million digits.
-  if (atomtest(x.rec)) {
+  if (!evalplain && atomtest(x.rec)) {
     const unsigned char* p = atombyts(x.rec);
     int64_t n = atomsizerec(x.rec);
     if (n > 0 && tenspure(p, n)) {

@@ -55,6 +55,11 @@ const Row rows[] = {
     {"cs 8 ((004^0900)+(004^0700)),cs\\n\\f\\n<1?f+(004^0500);cs (n-1) (cork f (2*n+1) K)", nullptr},
     {"cs 8 ((004^0900)+(004^0700)),cs\\n\\f\\n<1?f*3;cs (n-1) (cork f (2*n+1) K)", nullptr},
     {"cs 8 (10^600+7),cs\\n\\f\\n<1?f+(10^599);cs (n-1) (cork f (2*n+1) K)", nullptr},
+    // A number's text copied from its atom, integers and fractions of
+    // both signs.
+    {"rank([]+(3^700))", nullptr},
+    {"x{wave(3^900)}J ([a]+x) (J (rank x) (J (x=x) K))", nullptr},
+    {"x{(004^0900)+(004^0300)}J ([]+x) (J (rank([]+(wave x))) K)", nullptr},
     // Powers of two made from the last, near and far, up and down.
     {"J (004^2000) (J (004^2001) (J (004^2064) (J (004^1999) (J (004^4000) K))))", nullptr},
     {"J (004^02000) (J (004^02063) (J (004^02064) (J (004^02128) (J (004^01000) K))))", nullptr},
