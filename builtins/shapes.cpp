@@ -31,7 +31,7 @@ Node zitshalf(const Node& t, bool first) {
   if (braknull(t)) return atomcstr("Z");
   // A joined text's parts are its halves, shared.
   if (!atomtest(t.rec)) return callkeep(first ? leftrec(t.rec) : rghtrec(t.rec));
-  return first ? brakhead(t) : brakrest(t);
+  return first ? brakinit(t) : braklast(t);
 }
 
 Node& leaf(Node& out, Node& app) {

@@ -46,7 +46,7 @@ NodeRec* decirule(NodeRec* h) {
 
 NodeRec* brakrule(NodeRec* h, NodeRec* a) {
   if (braknull(nodehold(h))) return give(unfold(a, atomcstr("K")));
-  if (atomtest(a) && atombyts(a)[0] == 'G') return give(pairv(brakhead(nodehold(h)), brakrest(nodehold(h))));
+  if (atomtest(a) && atombyts(a)[0] == 'G') return give(pairv(brakinit(nodehold(h)), braklast(nodehold(h))));
   return give(unfold(a, braklist(nodehold(h))));
 }
 

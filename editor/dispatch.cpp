@@ -133,7 +133,7 @@ constexpr KeysMatch exact = KeysMatch::exact, prefix = KeysMatch::prefix;
 // matching while a modal command holds its key bytes pending with a
 // further key behind them.
 constexpr KeysRow keystable[] = {
-    row(ctrl('I'), prefix, quondoci),
+    row(ctrl('I'), prefix, tabspick),
     row(ctrl('@'), prefix, killyank),
     row(ctrl('A'), exact, linehome),
     row(ctrl('B'), exact, charback),
@@ -148,14 +148,14 @@ constexpr KeysRow keystable[] = {
     row(ctrl('P'), exact, lineprev),
     row(ctrl('R'), exact, redokey),
     row(ctrl('T'), exact, mesgroll),
-    row(ctrl('U'), exact, quondocu),
-    row(ctrl('W'), exact, savefile),
+    row(ctrl('U'), exact, pageupup),
+    row(ctrl('W'), exact, savekey),
     row(ctrl('X'), exact, typeswap),
     row(ctrl('\\'), exact, deletekey),
     row(ctrl('_'), exact, undokey),
     row(esc('a'), prefix, mesgcopy),
     row(esc('b'), prefix, bytemode),
-    row(esc('c'), exact, shutfile),
+    row(esc('c'), exact, shutkey),
     row(esc('d'), exact, wipekey),
     row(esc('e'), prefix, evalmode),
     row(esc('f'), exact, viewtail),
@@ -172,7 +172,7 @@ constexpr KeysRow keystable[] = {
     row(esc('q'), prefix, quipshow),
     row(esc('r'), exact, modehigh),
     row(esc('u'), exact, pinkbase),
-    row(esc('s'), prefix, quondoms),
+    row(esc('s'), prefix, findmode),
     row(esc('t'), prefix, tapsmode),
     row(esc('v'), prefix, vowsmode),
     row(esc('w'), prefix, saveanew),
@@ -200,7 +200,7 @@ Text memsnote(void (*run)(), const Text& keys) {
   int64_t n = textleng(keys);
   if (n >= 2 && textpeek(keys, n - 2) == 0x1b && textpeek(keys, n - 1) == 'z')
     return textcstr("Not enough memory to copy the text");
-  if (run == savefile) return cstrjoin("Not enough memory to save ", filename());
+  if (run == savekey) return cstrjoin("Not enough memory to save ", filename());
   if (run == evalmode) return textcstr(memsrun);
   if (run == vowsmode) return textcstr(memsvows);
   if (run == undokey) return textcstr("Not enough memory to undo");

@@ -100,7 +100,7 @@ Node wrapped(const unsigned char* p, int64_t lo, int64_t hi) {
   return brakwrap(textmake(p + lo, hi >= lo ? hi - lo + 1 : 0));
 }
 
-// A text payload taken apart into elements the way brakhead and brakrest
+// A text payload taken apart into elements the way brakinit and braklast
 // take it apart from the end: a "]" whose "[" lies within the body closes a
 // group; any other byte, a stray bracket included, is one element. mate[i]
 // is the "[" of the "]" at i, or -1; groups nest properly, so the same table
@@ -220,7 +220,7 @@ bool braknull(Node t) {
   return atomtest(t.rec) && atomsizerec(t.rec) <= 2;
 }
 
-Node brakhead(Node t) {
+Node brakinit(Node t) {
   MUST(!braknull(t));
   if (!atomtest(t.rec)) return nodeleft(t);
   Text p = brakbytes(t.rec);
@@ -232,7 +232,7 @@ Node brakhead(Node t) {
   return atomfrom(std::move(out));
 }
 
-Node brakrest(Node t) {
+Node braklast(Node t) {
   MUST(!braknull(t));
   if (!atomtest(t.rec)) return noderght(t);
   return atomfrom(quotelast(brakbytes(t.rec)));

@@ -47,13 +47,13 @@ Text brakbody(Node t);
 // True for the empty text "[]" (never for a pair).
 bool braknull(Node t);
 // All but the last element: a new atom, or a pair's left part.
-Node brakhead(Node t);
+Node brakinit(Node t);
 // The last element as a text (a byte as its name), or a pair's right part.
-Node brakrest(Node t);
-// "K" for the empty text, else ((J braklist(head)) braklist(rest)).
+Node braklast(Node t);
+// "K" for the empty text, else ((J braklist(init)) braklist(last)).
 Node braklist(Node t);
 // The text rebuilt as pairs: "[]" for the empty text, the text written out
-// when its last element is a byte, else (braklots(head) braklots(last)).
+// when its last element is a byte, else (braklots(init) braklots(last)).
 Node braklots(Node t);
 // The total size of the atoms the text is made of.
 int64_t braksize(Node t);

@@ -95,7 +95,7 @@ int64_t tabscount() {
   return h * ((n - 1) / (h - 1)) + (n - 1) % (h - 1) + 2;
 }
 
-void quondoci() {
+void tabspick() {
   killgap = 1;
   Text key = modalrest(1);
   unsigned char b = textleng(key) == 1 ? textpeek(key, 0) : 0;

@@ -12,7 +12,7 @@
 extern int64_t tabsleft;
 
 // The command, called once per key while its TAB stays pending.
-void quondoci();
+void tabspick();
 // The number of selection positions on the current screen: every full page
 // counts the screen's rows, the last its entries and its prompt row.
 int64_t tabscount();

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The cursor where the search started, which C-g and TAB go back to.
+int64_t findfrom = 0;
+
 // One search with the pattern from the cursor; answers the cursor before.
 int64_t findstep(bool forward) {
   TextBuf& slot = bufsthis();
@@ -67,13 +70,13 @@ void finddraw() {
 
 }  // namespace
 
-void quondoms() {
+void findmode() {
   Text rest = modalopen(finddraw);
   int64_t n = textleng(rest);
   unsigned char c = n > 0 ? textpeek(rest, 0) : 0;
   if (n == 0) {
     seektext() = textempty();
-    pickspot = bufsthis().cursor;
+    findfrom = bufsthis().cursor;
     showmesg(textempty());
   } else if (keytyped(rest)) {
     // The matcher holds 63 pattern bytes: a 64th is refused silently.
@@ -104,10 +107,10 @@ void quondoms() {
     if (textleng(seektext()) == 0 && bufsends(bufsthis(), old)) bufsthis() = viewgoto(bufsthis(), bufsthis().cursor - 1);
     if (textsame(seektext(), old)) seektext() = textempty();
   } else if (keyis(rest, ctrl('G'))) {
-    bufsthis() = viewgoto(bufsthis(), pickspot);
+    bufsthis() = viewgoto(bufsthis(), findfrom);
     modalleave();
   } else if (keyis(rest, ctrl('I'))) {
-    bufsthis() = viewgoto(bufsthis(), pickspot);
+    bufsthis() = viewgoto(bufsthis(), findfrom);
   } else if (keyis(rest, esc('h'))) {
     bufsthis() = viewgoto(bufsthis(), 0);
   } else if (keyis(rest, esc('f'))) {

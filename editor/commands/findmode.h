@@ -9,4 +9,4 @@
 
 // The ESC s command; the dispatcher calls it again for every later key
 // while ESC s stays pending.
-void quondoms();
+void findmode();

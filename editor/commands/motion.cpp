@@ -173,7 +173,7 @@ void pagedown() {
   moveshow(std::move(b));
 }
 
-void quondocu() {
+void pageupup() {
   cmdsinit();
   TextBuf b = bufsthis();
   if (b.viewfrom == 0) {

@@ -10,7 +10,7 @@ void charnext();  // C-f, Right: one byte on
 void linenext();  // C-n, Down: one screen row down, same column
 void lineprev();  // C-p, Up: one screen row up, same column
 void pagedown();  // C-d, Page Down: a screen down
-void quondocu();  // C-u, Page Up: a screen up
+void pageupup();  // C-u, Page Up: a screen up
 void viewcent();  // C-l: the view re-centred on the cursor
 void viewtail();  // ESC f: the text's last row to the bottom row
 void viewhead();  // ESC h: the view to the top of the text

@@ -151,7 +151,7 @@ int filemove(Text path) {
   return 0;
 }
 
-void savefile() {
+void savekey() {
   cmdsinit();
   if (bufssame(bufsthis())) {
     ringbell();
@@ -174,7 +174,7 @@ void savefile() {
   drawcall();
 }
 
-void shutfile() {
+void shutkey() {
   cmdsinit();
   BufMap& map = filebufs();
   if (textsame(filename(), bootname()) || (!map->left && !map->right)) {

@@ -67,10 +67,10 @@ int filemove(Text path);
 // the file is written but the buffer stays stale. Refused the memory to
 // write, it throws std::bad_alloc with nothing changed, which the
 // dispatcher shows as "Not enough memory to save <path>".
-void savefile();
+void savekey();
 // ESC c: closes the current buffer and shows "."; a beep for the start
 // buffer or when it is the only one.
-void shutfile();
+void shutkey();
 // ESC n: a new empty buffer under a name that no file and no buffer has,
 // made current. Its first save creates the file and refuses to write
 // through one that appeared meanwhile.

@@ -20,7 +20,7 @@ namespace {
 void editdo(int64_t t, unsigned kind, Text payload) {
   EditRecord* r = editpush(EditEntry{filename(), std::move(payload), static_cast<uint64_t>(t), 0, kind});
   try {
-    edittodo(r->elem.z);
+    edittodo(r->elem.numb);
   } catch (const std::bad_alloc&) {
     logsdrop(r);
     throw;
@@ -134,8 +134,8 @@ bool editdent(int64_t start, int64_t end, unsigned char key) {
 int32_t editleft() {
   EditRecord* last = editlast();
   if (!last || last == editbase()) return 0;
-  if (last->elem.w != kindundo) return 1;
-  int64_t t = last->elem.t, z = last->elem.z, m = t < z ? t : z;
+  if (last->elem.kind != kindundo) return 1;
+  int64_t t = last->elem.spot, z = last->elem.numb, m = t < z ? t : z;
   return static_cast<int32_t>((m - 1) / 2 - (z - m + 2) / 2);
 }
 
@@ -149,8 +149,8 @@ void undostep() {
   EditRecord* last = editlast();
   // The undo to come and its target: a run of undos walks back one record
   // per step; the run's first record keeps the newest number of its run.
-  int64_t first = last->elem.w == kindundo ? last->elem.t : 0;
-  int64_t z = static_cast<int64_t>(last->elem.z) + 2;
+  int64_t first = last->elem.kind == kindundo ? last->elem.spot : 0;
+  int64_t z = static_cast<int64_t>(last->elem.numb) + 2;
   int64_t runfirst = first ? first : z;
   if (!replayfits(2 * runfirst - 2 - z, false)) {
     ringbell();
@@ -159,17 +159,17 @@ void undostep() {
   EditRecord* undo = editpush(EditEntry{filename(), Text(), 0, 0, kindundo});
   EditRecord* f = nullptr;
   if (first) {
-    undo->elem.t = static_cast<uint64_t>(first);
+    undo->elem.spot = static_cast<uint64_t>(first);
     f = editseek(first);
-    f->elem.t = f->elem.t + 2;
+    f->elem.spot = f->elem.spot + 2;
   } else {
-    undo->elem.t = undo->elem.z;
+    undo->elem.spot = undo->elem.numb;
   }
   try {
-    edittodo(undo->elem.z);
+    edittodo(undo->elem.numb);
   } catch (const std::bad_alloc&) {
     // Refused: the run of undos and the journal as they were.
-    if (f) f->elem.t = f->elem.t - 2;
+    if (f) f->elem.spot = f->elem.spot - 2;
     logsdrop(undo);
     throw;
   }
@@ -178,14 +178,14 @@ void undostep() {
 
 void editredo() {
   EditRecord* last = editlast();
-  if (!last || last->elem.w != kindundo || !replayfits(last->elem.z, false)) {
+  if (!last || last->elem.kind != kindundo || !replayfits(last->elem.numb, false)) {
     ringbell();
     return;
   }
-  editundo(last->elem.z);
-  if (last->elem.t < last->elem.z) {
-    EditRecord* f = editseek(last->elem.t);
-    f->elem.t = f->elem.t - 2;
+  editundo(last->elem.numb);
+  if (last->elem.spot < last->elem.numb) {
+    EditRecord* f = editseek(last->elem.spot);
+    f->elem.spot = f->elem.spot - 2;
   }
   logsdrop(last);
 }
@@ -194,7 +194,7 @@ void editwipe() {
   bool erased = false;
   for (EditRecord* x = treefrst(editlogs()); x;) {
     EditRecord* next = treesucc(x);
-    if (x->elem.z != 0) {
+    if (x->elem.numb != 0) {
       logsdrop(x);
       erased = true;
     }

@@ -11,7 +11,7 @@ struct EditOrder {
   static int cmpr(const EditEntry& a, const EditEntry& b) {
     int c = textcmpr(a.file, b.file);
     if (c) return c;
-    return a.z < b.z ? -1 : a.z > b.z ? 1 : 0;
+    return a.numb < b.numb ? -1 : a.numb > b.numb ? 1 : 0;
   }
 };
 
@@ -99,7 +99,7 @@ EditRecord* editfind(const Text& file, int64_t z) {
   EditRecord* x = editlogs();
   while (x) {
     int c = textcmpr(file, x->elem.file);
-    if (c == 0) c = z < x->elem.z ? -1 : z > x->elem.z ? 1 : 0;
+    if (c == 0) c = z < x->elem.numb ? -1 : z > x->elem.numb ? 1 : 0;
     if (c == 0) return x;
     x = c < 0 ? x->left : x->right;
   }
@@ -115,9 +115,9 @@ void logsdrop(EditRecord* record) { treeerase(editlogs(), record); }
 EditRecord* editpush(EditEntry entry) {
   EditRecord* base = editbase();
   EditRecord* last = editlast();
-  int64_t z = last == base ? 1 : static_cast<int64_t>(last->elem.z) + 2;
+  int64_t z = last == base ? 1 : static_cast<int64_t>(last->elem.numb) + 2;
   // Half a billion records in one buffer: out of reach, not a user's error.
   MUST(z <= editmost);
-  entry.z = static_cast<uint64_t>(z);
+  entry.numb = static_cast<uint64_t>(z);
   return logsadds(std::move(entry));
 }

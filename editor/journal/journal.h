@@ -17,24 +17,24 @@
 #include "foundation/treemap.h"
 
 struct EditEntry {
-  Text file;        // the name of the buffer the record belongs to
-  Text payload;     // what the kind needs (below); may be empty
-  uint64_t t : 30;  // an offset; for an undo record a sequence number
-  uint64_t z : 30;  // the sequence number
-  uint64_t w : 3;   // the kind
+  Text file;           // the name of the buffer the record belongs to
+  Text payload;        // what the kind needs (below); may be empty
+  uint64_t spot : 30;  // an offset; for an undo record a sequence number
+  uint64_t numb : 30;  // the sequence number
+  uint64_t kind : 3;   // the kind
 };
 
 using EditRecord = TreeNode<EditEntry>;
 
-// The kinds, with what t and the payload hold.
-inline constexpr unsigned kindundo = 0;  // t: names the record undone (see undostep, editor/journal/edits.h)
-inline constexpr unsigned kindswap = 1;  // a replace-all from t (editpack payload); also the base record
-inline constexpr unsigned kindputs = 2;  // one byte put count times at t: the count's digits, the byte
+// The kinds, with what spot and the payload hold.
+inline constexpr unsigned kindundo = 0;  // spot: names the record undone (see undostep, editor/journal/edits.h)
+inline constexpr unsigned kindswap = 1;  // a replace-all from spot (editpack payload); also the base record
+inline constexpr unsigned kindputs = 2;  // one byte put count times at spot: the count's digits, the byte
 inline constexpr unsigned kindvows = 3;  // reorder of the top-level pieces: the text before
-inline constexpr unsigned kindkill = 4;  // the bytes deleted at t
-inline constexpr unsigned kindyank = 5;  // the bytes inserted at t
-inline constexpr unsigned kindtype = 6;  // a typed byte or a backspace at t: three bytes
-inline constexpr unsigned kinddent = 7;  // indent of the lines from t: the end, the key, what an unindent took
+inline constexpr unsigned kindkill = 4;  // the bytes deleted at spot
+inline constexpr unsigned kindyank = 5;  // the bytes inserted at spot
+inline constexpr unsigned kindtype = 6;  // a typed byte or a backspace at spot: three bytes
+inline constexpr unsigned kinddent = 7;  // indent of the lines from spot: the end, the key, what an unindent took
 
 // Sequence numbers and offsets live in 30 bits.
 inline constexpr int64_t editmost = (int64_t{1} << 30) - 1;

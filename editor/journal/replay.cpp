@@ -33,8 +33,8 @@ EditRecord* replaytarget(int64_t z, bool& todo) {
   for (;;) {
     EditRecord* r = editseek(z);
     MUST(r != nullptr);
-    if (r->elem.w != kindundo) return r;
-    int64_t t = r->elem.t, u = r->elem.z, m = t < u ? t : u;
+    if (r->elem.kind != kindundo) return r;
+    int64_t t = r->elem.spot, u = r->elem.numb, m = t < u ? t : u;
     z = 2 * m - 2 - u;
     todo = !todo;
   }
@@ -107,9 +107,9 @@ TextBuf dentmend(TextBuf b, int64_t start, const Bits& taken) {
 // Carries out or back one record that is not an undo record.
 TextBuf replayone(TextBuf b, const EditEntry& r, bool todo) {
   const Text& p = r.payload;
-  int64_t t = r.t;
+  int64_t t = r.spot;
   uint8_t mode = b.typemode;
-  switch (r.w) {
+  switch (r.kind) {
     case kindswap:
       if (todo) return viewkeep(bufsswap(t, editnumb(p), std::move(b), edithead(p), edittail(p)));
       b = swapback(std::move(b), t, p);
@@ -128,11 +128,11 @@ TextBuf replayone(TextBuf b, const EditEntry& r, bool todo) {
     case kindkill:
     case kindyank:
       b.cursor = static_cast<uint32_t>(t);
-      if ((r.w == kindkill) == todo) return viewkeep(bufsrubs(std::move(b), textleng(p)));
+      if ((r.kind == kindkill) == todo) return viewkeep(bufsrubs(std::move(b), textleng(p)));
       b.typemode = 1;
       b = bufsfeed(std::move(b), p);
       // An undone kill leaves the cursor where the bytes start again.
-      if (r.w == kindkill) b.cursor = static_cast<uint32_t>(t);
+      if (r.kind == kindkill) b.cursor = static_cast<uint32_t>(t);
       b.typemode = mode;
       b.viewstop = viewunknown;
       return viewkeep(std::move(b));
@@ -235,13 +235,13 @@ void replay(int64_t z, bool todo) {
 int64_t replaygrow(const TextBuf& b, const EditEntry& r, bool todo) {
   const Text& p = r.payload;
   int64_t n = textleng(p);
-  switch (r.w) {
+  switch (r.kind) {
     case kindswap: {
       int64_t to = editnumb(p);
       Text pattern = edithead(p), replacement = edittail(p), third = editrest(p);
       int64_t lp = textleng(pattern), lx = textleng(replacement);
       // Counted in the runs in place: no copy of the region for a check.
-      if (todo) return lx > lp ? findcount(spanruns(b.root, r.t, to - r.t), pattern) * (lx - lp) : 0;
+      if (todo) return lx > lp ? findcount(spanruns(b.root, r.spot, to - r.spot), pattern) * (lx - lp) : 0;
       if (lx == 0) return textleng(third) - findcount(third, pattern) * lp;
       return markones(third) * (lp - lx);
     }
@@ -257,7 +257,7 @@ int64_t replaygrow(const TextBuf& b, const EditEntry& r, bool todo) {
       if (n < 5) return 0;
       unsigned char key = textdata(p)[4];
       if (key == '\n') return todo ? 0 : markones(texttail(p, 5));
-      return todo ? dentlines(b, r.t, editword(textpart(p, 0, 4)), nullptr) : 0;
+      return todo ? dentlines(b, r.spot, editword(textpart(p, 0, 4)), nullptr) : 0;
     }
     default:
       return 0;

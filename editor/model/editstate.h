@@ -64,8 +64,8 @@ int64_t marklow();
 int64_t markhigh();
 // The choosers' state, shared by the Open, Save and buffer choosers: the
 // entries in the order shown, the selected one (the buffer chooser counts
-// screen positions instead; Find mode keeps its starting cursor there), and
-// the width in bytes of the widest entry, which fixes the width of a column.
+// screen positions instead), and the width in bytes of the widest entry,
+// which fixes the width of a column.
 TextVector& picklist();
 extern int64_t pickspot;
 extern int64_t pickwide;

@@ -71,7 +71,7 @@ TEST_F(DataApply, Texts) {
   EXPECT_EQ(rule(brakrule, atomcstr("[]"), v), "((V (X J)) K)");
   for (const char* text : {"[ab]", "[a]", "[[x]]"}) {
     Node h = atomcstr(text);
-    EXPECT_EQ(rule(brakrule, h, g), "((V " + termdump(brakhead(h)) + ") " + termdump(brakrest(h)) + ")") << text;
+    EXPECT_EQ(rule(brakrule, h, g), "((V " + termdump(brakinit(h)) + ") " + termdump(braklast(h)) + ")") << text;
     EXPECT_EQ(rule(brakrule, h, v), "((V (X J)) " + termdump(braklist(h)) + ")") << text;
   }
   EXPECT_EQ(rule(brakrule, atomcstr("[a]"), g).substr(0, 8), "((V []) ");

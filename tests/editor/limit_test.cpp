@@ -29,11 +29,11 @@ TEST(Limit, EveryInsertStopsAtTheLimitWithABell) {
   // A refusal rings, records nothing and changes nothing.
   auto refused = [&](const char* what, bool made) {
     int64_t before = length();
-    uint64_t newest = editlast()->elem.z;
+    uint64_t newest = editlast()->elem.numb;
     EXPECT_FALSE(made) << what;
     EXPECT_EQ(tap.take(), "\a") << what;
     EXPECT_EQ(length(), before) << what;
-    EXPECT_EQ(editlast()->elem.z, newest) << what;
+    EXPECT_EQ(editlast()->elem.numb, newest) << what;
   };
 
   // Typing: the last byte that fits, then none.

@@ -30,13 +30,13 @@ std::string flatref(const Node& t) {
 
 Node listref(const Node& t) {
   if (braknull(t)) return atomcstr("K");
-  return appltwo(atomcstr("J"), listref(brakhead(t)), listref(brakrest(t)));
+  return appltwo(atomcstr("J"), listref(brakinit(t)), listref(braklast(t)));
 }
 
 Node lotsref(const Node& t) {
   if (braknull(t)) return atomcstr("[]");
-  Node h = brakhead(t);
-  Node r = brakflat(brakrest(t));
+  Node h = brakinit(t);
+  Node r = brakflat(braklast(t));
   if (namebyte(atomtext(r)) >= 0) return brakflat(t);
   return ap(lotsref(h), lotsref(r));
 }
@@ -76,7 +76,7 @@ Node randomtext(std::mt19937& rng, int depth, bool strays) {
 
 TEST_F(Texts, Flatten) {
   EXPECT_EQ(flat(pairof("[ab]", "[cd]")), "[ab[cd]]");
-  EXPECT_EQ(flat(ap(atomcstr("[ab]"), brakrest(atomcstr("[xc]")))), "[abc]");
+  EXPECT_EQ(flat(ap(atomcstr("[ab]"), braklast(atomcstr("[xc]")))), "[abc]");
   EXPECT_EQ(flat(pairof("[]", "[]")), "[[]]");
   EXPECT_EQ(flat(ap(pairof("[a]", "[b]"), atomcstr("[c]"))), "[a[b][c]]");
   EXPECT_EQ(flat(ap(atomcstr("[a]"), pairof("[b]", "[c]"))), "[a[b[c]]]");
@@ -88,14 +88,14 @@ TEST_F(Texts, Flatten) {
 }
 
 TEST_F(Texts, HeadAndRest) {
-  EXPECT_EQ(payload(brakhead(atomcstr("[abc]"))), "[ab]");
-  EXPECT_EQ(payload(brakrest(atomcstr("[abc]"))), name('c'));
-  EXPECT_EQ(payload(brakhead(atomcstr("[a]"))), "[]");
-  EXPECT_EQ(payload(brakhead(atomcstr("[ab[cd]]"))), "[ab]");
-  EXPECT_EQ(payload(brakrest(atomcstr("[ab[cd]]"))), "[cd]");
+  EXPECT_EQ(payload(brakinit(atomcstr("[abc]"))), "[ab]");
+  EXPECT_EQ(payload(braklast(atomcstr("[abc]"))), name('c'));
+  EXPECT_EQ(payload(brakinit(atomcstr("[a]"))), "[]");
+  EXPECT_EQ(payload(brakinit(atomcstr("[ab[cd]]"))), "[ab]");
+  EXPECT_EQ(payload(braklast(atomcstr("[ab[cd]]"))), "[cd]");
   Node p = pairof("[ab]", "[cd]");
-  EXPECT_EQ(brakhead(p).rec, nodeleft(p).rec);
-  EXPECT_EQ(brakrest(p).rec, noderght(p).rec);
+  EXPECT_EQ(brakinit(p).rec, nodeleft(p).rec);
+  EXPECT_EQ(braklast(p).rec, noderght(p).rec);
   EXPECT_TRUE(braknull(atomcstr("[]")));
   EXPECT_FALSE(braknull(pairof("[]", "[]")));
   EXPECT_FALSE(braknull(atomcstr("[a]")));
@@ -107,7 +107,7 @@ TEST_F(Texts, HeadWithRestFlattensBack) {
   for (int i = 0; i < 500; ++i) {
     Node t = atom("[" + randombody(rng, 0, false) + "]");
     if (braknull(t)) continue;
-    EXPECT_EQ(flat(ap(brakhead(t), brakrest(t))), payload(t));
+    EXPECT_EQ(flat(ap(brakinit(t), braklast(t))), payload(t));
   }
 }
 
@@ -175,8 +175,8 @@ TEST_F(Texts, Sizes) {
 
 TEST_F(Texts, Assertions) {
   const std::function<void()> bad[] = {
-      [] { brakhead(atomcstr("[]")); },
-      [] { brakrest(atomcstr("[]")); },
+      [] { brakinit(atomcstr("[]")); },
+      [] { braklast(atomcstr("[]")); },
       [] { brakflat(atomcstr("42")); },
       [] { braksize(pairof("[a]", "1")); },
       [] { braknull(atomcstr("K")); },
@@ -191,10 +191,10 @@ TEST_F(Texts, Assertions) {
 TEST_F(Texts, StrayBracketsGiveDefinedResults) {
   // A running program can write stray brackets into a text; every operation
   // still answers.
-  EXPECT_EQ(payload(brakhead(atomcstr("[a]]"))), "[a]");
-  EXPECT_EQ(payload(brakrest(atomcstr("[a]]"))), "[r]");
-  EXPECT_EQ(payload(brakhead(atomcstr("[ab[]"))), "[ab]");
-  EXPECT_EQ(payload(brakrest(atomcstr("[ab[]"))), "[q]");
+  EXPECT_EQ(payload(brakinit(atomcstr("[a]]"))), "[a]");
+  EXPECT_EQ(payload(braklast(atomcstr("[a]]"))), "[r]");
+  EXPECT_EQ(payload(brakinit(atomcstr("[ab[]"))), "[ab]");
+  EXPECT_EQ(payload(braklast(atomcstr("[ab[]"))), "[q]");
   EXPECT_EQ(str(nodeshow(braklots(atomcstr("[a]]")))), "[a][r]");
   EXPECT_TRUE(sameterm(braklist(atomcstr("[]]")), listref(atomcstr("[]]"))));
   EXPECT_EQ(flat(pairof("[a[", "[b]")), "[a[b]]");

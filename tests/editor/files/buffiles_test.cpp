@@ -61,7 +61,7 @@ TEST(BufFiles, NameBitsFromTwoCounters) {
 // The file names of the journal's records, in order.
 std::string logfiles() {
   std::string s;
-  for (EditRecord* x = treefrst(editlogs()); x; x = treesucc(x)) s += str(x->elem.file) + ":" + std::to_string(x->elem.z) + " ";
+  for (EditRecord* x = treefrst(editlogs()); x; x = treesucc(x)) s += str(x->elem.file) + ":" + std::to_string(x->elem.numb) + " ";
   return s;
 }
 

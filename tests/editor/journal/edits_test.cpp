@@ -36,7 +36,7 @@ std::string records() {
   std::string out;
   for (EditRecord* x = treesucc(editbase()); x && textsame(x->elem.file, filename()); x = treesucc(x)) {
     if (!out.empty()) out += ' ';
-    out += std::to_string(x->elem.z) + ":" + std::to_string(x->elem.w) + ":" + std::to_string(x->elem.t);
+    out += std::to_string(x->elem.numb) + ":" + std::to_string(x->elem.kind) + ":" + std::to_string(x->elem.spot);
   }
   return out;
 }
@@ -140,7 +140,7 @@ TEST(JournalUndo, ReplaceAllCanBeUndone) {
   editfresh("/f", "ab ab xx");
   EXPECT_TRUE(editswap(0, 8, txt("ab"), txt("x")));
   EXPECT_EQ(str(bufstext(bufsthis())), "x x xx");
-  EXPECT_EQ(editlast()->elem.w, kindswap);
+  EXPECT_EQ(editlast()->elem.kind, kindswap);
   EXPECT_EQ(editleft(), 1);
   undostep();
   EXPECT_EQ(str(bufstext(bufsthis())), "ab ab xx");

@@ -79,7 +79,7 @@ TEST_F(JournalTree, HeadTailAndExactLookups) {
   EXPECT_EQ(editbase(), base);
   EXPECT_EQ(editseek(3), a3);
   EXPECT_EQ(editseek(4), nullptr);
-  EXPECT_EQ(editfind(txt("/ab"), 0)->elem.z, 0u);
+  EXPECT_EQ(editfind(txt("/ab"), 0)->elem.numb, 0u);
   EXPECT_EQ(logstail(editlogs(), txt("/")), editfind(txt("/"), 7));
   EXPECT_EQ(treefault(editlogs()), "");
 }

@@ -50,7 +50,7 @@ TEST(Reorder, CarriedOutRevertedAndAgain) {
     int64_t line = t;
     while (line > 0 && c.want[static_cast<size_t>(line - 1)] != '\n') --line;
     editvows();
-    EXPECT_EQ(editlast()->elem.w, kindvows) << c.what;
+    EXPECT_EQ(editlast()->elem.kind, kindvows) << c.what;
     EXPECT_EQ(str(editlast()->elem.payload), c.text) << c.what;
     for (int round = 0; round < 2; ++round) {
       EXPECT_EQ(str(bufstext(bufsthis())), c.want) << c.what;

@@ -90,7 +90,7 @@ TEST(Replay, RepeatedInsertRedoneAtItsOffset) {
   // No digits insert nothing, yet make a record.
   ASSERT_TRUE(editputs(Text(), 'y'));
   EXPECT_EQ(now(), "a" + std::string(12, 'x') + "b");
-  EXPECT_EQ(editlast()->elem.w, kindputs);
+  EXPECT_EQ(editlast()->elem.kind, kindputs);
 }
 
 TEST(Replay, KillAndPasteAndTheirUndo) {
@@ -108,7 +108,7 @@ TEST(Replay, KillAndPasteAndTheirUndo) {
   EXPECT_EQ(bufsthis().cursor, 8u);
   // An empty paste changes nothing but is a record all the same.
   ASSERT_TRUE(edityank(Text()));
-  EXPECT_EQ(editlast()->elem.w, kindyank);
+  EXPECT_EQ(editlast()->elem.kind, kindyank);
   undostep();
   undostep();
   EXPECT_EQ(now(), "abcdef");
@@ -143,7 +143,7 @@ TEST(Replay, BadTypingRecordIsAFatalStop) {
   ChildEnd end = runchild([] {
     editfresh("/f", "ab");
     EditRecord* r = editpush(EditEntry{filename(), txt("?ab"), 0, 0, kindtype});
-    edittodo(r->elem.z);
+    edittodo(r->elem.numb);
   });
   EXPECT_TRUE(end.aborted);
   EXPECT_EQ(end.out, "QUONFAIL: Bad oper type in edittodo\n");
