@@ -16,20 +16,14 @@
 #include <vector>
 
 #include "core/running.h"
+#include "tests/support/gmptext.h"
 #include "tests/support/textstr.h"
 
 namespace {
 
 std::string eval(const std::string& program) { return str(evaltext(txt(program))); }
 
-std::string decimal(const mpz_t v) {
-  char* s = mpz_get_str(nullptr, 10, v);
-  std::string out(s);
-  void (*release)(void*, size_t);
-  mp_get_memory_functions(nullptr, nullptr, &release);
-  release(s, out.size() + 1);
-  return out;
-}
+std::string decimal(const mpz_t v) { return gmptext(v); }
 
 // The printed integer a (>= 0), negated when nega: "0" in front.
 std::string inttext(const mpz_t a, bool nega) { return (nega && mpz_sgn(a) ? "0" : "") + decimal(a); }

@@ -12,6 +12,7 @@
 #include "core/running.h"
 #include "foundation/text.h"
 #include "tests/support/buglines.h"
+#include "tests/support/gmptext.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -187,14 +188,7 @@ TEST(LangOperators, FractionSumsWriteTheirBugLines) {
 
 // ---- Random integers against GMP ----
 
-std::string decimal(const mpz_t v) {
-  char* s = mpz_get_str(nullptr, 10, v);
-  std::string out = s[0] == '-' ? "0" + std::string(s + 1) : std::string(s);
-  void (*release)(void*, size_t);
-  mp_get_memory_functions(nullptr, nullptr, &release);
-  release(s, std::char_traits<char>::length(s) + 1);
-  return out;
-}
+std::string decimal(const mpz_t v) { return gmpdeci(v); }
 
 void randomint(mpz_t v, std::mt19937_64& gen, int maxdigits) {
   int digits = 1 + static_cast<int>(gen() % static_cast<uint64_t>(maxdigits));

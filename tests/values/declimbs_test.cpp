@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/support/gmptext.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -15,11 +16,7 @@ std::string twotext(uint64_t e) {
   mpz_t z;
   mpz_init(z);
   mpz_setbit(z, e);
-  char* s = mpz_get_str(nullptr, 10, z);
-  std::string out(s);
-  void (*release)(void*, size_t);
-  mp_get_memory_functions(nullptr, nullptr, &release);
-  release(s, out.size() + 1);
+  std::string out = gmptext(z);
   mpz_clear(z);
   return out;
 }

@@ -12,6 +12,7 @@
 
 #include "tests/support/buglines.h"
 #include "tests/support/child.h"
+#include "tests/support/gmptext.h"
 #include "values/numbs.h"
 #include "values/numerals.h"
 #include "tests/support/textstr.h"
@@ -65,14 +66,7 @@ Q qread(const Frac& f) {
   return out;
 }
 
-std::string qtext(const Q& v) {
-  char* s = mpq_get_str(nullptr, 10, v.q);
-  std::string out(s);
-  void (*release)(void*, size_t);
-  mp_get_memory_functions(nullptr, nullptr, &release);
-  release(s, out.size() + 1);
-  return out;
-}
+std::string qtext(const Q& v) { return gmptake(mpq_get_str(nullptr, 10, v.q)); }
 
 // A random Frac: digits of random density over a random span, a random sign,
 // sometimes zero, sometimes with high zero bytes.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/child.h"
+#include "tests/support/gmptext.h"
 #include "tests/support/textstr.h"
 #include "values/integers.h"
 
@@ -34,14 +35,7 @@ Node numeral(long long v) {
 
 // The decimal atom text of an mpz value: "0" followed by the magnitude for a
 // negative one.
-std::string deci(const mpz_t v) {
-  char* s = mpz_get_str(nullptr, 10, v);
-  std::string out = s[0] == '-' ? "0" + std::string(s + 1) : std::string(s);
-  void (*release)(void*, size_t);
-  mp_get_memory_functions(nullptr, nullptr, &release);
-  release(s, std::strlen(s) + 1);
-  return out;
-}
+std::string deci(const mpz_t v) { return gmpdeci(v); }
 
 void setdeci(mpz_t v, const std::string& t) {
   if (t.size() > 1 && t[0] == '0') {

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "tests/support/gmptext.h"
+
 namespace {
 
 struct Z {
@@ -94,11 +96,7 @@ TEST(Limbs, DecimalAgainstGmp) {
   for (int round = 0; round < 300; ++round) {
     Limbs a = awkward(rng, 1 + rng() % (round < 250 ? 30 : 1500));
     tompz(a, x.z);
-    char* s = mpz_get_str(nullptr, 10, x.z);
-    std::string want = a.empty() ? "" : s;
-    void (*release)(void*, size_t);
-    mp_get_memory_functions(nullptr, nullptr, &release);
-    release(s, std::string(s).size() + 1);
+    std::string want = a.empty() ? "" : gmptext(x.z);
     ASSERT_EQ(limbdeci(a), want);
     std::string digits = want.empty() ? "0" : want;
     ASSERT_EQ(decilimb(reinterpret_cast<const unsigned char*>(digits.data()), static_cast<int64_t>(digits.size())), a);

@@ -11,6 +11,7 @@
 
 #include "tests/support/child.h"
 #include "values/encoders.h"
+#include "tests/support/gmptext.h"
 #include "tests/support/textstr.h"
 
 namespace {
@@ -260,14 +261,7 @@ std::string generalway(const std::string& t) {
   return str(bitstext(b));
 }
 
-std::string decimal(const mpz_t v) {
-  char* s = mpz_get_str(nullptr, 10, v);
-  std::string out(s);
-  void (*release)(void*, size_t);
-  mp_get_memory_functions(nullptr, nullptr, &release);
-  release(s, out.size() + 1);
-  return out;
-}
+std::string decimal(const mpz_t v) { return gmptext(v); }
 
 // The list form of a numeral given as a GMP number: its bits lowest first.
 Node gmplist(const mpz_t v) {
