@@ -1,5 +1,6 @@
 #include "editor/dispatch.h"
 
+#include <cstring>
 #include <new>
 
 #include "editor/choosers/bufpick.h"
@@ -197,8 +198,10 @@ bool rowmatch(const KeysRow& r, const Text& keys) {
 // for: ESC z copies the whole text from the top level and inside the
 // commands that take it alike.
 Text memsnote(void (*run)(), const Text& keys) {
-  int64_t n = textleng(keys);
-  if (n >= 2 && textpeek(keys, n - 2) == 0x1b && textpeek(keys, n - 1) == 'z')
+  // Read in place: no memory is asked for while there is none to spare.
+  constexpr KeyName copy = esc('z');
+  int64_t n = textleng(keys), m = copy.size;
+  if (n >= m && std::memcmp(textdata(keys) + (n - m), copy.bytes, static_cast<size_t>(m)) == 0)
     return textcstr("Not enough memory to copy the text");
   if (run == savekey) return cstrjoin("Not enough memory to save ", filename());
   if (run == evalmode) return textcstr(memsrun);
