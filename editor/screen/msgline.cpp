@@ -23,20 +23,12 @@ int64_t mesglast() {
 
 }  // namespace
 
-namespace {
-
-void mesgput(Text text, bool tail) {
+void showmesg(Text text) {
   Text& message = mesgtext();
   if (textsame(message, text)) return;
   message = static_cast<Text&&>(text);
-  mesgleft = tail ? mesglast() : 0;
+  mesgleft = mesglast();
 }
-
-}  // namespace
-
-void showmesg(Text text) { mesgput(static_cast<Text&&>(text), false); }
-
-void showtail(Text text) { mesgput(static_cast<Text&&>(text), true); }
 
 void mesgchop() {
   Text& message = mesgtext();
