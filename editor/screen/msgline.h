@@ -15,7 +15,9 @@ Text& mesgtext();
 extern int64_t mesgleft;
 
 // Sets the message and scrolls so that its end shows; the same message
-// again changes nothing, the scroll position included.
+// again changes nothing, the scroll position included. A long message that
+// goes (a result, a fault's text) gives the C heap's memory it held back to
+// the system, as the end of an evaluation does with what it grew.
 void showmesg(Text text);
 // A prompt's backspace: drops the message's last byte (a beep when empty).
 void mesgchop();

@@ -653,6 +653,56 @@ TEST(Quon, EvalShowsWhatEvaltextPrints) {
   endsbyctrlc(term);
 }
 
+// Under AddressSanitizer the memory is the checker's, which keeps what is
+// freed for a while, to catch reads of it: no resident size is read there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memoryours = false;
+#else
+constexpr bool memoryours = true;
+#endif
+
+// A process's resident bytes, from /proc.
+uint64_t resident(int pid) {
+  std::string status = filebytes("/proc/" + std::to_string(pid) + "/status");
+  size_t at = status.find("\nVmRSS:");
+  return at == std::string::npos ? 0 : std::stoull(status.substr(at + 8)) << 10;
+}
+
+// A long result's text (a list of 3,000,000 numbers prints as 32 MB) gives
+// its memory back once something else takes its place on the message line,
+// the way the evaluation gave back what it grew: after Ctrl+G, and after an
+// ordinary key that leaves the result and runs.
+TEST(Quon, ALongResultsMemoryGoesWithIt) {
+  ScratchDir dir;
+  const std::string depth = memoryours ? "3000000" : "100000";
+  dir.put("upto", "upto " + depth + ", upto\\n\\n=0?K;J n (upto(n-1))\n");
+  const uint64_t text = uint64_t{30} << 20;  // the result's text, at least
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"upto"}, 80, 6)));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  int pid = ptypid(term);
+  ASSERT_GT(pid, 0);
+  struct Leave {
+    const char *name, *key;
+  } leaves[] = {{"Ctrl+G", "\x07"}, {"Ctrl+A, which leaves and runs", "\x01"}};
+  for (const Leave& leave : leaves) {
+    SCOPED_TRACE(leave.name);
+    ptykeys(term, "\x1b" "e");
+    ASSERT_TRUE(ptywait(
+        term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0].rfind("Eval ))", 0) == 0; },
+        300))
+        << screen(term);
+    uint64_t shown = resident(pid);
+    ptykeys(term, leave.key);
+    ASSERT_TRUE(ptyshows(term, "File " + dir.at("upto"))) << screen(term);
+    uint64_t after = resident(pid);
+    if (memoryours) {
+      EXPECT_LE(after + text / 2, shown) << (shown >> 20) << " MB resident while shown, " << (after >> 20) << " MB after";
+    }
+  }
+  endsbyctrlc(term);
+}
+
 // A program that never ends, in constant memory: Ctrl+C stops it, not the
 // editor; the buffer is intact and saves; Ctrl+C at the top level then ends
 // the editor as always.
