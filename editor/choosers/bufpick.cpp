@@ -29,7 +29,7 @@ void tabslist() {
     listpush(list, namefirst(name));
   }
   listsort(list, textless);
-  showtail(textempty());
+  showmesg(textempty());
 }
 
 // The first entry that begins with typed, or false.
@@ -55,7 +55,7 @@ bool tabsenter() {
       pickdone(std::move(name));
     } else {
       Text entry;
-      if (tabsfind(typed, entry)) showtail(std::move(entry));
+      if (tabsfind(typed, entry)) showmesg(std::move(entry));
     }
     return true;
   }
@@ -104,7 +104,7 @@ void tabspick() {
     drawhook = tabsdraw;
   } else if (keyis(key, ctrl('I'))) {
     Text more;
-    if (pickfill(mesgtext(), true, more)) showtail(textjoin(mesgtext(), std::move(more)));
+    if (pickfill(mesgtext(), true, more)) showmesg(textjoin(mesgtext(), std::move(more)));
   } else if (keyis(key, ctrl('J'))) {
     if (!tabsenter()) {
       ringbell();
@@ -113,7 +113,7 @@ void tabspick() {
   } else if (b >= 0x20 && b <= 0x7e) {
     // As typed: the names are file names, not text in an input mode.
     Text typed = textjoin(mesgtext(), textchar(b)), entry;
-    if (tabsfind(typed, entry)) showtail(std::move(typed));
+    if (tabsfind(typed, entry)) showmesg(std::move(typed));
     pickspot = 0;
   } else if (keyis(key, ctrl('H'))) {
     pickspot -= pickspot % termrows;

@@ -22,12 +22,12 @@ Text rootkeep(Text path) { return textleng(path) > 0 ? std::move(path) : textcst
 // Lists dir and puts it on the prompt.
 void listshow(const Text& dir) {
   openlist(dir);
-  showtail(dir);
+  showmesg(dir);
 }
 
 // The prompt names the selected entry.
 void pickshow() {
-  showtail(rootkeep(pathfold(textjoin(seektext(), listitem(picklist(), pickkeep())))));
+  showmesg(rootkeep(pathfold(textjoin(seektext(), listitem(picklist(), pickkeep())))));
 }
 
 // Enter: the buffer of the prompt's file made current, or the file read
@@ -46,7 +46,7 @@ bool openthis() {
   } else if (dirstest(p)) {
     openlist(p);
     if (!endslash(p)) textpush(p, '/');
-    showtail(rootkeep(pathhome(std::move(p))));
+    showmesg(rootkeep(pathhome(std::move(p))));
   }
   return true;
 }
@@ -66,7 +66,7 @@ bool openback() {
 // the prompt's last component so extended.
 void opentype(unsigned char b) {
   Text p = textjoin(mesgtext(), textchar(nopqchar(static_cast<signed char>(keysmode & 0xff), b)));
-  if (!pathlook(p, picklist())) showtail(std::move(p));
+  if (!pathlook(p, picklist())) showmesg(std::move(p));
 }
 
 // TAB: the prompt's last component completed from the listing, without a
@@ -77,7 +77,7 @@ void openfill() {
   Text more;
   if (!pickfill(last, false, more)) return;
   if (endslash(more)) more = textpart(more, 0, textleng(more) - 1);
-  showtail(textjoin(p, std::move(more)));
+  showmesg(textjoin(p, std::move(more)));
 }
 
 void quondnmo() { pickdraw(textcstr("Open")); }

@@ -19,7 +19,7 @@ namespace {
 
 // Lists dir and puts it on the message line.
 void listshow(const Text& dir) {
-  showtail(dir);
+  showmesg(dir);
   savelist(dir);
 }
 
@@ -94,7 +94,7 @@ void saveanew() {
   } else if (keyis(key, ctrl('G'))) {
     modalleave();
   } else if (pickmove(key)) {
-    showtail(pickpath());
+    showmesg(pickpath());
   } else if (keyis(key, "/")) {
     if (textleng(m) == 0)
       listshow(textcstr("/"));
@@ -111,10 +111,10 @@ void saveanew() {
     // As typed, not through the input mode; an empty message starts from
     // the current directory.
     if (textleng(m) == 0) {
-      showtail(textjoin(workpath(), textchar(b)));
+      showmesg(textjoin(workpath(), textchar(b)));
       savelist(workpath());
     } else {
-      showtail(textjoin(m, textchar(b)));
+      showmesg(textjoin(m, textchar(b)));
     }
   } else if (keyis(key, ctrl('?'))) {
     saveback();

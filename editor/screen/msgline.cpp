@@ -4,6 +4,7 @@
 #include "editor/screen/cells.h"
 #include "editor/screen/frame.h"
 #include "editor/screen/keys.h"
+#include "platform/heapkeep.h"
 
 int64_t mesgleft = 0;
 
@@ -21,22 +22,22 @@ int64_t mesglast() {
   return last > 0 ? last : 0;
 }
 
+// A message this long is a result or a fault's text, never a name or a
+// prompt; when it goes, its bytes are worth giving back.
+constexpr int64_t mesgshed = int64_t{1} << 20;
+
 }  // namespace
 
-namespace {
-
-void mesgput(Text text, bool tail) {
+void showmesg(Text text) {
   Text& message = mesgtext();
   if (textsame(message, text)) return;
+  bool shed = textleng(message) >= mesgshed;
   message = static_cast<Text&&>(text);
-  mesgleft = tail ? mesglast() : 0;
+  mesgleft = mesglast();
+  if (!shed) return;
+  text = textempty();  // the old message, freed here unless shared
+  heapshed();
 }
-
-}  // namespace
-
-void showmesg(Text text) { mesgput(static_cast<Text&&>(text), false); }
-
-void showtail(Text text) { mesgput(static_cast<Text&&>(text), true); }
 
 void mesgchop() {
   Text& message = mesgtext();

@@ -14,14 +14,11 @@ Text& mesgtext();
 // The index of the message byte shown in the first message cell.
 extern int64_t mesgleft;
 
-// Sets the message and shows it from its first byte: a result or a failure
-// is read from its start (Ctrl+T scrolls on). The same message again
-// changes nothing, the scroll position included.
+// Sets the message and scrolls so that its end shows; the same message
+// again changes nothing, the scroll position included. A long message that
+// goes (a result, a fault's text) gives the C heap's memory it held back to
+// the system, as the end of an evaluation does with what it grew.
 void showmesg(Text text);
-// The same for a prompt's text as the user types or completes it (the
-// choosers' paths and names): scrolled so that its end, where the next
-// typed byte goes, shows.
-void showtail(Text text);
 // A prompt's backspace: drops the message's last byte (a beep when empty).
 void mesgchop();
 // Scrolls one byte right; a beep, and false, when the end already shows.

@@ -113,7 +113,7 @@ TEST(Dispatch, RowsItHandlesItself) {
   keysfeed(ctrl('H'));  // C-h with the message at its start
   EXPECT_TRUE(beeped(tap));
   showmesg(txt(std::string(60, 'm')));
-  mesgleft = 5;
+  EXPECT_GT(mesgleft, 0);
   keysfeed(ctrl('H'));
   EXPECT_EQ(mesgleft, 0);
   EXPECT_TRUE(redrawn(tap));

@@ -299,6 +299,56 @@ TEST(Quon, TheLastArgumentIsShownAndANameTwiceIsOneBuffer) {
   endsbyctrlc(term);
 }
 
+// What a new message shows on a narrow window: its end, so that the file's
+// name after a long path and the reason after "Cannot write <path>:" are
+// read at once; Ctrl+H shows its start, a second Ctrl+H beeps, Ctrl+T
+// scrolls on by one byte.
+TEST(Quon, ANewMessageOpensAtItsEnd) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.at("dir1").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.at("dir1/dir2").c_str(), 0755), 0);
+  const std::string deep = dir.put("dir1/dir2/f.txt", "text\n"), flat = dir.put("t", "old\n");
+  struct Seen {
+    const char* what;
+    std::vector<std::string> args;
+    std::string before, keys;  // shell commands before the editor; keys typed once it shows
+    std::string mode, message;
+  } seen[] = {
+      {"a file opened by a long path", {deep}, "", "", "File", deep},
+      // 4 or 8 KiB, by the shell's block size.
+      {"a save the file-size limit refuses", {"t"}, "ulimit -f 8", "\x1bt9999x\x17", "File",
+       "Cannot write " + flat + ": File too large"},
+      {"the start buffer's hint", {}, "", "", "Quon", "Escape-O opens an existing file. Escape-W writes to a new file."},
+  };
+  const size_t room = 15;  // 20 columns less the mode word and the swatch
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.what);
+    // The message row from byte at, as the screen shows it.
+    auto from = [&](size_t at) {
+      std::string shown = s.message.substr(at, room);
+      for (char& c : shown) c = c == ' ' ? '_' : c;
+      return s.mode + " " + shown;
+    };
+    PtyRun run = quon(dir.path, s.args, 20, 8);
+    if (!s.before.empty()) run.before += "\n" + s.before;
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, run));
+    ASSERT_TRUE(ptyshows(term, s.mode + " ")) << screen(term);
+    ptykeys(term, s.keys);
+    // Opened at its end: its last byte in the second-to-last column.
+    ASSERT_GT(s.message.size(), room);
+    EXPECT_TRUE(topis(term, from(s.message.size() - (room - 1)))) << screen(term);
+    ptykeys(term, "\x08");
+    EXPECT_TRUE(topis(term, from(0))) << screen(term);
+    int bells = ptybells(term);
+    ptykeys(term, "\x08");
+    EXPECT_TRUE(ptyrang(term, bells));
+    ptykeys(term, "\x14");
+    EXPECT_TRUE(topis(term, from(1))) << screen(term);
+    endsbyctrlc(term);
+  }
+}
+
 // ---- The search, replace and prompted commands --------------------------
 
 // Polls until the terminal cursor stands at column x of row y.
@@ -577,21 +627,21 @@ TEST(Quon, EvalShowsWhatEvaltextPrints) {
     ASSERT_TRUE(rowsare(term, {})) << screen(term);
   }
 
-  // A long result: its start shows first, C-t moves one byte on, C-h
-  // back to the start; ESC e again evaluates again and shows its start;
+  // A long result: its end shows first (the last cell kept blank), C-h
+  // shows its start, C-t moves one byte on; ESC e again evaluates again;
   // ESC a and Ctrl+Space paste it.
   std::string program = "[" + std::string(90, 'a') + "]+[" + std::string(90, 'b') + "]";
   std::string want = evalprint(program);
   ASSERT_EQ(want.size(), 182u);
   const size_t room = cols - 5;
   ptykeys(term, program + "\x1b" "e");
+  ASSERT_TRUE(mesgis(term, "Eval", want.substr(want.size() - (room - 1)))) << screen(term);
+  ptykeys(term, "\x08");
   ASSERT_TRUE(mesgis(term, "Eval", want.substr(0, room))) << screen(term);
   ptykeys(term, "\x14");
   ASSERT_TRUE(mesgis(term, "Eval", want.substr(1, room))) << screen(term);
-  ptykeys(term, "\x08");
-  ASSERT_TRUE(mesgis(term, "Eval", want.substr(0, room))) << screen(term);
-  ptykeys(term, "\x14\x1b" "e");
-  ASSERT_TRUE(mesgis(term, "Eval", want.substr(0, room))) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  ASSERT_TRUE(mesgis(term, "Eval", want.substr(want.size() - (room - 1)))) << screen(term);
   ptykeys(term, "\x1b" "a");
   ptykeys(term, std::string(1, '\0'));
   ASSERT_TRUE(ptyshows(term, "Quon " + hint)) << screen(term);
@@ -600,6 +650,56 @@ TEST(Quon, EvalShowsWhatEvaltextPrints) {
     for (size_t r = 1; r + 1 < rows.size(); ++r) all += rows[r];
     return all == glyphs(program + want);
   })) << screen(term);
+  endsbyctrlc(term);
+}
+
+// Under AddressSanitizer the memory is the checker's, which keeps what is
+// freed for a while, to catch reads of it: no resident size is read there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memoryours = false;
+#else
+constexpr bool memoryours = true;
+#endif
+
+// A process's resident bytes, from /proc.
+uint64_t resident(int pid) {
+  std::string status = filebytes("/proc/" + std::to_string(pid) + "/status");
+  size_t at = status.find("\nVmRSS:");
+  return at == std::string::npos ? 0 : std::stoull(status.substr(at + 8)) << 10;
+}
+
+// A long result's text (a list of 3,000,000 numbers prints as 32 MB) gives
+// its memory back once something else takes its place on the message line,
+// the way the evaluation gave back what it grew: after Ctrl+G, and after an
+// ordinary key that leaves the result and runs.
+TEST(Quon, ALongResultsMemoryGoesWithIt) {
+  ScratchDir dir;
+  const std::string depth = memoryours ? "3000000" : "100000";
+  dir.put("upto", "upto " + depth + ", upto\\n\\n=0?K;J n (upto(n-1))\n");
+  const uint64_t text = uint64_t{30} << 20;  // the result's text, at least
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, quon(dir.path, {"upto"}, 80, 6)));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  int pid = ptypid(term);
+  ASSERT_GT(pid, 0);
+  struct Leave {
+    const char *name, *key;
+  } leaves[] = {{"Ctrl+G", "\x07"}, {"Ctrl+A, which leaves and runs", "\x01"}};
+  for (const Leave& leave : leaves) {
+    SCOPED_TRACE(leave.name);
+    ptykeys(term, "\x1b" "e");
+    ASSERT_TRUE(ptywait(
+        term, [](const std::vector<std::string>& rows) { return !rows.empty() && rows[0].rfind("Eval ))", 0) == 0; },
+        300))
+        << screen(term);
+    uint64_t shown = resident(pid);
+    ptykeys(term, leave.key);
+    ASSERT_TRUE(ptyshows(term, "File " + dir.at("upto"))) << screen(term);
+    uint64_t after = resident(pid);
+    if (memoryours) {
+      EXPECT_LE(after + text / 2, shown) << (shown >> 20) << " MB resident while shown, " << (after >> 20) << " MB after";
+    }
+  }
   endsbyctrlc(term);
 }
 

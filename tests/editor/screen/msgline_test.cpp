@@ -26,53 +26,80 @@ void fresh(int64_t cols = 80) {
   drawhook = countdraw;
 }
 
+// True when the output is one beep and nothing else: no redraw.
+bool beeped(TermTap& tap) { return tap.take() == "\a"; }
+// True when the output holds no beep but a redraw.
+bool redrawn(TermTap& tap) {
+  std::string out = tap.take();
+  return !out.empty() && out.find('\a') == std::string::npos;
+}
+
 std::string glyphs(const Cell* row, int64_t from, int64_t to) {
   std::string s;
   for (int64_t c = from; c < to; ++c) s += static_cast<char>(cellglyf(row[c]));
   return s;
 }
 
-TEST(MessageLine, ANewMessageStartsAtItsFirstByteAndAPromptShowsItsEnd) {
-  // A result or failure is read from its start, whatever the message before
-  // was scrolled to; a prompt's typed text shows its end, where the next
-  // byte goes.
-  fresh(80);
+// The scroll rule, at widths where the message fits and where it does not.
+// A new message opens scrolled so that its end shows, its last byte in the
+// second-to-last column, whatever the message before was scrolled to; the
+// same message again keeps the scroll the user chose; Ctrl+H goes back to
+// the start and beeps there; Ctrl+T steps one byte at a time to the end
+// position and beeps there.
+TEST(MessageLine, ANewMessageShowsItsEndAndScrollsBothWays) {
   std::string hundred;
   for (int i = 0; i < 100; ++i) hundred += static_cast<char>('!' + i % 90);
-  showtail(txt(hundred));
-  EXPECT_EQ(mesgleft, 26);
-  EXPECT_EQ(drawfoot(txt("File")), 79);  // just after the end: the blank last column
-  const Cell* row = drawfram();
-  EXPECT_EQ(glyphs(row, 5, 79), hundred.substr(26));
-  EXPECT_EQ(row[79], fillwith(CellMode{false, false}, false, false));
-  std::string failed = "Cannot:" + hundred;
-  showmesg(txt(failed));
-  EXPECT_EQ(mesgleft, 0);
-  drawfoot(txt("File"));
-  EXPECT_EQ(glyphs(drawfram(), 5, 80), failed.substr(0, 75));
-  // The same message again keeps a scroll position the user chose.
-  for (bool tail : {false, true}) {
-    mesgleft = 3;
-    tail ? showtail(txt(failed)) : showmesg(txt(failed));
-    EXPECT_EQ(mesgleft, 3);
+  struct Row {
+    int64_t cols;
+    std::string message;
+    int64_t last;  // where it opens: max(0, length - cols + 6)
+  } rows[] = {
+      {80, hundred, 26},
+      {20, "/long/path/dir1/dir2/f.txt", 12},  // the name after the path
+      {10, "abcdefgh", 4},
+      {20, "fifteen-bytes:!", 1},  // one byte too many
+      {20, "fourteen-bytes", 0},   // just fits, the last column blank
+      {20, "short", 0},
+      {20, "", 0},
+      {7, "ab", 1},  // the narrowest window: one message cell
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.message + " at " + std::to_string(r.cols));
+    const int64_t room = r.cols - 5;
+    auto shows = [&](int64_t from) {
+      std::string want = r.message.substr(static_cast<size_t>(from));
+      want.resize(static_cast<size_t>(room), ' ');
+      return shownrow(0) == "File " + want;
+    };
+    cmdsfresh("/f", "", r.cols, 4);
+    TermTap tap;
+    showmesg(txt(std::string(300, 'x')));
+    mesgleft = 7;
+    showmesg(txt(r.message));
+    EXPECT_EQ(mesgleft, r.last);
+    showhint();
+    EXPECT_TRUE(shows(r.last)) << shownrow(0);
+    tap.take();
+    keysfeed(ctrl('H'));
+    if (r.last > 0) {
+      EXPECT_TRUE(redrawn(tap));
+      EXPECT_TRUE(shows(0)) << shownrow(0);
+      keysfeed(ctrl('H'));
+    }
+    EXPECT_TRUE(beeped(tap));
+    EXPECT_EQ(mesgleft, 0);
+    showmesg(txt(r.message));
+    EXPECT_EQ(mesgleft, 0);
+    for (int64_t step = 1; step <= r.last; ++step) {
+      keysfeed(ctrl('T'));
+      EXPECT_TRUE(redrawn(tap));
+      EXPECT_EQ(mesgleft, step);
+    }
+    EXPECT_TRUE(shows(r.last)) << shownrow(0);
+    keysfeed(ctrl('T'));
+    EXPECT_TRUE(beeped(tap));
+    EXPECT_EQ(mesgleft, r.last);
   }
-  showtail(txt("short"));
-  EXPECT_EQ(mesgleft, 0);
-}
-
-TEST(MessageLine, ScrollingStopsAtTheEnd) {
-  fresh(10);
-  showtail(txt("abcdefgh"));  // last position 8 - 10 + 6 = 4
-  EXPECT_EQ(mesgleft, 4);
-  mesgleft = 2;
-  TermTap tap;
-  mesgstep();
-  mesgstep();
-  EXPECT_EQ(mesgleft, 4);
-  EXPECT_EQ(tap.take(), "");
-  mesgstep();
-  EXPECT_EQ(mesgleft, 4);
-  EXPECT_EQ(tap.take(), "\a");
 }
 
 TEST(MessageLine, ClipPutsTheScrollBackInRange) {
@@ -100,7 +127,7 @@ TEST(MessageLine, ChopIsThePromptsBackspace) {
   EXPECT_EQ(tap.take(), "\a");
   // A scrolled message scrolls back with it.
   fresh(10);
-  showtail(txt("abcdefgh"));
+  showmesg(txt("abcdefgh"));
   mesgchop();
   EXPECT_EQ(str(mesgtext()), "abcdefg");
   EXPECT_EQ(mesgleft, 3);

@@ -29,11 +29,12 @@ TEST(Repaint, StartScreen) {
   screen(".", "");
   TermTap tap;
   showhint();
-  // The hint (63 bytes) from its start, as every new message: "Es".
-  EXPECT_EQ(tap.take(), home + "\x1b[33m\x1b[40mQuon\x1b[103m \x1b[40mEs" + std::string(7, ' ') + std::string(6, ' ') +
+  // The hint (63 bytes) scrolled so its last byte is in the second-to-last
+  // column: "." then a blank.
+  EXPECT_EQ(tap.take(), home + "\x1b[33m\x1b[40mQuon\x1b[103m \x1b[40m. " + std::string(7, ' ') + std::string(6, ' ') +
                             corner + "\x1b[2;1H");
   EXPECT_EQ(str(mesgtext()), "Escape-O opens an existing file. Escape-W writes to a new file.");
-  EXPECT_EQ(mesgleft, 0);
+  EXPECT_EQ(mesgleft, 62);
 }
 
 TEST(Repaint, DefaultScreenByBuffer) {
