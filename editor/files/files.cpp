@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "editor/model/piecetree.h"
 #include "editor/model/textbuf.h"
@@ -53,25 +54,45 @@ int runsput(int fd, const SpanRuns& text, int64_t from, int64_t to) {
   return 0;
 }
 
-// Zeros into the holes of the file's first n bytes, which read as zeros
-// already: the blocks an overwrite there would need are taken, the bytes
-// stay the same. Holes the file system cannot tell are left as they are.
-// 0, or the error number of a failed write.
-int holefill(int fd, int64_t n) {
+// One hole of a file: bytes from..to that read as zeros and hold no block.
+struct FileHole {
+  int64_t from, to;
+};
+using FileHoles = std::vector<FileHole>;
+
+// The holes of the file's first n bytes, in order, as far as the file
+// system tells them (one that cannot tell has none): where a save takes
+// blocks inside the old content. 0, or ENOMEM with nothing changed.
+int holelist(int fd, int64_t n, FileHoles& holes) {
+  try {
+    for (int64_t at = 0; at < n;) {
+      off_t hole = ::lseek(fd, at, SEEK_HOLE);
+      if (hole < 0 || hole >= n) break;
+      // No data after the hole (ENXIO): it runs to the end. Only what the
+      // file system calls a hole is listed: zeros never go where data may
+      // lie.
+      off_t data = ::lseek(fd, hole, SEEK_DATA);
+      if (data < 0 && errno != ENXIO) break;
+      int64_t end = data < 0 || data > n ? n : data;
+      if (end <= hole) break;
+      holes.push_back(FileHole{hole, end});
+      at = end;
+    }
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
+  }
+  return 0;
+}
+
+// Zeros into the holes, which read as zeros already: the blocks an
+// overwrite there would need are taken, the bytes stay the same. 0, or the
+// error number of a failed write.
+int holefill(int fd, const FileHoles& holes) {
   static const unsigned char zeros[4096] = {};
-  for (int64_t at = 0; at < n;) {
-    off_t hole = ::lseek(fd, at, SEEK_HOLE);
-    if (hole < 0 || hole >= n) break;
-    // No data after the hole (ENXIO): it runs to the end. Zeros never go
-    // where data may lie.
-    off_t data = ::lseek(fd, hole, SEEK_DATA);
-    if (data < 0 && errno != ENXIO) break;
-    int64_t end = data < 0 || data > n ? n : data;
-    if (end <= hole) break;
-    if (::lseek(fd, hole, SEEK_SET) < 0) return errno;
-    for (int64_t p = hole; p < end; p += sizeof zeros)
-      if (!plat::writeall(fd, zeros, std::min<int64_t>(sizeof zeros, end - p))) return errno;
-    at = end;
+  for (const FileHole& h : holes) {
+    if (::lseek(fd, h.from, SEEK_SET) < 0) return errno;
+    for (int64_t p = h.from; p < h.to; p += sizeof zeros)
+      if (!plat::writeall(fd, zeros, std::min<int64_t>(sizeof zeros, h.to - p))) return errno;
   }
   return 0;
 }
@@ -80,14 +101,29 @@ int holefill(int fd, int64_t n) {
 // any old byte changes: its part past the old end (old bytes long) is
 // written first, zeros go into the holes it will overwrite, and that is
 // synchronised, where a file system that holds writes back finds a full
-// disk. On a failure the file is cut back to its old length, its content
-// as before. 0, or the error number.
-int roomtake(int fd, int64_t old, const SpanRuns& text, int64_t n) {
+// disk. 0, or the error number.
+int roomtake(int fd, int64_t old, const SpanRuns& text, int64_t n, const FileHoles& holes) {
   int err = runsput(fd, text, old, n);
-  if (err == 0) err = holefill(fd, std::min(old, n));
+  if (err == 0) err = holefill(fd, holes);
   if (err == 0 && ::fdatasync(fd) != 0) err = errno;
-  if (err != 0 && n > old) ::ftruncate(fd, old);
   return err;
+}
+
+// Gives back what a failed save of n bytes took from a file old bytes
+// long. A longer text is cut back to the old length, which is also what
+// makes ext4 free the blocks a reservation kept past the end (punching
+// there frees nothing on it); the punch is for file systems that keep them
+// after a cut to the same length. The holes are those of the old content
+// that the save filled while that content was still whole: they read as
+// zeros before and after the punch, so no byte changes, and a file system
+// that cannot punch keeps their blocks. Synchronised, so that the grown
+// file does not come back after a crash. Best effort: the save's own
+// failure is what gets reported.
+void roomgive(int fd, int64_t old, int64_t n, const FileHoles& holes) {
+  constexpr int punch = FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE;
+  if (n > old && ::ftruncate(fd, old) == 0) ::fallocate(fd, punch, old, n - old);
+  for (const FileHole& h : holes) ::fallocate(fd, punch, h.from, h.to - h.from);
+  ::fsync(fd);
 }
 
 // Writes text as the whole content of the open file (st its status):
@@ -95,37 +131,44 @@ int roomtake(int fd, int64_t old, const SpanRuns& text, int64_t n) {
 int filefill(FileDesc& file, const struct stat& st, const SpanRuns& text) {
   int fl = ::fcntl(file.fd, F_GETFL);
   if (fl < 0 || ::fcntl(file.fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
-  bool regular = S_ISREG(st.st_mode);
   int64_t n = 0;
   for (const SpanRun& r : text) n += r.leng;
-  bool unheld = false;  // no room reserved
-  if (regular && n > 0) {
-    // Past the process's file-size limit the writes would fail part way,
-    // the old content already overwritten: refused before the first one.
-    struct rlimit most;
-    if (::getrlimit(RLIMIT_FSIZE, &most) == 0 && most.rlim_cur != RLIM_INFINITY &&
-        static_cast<uint64_t>(n) > most.rlim_cur)
-      return EFBIG;
-    // The C library's posix_fallocate would stand in for a file system
-    // without the call by reading the file, which is open for writing
-    // only; a file system that cannot reserve gets its new blocks taken
-    // by the writes that change no old byte, and the old bytes are
-    // overwritten once they are had.
-    int r = fileroom(file.fd, n);
-    if (r != 0 && !roomless(r)) return r;
-    unheld = r != 0;
-  }
-  if (unheld) {
-    int64_t old = st.st_size;
-    if (int err = roomtake(file.fd, old, text, n)) return err;
-    if (int err = runsput(file.fd, text, 0, std::min(old, n))) return err;
-  } else {
+  if (!S_ISREG(st.st_mode)) {
     for (const SpanRun& r : text)
       if (!plat::writeall(file.fd, r.data, r.leng)) return errno;
+    return file.shut();
   }
-  if (regular) {
-    if (::ftruncate(file.fd, n) != 0) return errno;
-    if (::fsync(file.fd) != 0) return errno;
+  // Past the process's file-size limit the writes would fail part way,
+  // the old content already overwritten: refused before the first one.
+  struct rlimit most;
+  if (n > 0 && ::getrlimit(RLIMIT_FSIZE, &most) == 0 && most.rlim_cur != RLIM_INFINITY &&
+      static_cast<uint64_t>(n) > most.rlim_cur)
+    return EFBIG;
+  int64_t old = st.st_size;
+  FileHoles holes;  // those of the old content that the text covers
+  if (int err = holelist(file.fd, std::min(old, n), holes)) return err;
+  // The new length is reserved first, the size kept (ext4 would raise it
+  // to what it got before failing), so that a full disk shows before the
+  // old content changes. The C library's posix_fallocate would stand in
+  // for a file system without the call by reading the file, which is open
+  // for writing only; a file system that cannot reserve gets its new
+  // blocks taken by the writes that change no old byte, and the old bytes
+  // are overwritten once they are had.
+  int err = n > 0 ? fileroom(file.fd, n) : 0;
+  bool unheld = roomless(err);  // no room reserved: the part past the old end written already
+  if (unheld) err = roomtake(file.fd, old, text, n, holes);
+  if (err != 0) {
+    roomgive(file.fd, old, n, holes);
+    return err;
+  }
+  err = runsput(file.fd, text, 0, unheld ? std::min(old, n) : n);
+  if (err == 0 && ::ftruncate(file.fd, n) != 0) err = errno;
+  if (err == 0 && ::fsync(file.fd) != 0) err = errno;
+  if (err != 0) {
+    // The old content is partly overwritten: only what lies past its end
+    // goes back.
+    roomgive(file.fd, old, n, FileHoles());
+    return err;
   }
   return file.shut();
 }
@@ -136,7 +179,7 @@ bool modetest(const Text& path, mode_t kind) {
   return (st.st_mode & S_IFMT) == kind;
 }
 
-int fallroom(int fd, int64_t n) { return ::fallocate(fd, 0, 0, n) == 0 ? 0 : errno; }
+int fallroom(int fd, int64_t n) { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, n) == 0 ? 0 : errno; }
 
 }  // namespace
 

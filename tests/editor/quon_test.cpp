@@ -227,35 +227,64 @@ TEST(Quon, SavingPastTheFileSizeLimitFails) {
   endsbyctrlc(term);
 }
 
-// A save that finds the disk full where no space can be reserved (ext2):
-// a beep and the reason, and the file as it was, also once the editor ends.
-TEST(Quon, AFailedSaveOnAFullExt2KeepsTheOldFile) {
-  ScratchDir dir;
-  std::string mount = dir.at("fs");
-  ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
-  std::string old = std::string(4066, 'o') + "\n";
-  ChildEnd end = runchild([&] {
-    std::string why;
-    if (!typedfs(mount, "ext2", why)) return childsay("skip: " + why);
-    std::string file = mount + "/t";
-    if (!(std::ofstream(file) << old)) return childsay("set-up");
-    int fd = open((mount + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-    std::string block(4096, 'f');
-    while (write(fd, block.data(), block.size()) > 0) {
+// A save that finds the disk full, where no space can be reserved (ext2)
+// and where the reservation fails (ext4), by Ctrl+W and by ESC w over
+// another existing file: a beep (with the reason for Ctrl+W; the Save
+// chooser stays open), and the file as it was, its size, and the disk's
+// free space too, also once the editor ends.
+TEST(Quon, AFailedSaveOnAFullDiskKeepsTheOldFile) {
+  struct Save {
+    const char* fs;
+    bool saveas;
+  } saves[] = {{"ext2", false}, {"ext4", false}, {"ext4", true}};
+  std::string old = std::string(4066, 'o') + "\n", other = std::string(80, 'x') + "\n";
+  bool ran = false;
+  std::string whys;
+  for (const Save& s : saves) {
+    SCOPED_TRACE(std::string(s.fs) + (s.saveas ? ", ESC w" : ", Ctrl+W"));
+    ScratchDir dir;
+    std::string mount = dir.at("fs");
+    ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
+    ChildEnd end = runchild([&] {
+      std::string why;
+      if (!typedfs(mount, s.fs, why)) return childsay("skip: " + why);
+      std::string file = mount + "/t", target = s.saveas ? mount + "/u" : file;
+      if (!(std::ofstream(file) << old) || !(std::ofstream(mount + "/u") << other)) return childsay("set-up");
+      int fd = open((mount + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+      std::string block(4096, 'f');
+      while (write(fd, block.data(), block.size()) > 0) {
+      }
+      fsync(fd);
+      close(fd);
+      std::string was = filebytes(target);
+      int64_t free = freebytes(mount);
+      auto kept = [&] { return filebytes(target) == was && freebytes(mount) == free ? " kept" : " spoiled"; };
+      PtyTerm term;
+      if (!ptyopen(term, quon(mount, {"t"}, 100, 6)) || !ptyshows(term, "File ")) return childsay("no editor");
+      int bells = ptybells(term);
+      ptykeys(term, "\x1bt20000w");
+      if (s.saveas) {
+        ptykeys(term, "\x1bw");
+        if (!ptyshows(term, "Save /")) return childsay(screen(term));
+        ptykeys(term, "\x12" + target.substr(1) + "\n");
+        if (!topis(term, "Save " + target)) childsay(screen(term));
+      } else {
+        ptykeys(term, "\x17");
+        if (!topis(term, "File Cannot_write_" + file + ":_No_space_left_on_device")) childsay(screen(term));
+      }
+      childsay(std::string(ptyrang(term, bells) ? "rang" : "silent") + kept());
+      ptykeys(term, s.saveas ? "\x07\x03" : "\x03");
+      PtyEnd quit = ptyend(term);
+      childsay(" " + std::to_string(quit.status) + kept());
+    });
+    if (end.out.rfind("skip: ", 0) == 0) {
+      whys += std::string(s.fs) + ": " + end.out + "; ";
+      continue;
     }
-    close(fd);
-    PtyTerm term;
-    if (!ptyopen(term, quon(mount, {"t"}, 100, 6)) || !ptyshows(term, "File ")) return childsay("no editor");
-    int bells = ptybells(term);
-    ptykeys(term, "\x1bt20000w\x17");
-    if (!topis(term, "File Cannot_write_" + file + ":_No_space_left_on_device")) childsay(screen(term));
-    childsay(std::string(ptyrang(term, bells) ? "rang" : "silent") + (filebytes(file) == old ? " kept" : " spoiled"));
-    ptykeys(term, "\x03");
-    PtyEnd quit = ptyend(term);
-    childsay(" " + std::to_string(quit.status) + (filebytes(file) == old ? " kept" : " spoiled"));
-  });
-  if (end.out.rfind("skip: ", 0) == 0) GTEST_SKIP() << end.out;
-  EXPECT_EQ(end.out, "rang kept 130 kept") << end.err;
+    ran = true;
+    EXPECT_EQ(end.out, "rang kept 130 kept") << end.err;
+  }
+  if (!ran) GTEST_SKIP() << whys;
 }
 
 // A file too big to hold under the process's limits, chosen in the Open

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,19 +98,24 @@ bool runquiet(std::vector<const char*> args) {
   return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// An ext2 image made beside dir, mounted on dir through a free loop device
-// that the kernel detaches once the mount is gone.
-bool ext2at(const std::string& dir, std::string& why) {
+// An image of the given type (ext2: 8 MB, mkfs.ext2's choices; ext4:
+// 16 MB of 4 KiB blocks) made beside dir, mounted on dir through a free
+// loop device that the kernel detaches once the mount is gone.
+bool loopfs(const std::string& dir, const std::string& type, std::string& why) {
   std::string image = dir + ".img";
+  bool ext4 = type == "ext4";
   {
     Fd file(open(image.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (file.fd < 0 || ftruncate(file.fd, 8 << 20) != 0) {
+    if (file.fd < 0 || ftruncate(file.fd, (ext4 ? 16 : 8) << 20) != 0) {
       why = "image file: " + std::string(std::strerror(errno));
       return false;
     }
   }
-  if (!runquiet({"mkfs.ext2", "-q", "-F", image.c_str()})) {
-    why = "mkfs.ext2 did not make the image";
+  std::vector<const char*> mkfs = {ext4 ? "mkfs.ext4" : "mkfs.ext2", "-q", "-F"};
+  if (ext4) mkfs.insert(mkfs.end(), {"-b", "4096"});
+  mkfs.push_back(image.c_str());
+  if (!runquiet(mkfs)) {
+    why = std::string(mkfs[0]) + " did not make the image";
     return false;
   }
   Fd back(open(image.c_str(), O_RDWR | O_CLOEXEC));
@@ -128,8 +134,9 @@ bool ext2at(const std::string& dir, std::string& why) {
     if (loop.fd < 0 || ioctl(loop.fd, LOOP_SET_FD, back.fd) != 0) continue;
     struct loop_info64 info{};
     info.lo_flags = LO_FLAGS_AUTOCLEAR;
-    if (ioctl(loop.fd, LOOP_SET_STATUS64, &info) != 0 || mount(device.c_str(), dir.c_str(), "ext2", 0, nullptr) != 0) {
-      why = "mount of an ext2 image: " + std::string(std::strerror(errno));
+    if (ioctl(loop.fd, LOOP_SET_STATUS64, &info) != 0 ||
+        mount(device.c_str(), dir.c_str(), type.c_str(), 0, nullptr) != 0) {
+      why = "mount of an " + type + " image: " + std::string(std::strerror(errno));
       ioctl(loop.fd, LOOP_CLR_FD, 0);
       return false;
     }
@@ -143,7 +150,7 @@ bool ext2at(const std::string& dir, std::string& why) {
 
 bool typedfs(const std::string& dir, const std::string& type, std::string& why) {
   if (!privmounts(why)) return false;
-  if (type == "ext2") return ext2at(dir, why);
+  if (type == "ext2" || type == "ext4") return loopfs(dir, type, why);
   if (mount("quontest", dir.c_str(), type.c_str(), 0, "mode=1777") != 0) {
     why = "mount of a " + type + " on " + dir + ": " + std::strerror(errno);
     return false;
@@ -155,6 +162,12 @@ bool privtmp(std::string& why) { return privmounts(why) && tmpfsat("/tmp", "64m"
 
 bool smallfs(const std::string& dir, const std::string& size, std::string& why) {
   return privmounts(why) && tmpfsat(dir, size, why);
+}
+
+int64_t freebytes(const std::string& path) {
+  struct statvfs vfs;
+  if (statvfs(path.c_str(), &vfs) != 0) return -1;
+  return static_cast<int64_t>(vfs.f_bfree) * static_cast<int64_t>(vfs.f_frsize);
 }
 
 bool dropuser() {

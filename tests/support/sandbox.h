@@ -40,12 +40,17 @@ bool privtmp(std::string& why);
 bool smallfs(const std::string& dir, const std::string& size, std::string& why);
 
 // Mounts an empty file system of the given type on dir, seen by this
-// process alone: "ramfs" (in memory, without a size limit), or "ext2" (an
+// process alone: "ramfs" (in memory, without a size limit), "ext2" (an
 // 8 MB image file beside dir, made by mkfs.ext2 and mounted through a loop
-// device, which needs root and goes with the mount). Neither can reserve
-// space for a file ahead of writing it. False (with why) when the system
-// allows no such mount.
+// device, which needs root and goes with the mount), or "ext4" (the same
+// with a 16 MB image of 4 KiB blocks, made by mkfs.ext4). ramfs and ext2
+// cannot reserve space for a file ahead of writing it; ext4 can. False
+// (with why) when the system allows no such mount.
 bool typedfs(const std::string& dir, const std::string& type, std::string& why);
+
+// The bytes free on the file system that holds path, root's share
+// included; -1 when it cannot be told.
+int64_t freebytes(const std::string& path);
 
 // Gives up root: the process runs as the user "nobody" from now on. True
 // when it runs without root's powers afterwards (also when it never had

@@ -260,6 +260,38 @@ TEST(Files, WritesAfterEveryAnswerOfTheReservation) {
   }
 }
 
+// A write that fails after the reservation answered yes (the stand-in
+// answers 0 and reserves nothing, on a small tmpfs with two pages free)
+// finds the old content overwritten in part; the file is still cut back to
+// its old length, and the pages it grew into past it are given back.
+TEST(Files, AWriteFailingAfterTheReservationCutsTheFileBack) {
+  ScratchDir dir;
+  std::string mount = dir.at("fs");
+  ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
+  ChildEnd end = runchild([&] {
+    std::string why;
+    if (!smallfs(mount, "256k", why)) return childsay("skip: " + why);
+    std::string file = mount + "/f";
+    if (!(std::ofstream(file, std::ios::binary) << bytesof(5000))) return childsay("set-up");
+    int fd = open((mount + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    std::string block(4096, 'f');
+    off_t size = 0;
+    for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) size += n;
+    if (ftruncate(fd, size - 8192) != 0) return childsay("set-up");
+    close(fd);
+    roomanswer = 0;
+    fileroom = roomstand;
+    int64_t free = freebytes(mount);
+    int err = fileputs(txt(file), txt(bytesof(100000)), FileMake::keep);
+    int64_t took = free - freebytes(mount);
+    struct stat st;
+    stat(file.c_str(), &st);
+    childsay(std::to_string(err) + " " + std::to_string(st.st_size) + " took " + std::to_string(took));
+  });
+  if (end.out.rfind("skip: ", 0) == 0) GTEST_SKIP() << end.out;
+  EXPECT_EQ(end.out, std::to_string(ENOSPC) + " 5000 took 0");
+}
+
 // File systems that cannot reserve space ahead of a write (ramfs, ext2,
 // vfat): the save goes on with plain writes, also when the file grows past
 // its last block, where the C library's stand-in for the reservation reads
@@ -293,15 +325,21 @@ TEST(Files, WritesWhereNoSpaceCanBeReserved) {
   if (skipped == 2) GTEST_SKIP() << whys;
 }
 
-// Where no space can be reserved (ext2, or the stand-in answering "not
-// supported" on a small tmpfs), a save that finds the disk full leaves the
-// old file as it was: its bytes, its inode, mode and links. The disk keeps
-// two pages free, so the first writes of the failing save succeed. A text
-// longer than the file needs blocks past the old end; a shorter one over a
-// file with a hole needs blocks for the hole; a shorter one over a file
-// without holes needs none and is saved.
-TEST(Files, AFailedSaveWithoutAReservationKeepsTheOldFile) {
-  std::string dense = bytesof(5000), sparse = std::string(8192, 's') + std::string(32768, '\0') + std::string(8192, 's');
+// A save that finds the disk full leaves the old file as it was: its bytes,
+// size, inode, mode and links; and the disk's free space, the blocks the
+// failed attempt took given back. ext4 reserves the space first (and
+// raises the file's size to what it got before it fails); where no space
+// can be reserved (ext2, or the stand-in answering "not supported" on a
+// small tmpfs) the writes that change no old byte find the full disk. Each
+// runs on a full disk and on one with two pages free, where the first
+// blocks the failing save asks for are had. A text longer than the file
+// needs blocks past the old end, whose 5000 bytes end inside a block; a
+// shorter one over a file with a hole needs blocks for the hole (ext2,
+// which cannot punch them out again, may keep them); a shorter one over a
+// file without holes needs none and is saved.
+TEST(Files, AFailedSaveKeepsTheOldFile) {
+  const int64_t hole = 32768;
+  std::string dense = bytesof(5000), sparse = std::string(8192, 's') + std::string(hole, '\0') + std::string(8192, 's');
   struct Save {
     const char* name;
     std::string text;
@@ -311,17 +349,21 @@ TEST(Files, AFailedSaveWithoutAReservationKeepsTheOldFile) {
       {"sparse", bytesof(20000), ENOSPC},
       {"dense", bytesof(3000), 0},
   };
-  int skipped = 0;
+  struct Disk {
+    std::string fs;
+    int64_t spare;  // bytes left free
+  } disks[] = {{"ext4", 0}, {"ext4", 8192}, {"ext2", 0}, {"ext2", 8192}, {"stand-in", 0}, {"stand-in", 8192}};
+  bool ran = false;
   std::string whys;
-  for (std::string fs : {"ext2", "stand-in"}) {
-    SCOPED_TRACE(fs);
+  for (const Disk& d : disks) {
+    SCOPED_TRACE(d.fs + ", " + std::to_string(d.spare) + " bytes free");
     ScratchDir dir;
     std::string mount = dir.at("fs");
     ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
     ChildEnd end = runchild([&] {
       std::string why;
-      if (!(fs == "ext2" ? typedfs(mount, "ext2", why) : smallfs(mount, "256k", why))) return childsay("skip: " + why);
-      if (fs != "ext2") {
+      if (!(d.fs == "stand-in" ? smallfs(mount, "256k", why) : typedfs(mount, d.fs, why))) return childsay("skip: " + why);
+      if (d.fs == "stand-in") {
         roomanswer = EOPNOTSUPP;
         fileroom = roomstand;
       }
@@ -332,36 +374,43 @@ TEST(Files, AFailedSaveWithoutAReservationKeepsTheOldFile) {
           pwrite(fd, sparse.data(), 8192, 0) != 8192 || pwrite(fd, sparse.data() + 40960, 8192, 40960) != 8192)
         return childsay("set-up");
       close(fd);
-      // The disk filled, then two pages of it freed.
+      // The disk filled, then the spare bytes of it freed.
       fd = open((at + "filler").c_str(), O_WRONLY | O_CREAT, 0644);
       std::string block(4096, 'f');
       off_t size = 0;
       for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) size += n;
-      if (ftruncate(fd, size - 8192) != 0) return childsay("set-up");
+      if (ftruncate(fd, size - d.spare) != 0 || fsync(fd) != 0) return childsay("set-up");
       close(fd);
       for (const Save& s : saves) {
         std::string file = at + s.name, old = s.name == std::string("dense") ? dense : sparse;
         struct stat was, now;
         stat(file.c_str(), &was);
+        int64_t free = freebytes(mount);
         int err = fileputs(txt(file), txt(s.text), FileMake::keep);
+        int64_t took = free - freebytes(mount);
         stat(file.c_str(), &now);
         std::string bytes = filebytes(file);
-        bool same = now.st_ino == was.st_ino && now.st_mode == was.st_mode && now.st_nlink == was.st_nlink;
+        bool same = now.st_ino == was.st_ino && now.st_mode == was.st_mode && now.st_nlink == was.st_nlink &&
+                    now.st_size == was.st_size;
+        // Blocks written into the old file's own hole may stay where they
+        // cannot be punched out again.
+        bool kept = took == 0 || (d.fs == "ext2" && old == sparse && took > 0 && took <= hole);
         childsay(std::string(s.name) + " " + std::to_string(err) +
-                 (bytes == old ? " old" : bytes == s.text ? " new" : " spoiled") + (same ? "" : " other") + "; ");
+                 (bytes == old ? " old" : bytes == s.text ? " new" : " spoiled") +
+                 (err == 0 || same ? "" : " other") + (err == 0 || kept ? "" : " took " + std::to_string(took)) + "; ");
       }
     });
     if (end.out.rfind("skip: ", 0) == 0) {
-      ++skipped;
-      whys += fs + ": " + end.out + "; ";
+      whys += d.fs + ": " + end.out + "; ";
       continue;
     }
+    ran = true;
     std::string want;
     for (const Save& s : saves)
       want += std::string(s.name) + " " + std::to_string(s.err) + (s.err ? " old" : " new") + "; ";
     EXPECT_EQ(end.out, want) << "status " << end.status << ", " << end.err;
   }
-  if (skipped == 2) GTEST_SKIP() << whys;
+  if (!ran) GTEST_SKIP() << whys;
 }
 
 }  // namespace
