@@ -100,7 +100,7 @@ bool halted(Fault& fault) {
 // undefined name.
 LoadEnd loadrun(Text text, bool road, Node& out, Fault& fault) {
   int64_t position = 0;
-  if (!brakfault(text, 0, fault, position)) return LoadEnd::failed;
+  if (!nestpass(text, 0, fault, position)) return LoadEnd::failed;
 
   IntSet holes = holelines(text);
   Text folded = foldspace(text);

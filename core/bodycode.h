@@ -23,7 +23,8 @@
 //
 // This is the face the rules and the machine use. The operations a code is
 // made of, and what each field of one holds, are in core/bodyops.h; the
-// code is made by core/bodymake.cpp and run by core/bodyrun.cpp.
+// code is made by core/bodymake.cpp (the last reads of its letters marked
+// by core/lastreads.cpp) and run by core/bodyrun.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,10 @@
 // The contract of compiled bodies (core/bodycode.h) between the code's
-// maker (core/bodymake.cpp) and its runner (core/bodyrun.cpp): the
-// operations and what each of their fields holds, the waits a point of the
-// code lies in, from which the runner builds the machine's frames when it
-// gives up, the bounds the maker keeps so that the runner's fixed arrays
-// suffice, and the code itself. Nothing else includes it.
+// maker (core/bodymake.cpp, with its last pass, core/lastreads.cpp) and its
+// runner (core/bodyrun.cpp): the operations and what each of their fields
+// holds, the waits a point of the code lies in, from which the runner
+// builds the machine's frames when it gives up, the bounds the maker keeps
+// so that the runner's fixed arrays suffice, and the code itself. Nothing
+// else includes it.
 #pragma once
 
 #include <cstddef>

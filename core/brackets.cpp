@@ -43,7 +43,7 @@ bool calllist(const unsigned char* s, int64_t i) {
 
 }  // namespace
 
-bool brakfault(Text text, int64_t offset, Fault& fault, int64_t& position) {
+bool nestpass(Text text, int64_t offset, Fault& fault, int64_t& position) {
   const unsigned char* s = textdata(text);
   int64_t n = textleng(text);
 

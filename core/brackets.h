@@ -25,4 +25,4 @@ inline constexpr int64_t nestmost = 1000000;
 // False at the first problem: the fault's message, kind and where (and for
 // a mismatch its name) are set, and the position is offset plus the index of
 // the offending byte. Positions in messages are codename(offset + index).
-bool brakfault(Text text, int64_t offset, Fault& fault, int64_t& position);
+bool nestpass(Text text, int64_t offset, Fault& fault, int64_t& position);

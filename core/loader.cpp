@@ -127,7 +127,7 @@ Fault piecefault(const char* kind, const char* before, const Text& name, const c
 Fault progload(int64_t offset, Text text) {
   Fault fault = faultmake();
   int64_t position = 0;
-  if (!brakfault(text, offset, fault, position)) return fault;
+  if (!nestpass(text, offset, fault, position)) return fault;
 
   NodeMap& defs = deftable();
   BuiltinTable& registry = builtintable();

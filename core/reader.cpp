@@ -178,145 +178,194 @@ class Reading {
     todo.push({Job::level, static_cast<unsigned char>(level), 0, from, found[0]});
   }
 
+  // One job off the stack, handed to the function that does it.
   void step(const Task& k) {
     int64_t from = k.from, to = k.to;
     switch (k.job) {
-      case Job::level: {
-        int level = k.level;
-        for (; level < levelcount; ++level) {
-          tops(from, to, levels[level].set);
-          if (!found.empty()) break;
-        }
-        if (level == levelcount) {
-          todo.push({Job::post, 0, 0, from, to});
-        } else if (levels[level].leftward) {
-          pushleft(from, to, level + 1);
-        } else {
-          pushright(from, to, Job::level, level + 1);
-        }
-        return;
-      }
+      case Job::level:
+        return level(k.level, from, to);
       case Job::wing:
-        // Items between top-level commas, joined right to left; one item
-        // alone is an expression of its own.
-        tops(from, to, ",");
-        if (found.empty()) {
-          todo.push({Job::level, 0, 0, from, to});
-        } else {
-          pushright(from, to, Job::level, 0);
-        }
-        return;
-      case Job::post: {
-        if (from == to) return give(atomcstr("}"));
-        int64_t k2 = to;
-        while (k2 > from && unarybyte(s[k2 - 1])) --k2;
-        // «x~!» is (! (~ x)): the byte next to the term applies first.
-        if (k2 < to) todo.push({Job::wrapfore, 0, 0, k2, to});
-        if (k2 == from) return give(atomcstr("}"));
-        todo.push({Job::pref, 0, 0, from, k2});
-        return;
-      }
+        return wing(from, to);
+      case Job::post:
+        return post(from, to);
       case Job::pref:
-      case Job::tail: {
-        // «~!x» is (~ (! x)).
-        MUST(k.job == Job::pref ? to > from : to - from >= 2);
-        int64_t k2 = from;
-        while (k2 < to && unarybyte(s[k2])) ++k2;
-        MUST(k2 < to);
-        if (k2 > from) todo.push({Job::wrapback, 0, 0, from, k2});
-        todo.push({k.job == Job::pref ? Job::unar : Job::call, 0, 0, k2, to});
-        return;
-      }
-      case Job::unar: {
-        // «f!x~y» is ((f (! x)) (~ y)): the head, then each unary run with
-        // the term after it.
-        found.clear();
-        for (int64_t p = topnext(from, to, unarybyte); p < to;) {
-          found.push_back(p);
-          while (p < to && unarybyte(s[p])) ++p;
-          p = topnext(p, to, unarybyte);
-        }
-        for (size_t i = found.size(); i-- > 0;) {
-          todo.push({Job::apply, 0, 0, 0, 0});
-          todo.push({Job::tail, 0, 0, found[i], i + 1 < found.size() ? found[i + 1] : to});
-        }
-        todo.push({Job::call, 0, 0, from, found.empty() ? to : found[0]});
-        return;
-      }
-      case Job::call: {
-        // Token breaks; the inside of a bracket group is never examined.
-        found.clear();
-        for (int64_t i = (to > from ? groupend(from, to) : from) + 1; i < to; ++i) {
-          unsigned char b = s[i - 1], c = s[i];
-          if (b == ')' || b == ']' || c == '(' || c == '[' || (wordchar(c) && !wordchar(b)) ||
-              (digitchar(c) && !digitchar(b)) || otherbyte(c))
-            found.push_back(i);
-          if (c == '(' || c == '[') i = groupend(i, to);
-        }
-        breaks.swap(found);
-        for (size_t i = breaks.size(); i-- > 0;) {
-          int64_t a = breaks[i], b = i + 1 < breaks.size() ? breaks[i + 1] : to;
-          if (s[a] != '(') {
-            todo.push({Job::apply, 0, 0, 0, 0});
-            todo.push({Job::atom, 0, 0, a, b});
-            continue;
-          }
-          // A call list: every piece between top-level commas is one
-          // argument, empty pieces included.
-          tops(a + 1, b - 1, ",");
-          for (size_t j = found.size() + 1; j-- > 0;) {
-            todo.push({Job::apply, 0, 0, 0, 0});
-            todo.push({Job::level, 0, 0, j == 0 ? a + 1 : found[j - 1] + 1, j < found.size() ? found[j] : b - 1});
-          }
-        }
-        todo.push({Job::atom, 0, 0, from, breaks.empty() ? to : breaks[0]});
-        return;
-      }
-      case Job::atom: {
         MUST(to > from);
-        unsigned char c = s[from];
-        if (digitchar(c) || wordchar(c)) return give(bytes(from, to));
-        if (c == '[') return give(atomfrom(textmake(s + from, to - from)));
-        if (c == '(') {
-          MUST(to - from >= 2);
-          todo.push({Job::level, 0, 0, from + 1, to - 1});
-          return;
-        }
-        return give(readopnm(textmake(s + from, to - from)));
-      }
+        return front(from, to, Job::unar);
+      case Job::tail:
+        MUST(to - from >= 2);
+        return front(from, to, Job::call);
+      case Job::unar:
+        return unar(from, to);
+      case Job::call:
+        return call(from, to);
+      case Job::atom:
+        return atom(from, to);
       case Job::wrapfore:
-      case Job::wrapback: {
-        Node v = take();
-        if (k.job == Job::wrapfore) {
-          for (int64_t j = from; j < to; ++j) v = applmake(operatom(s[j]), std::move(v));
-        } else {
-          for (int64_t j = to; j-- > from;) v = applmake(operatom(s[j]), std::move(v));
-        }
-        return give(std::move(v));
+        return wrapfore(from, to);
+      case Job::wrapback:
+        return wrapback(from, to);
+      case Job::apply:
+        return apply();
+      case Job::join:
+        return join(k.op);
+      case Job::joinback:
+        return joinback(k.op);
+      case Job::wingjoin:
+        return wingjoin();
+    }
+  }
+
+  // The stretch from operator level lvl down: cut at the loosest level
+  // that has an operator outside every bracket, or read as a term.
+  void level(int lvl, int64_t from, int64_t to) {
+    for (; lvl < levelcount; ++lvl) {
+      tops(from, to, levels[lvl].set);
+      if (!found.empty()) break;
+    }
+    if (lvl == levelcount) {
+      todo.push({Job::post, 0, 0, from, to});
+    } else if (levels[lvl].leftward) {
+      pushleft(from, to, lvl + 1);
+    } else {
+      pushright(from, to, Job::level, lvl + 1);
+    }
+  }
+
+  // The inside of a wing: items between top-level commas, joined right to
+  // left; one item alone is an expression of its own.
+  void wing(int64_t from, int64_t to) {
+    tops(from, to, ",");
+    if (found.empty()) {
+      todo.push({Job::level, 0, 0, from, to});
+    } else {
+      pushright(from, to, Job::level, 0);
+    }
+  }
+
+  // Unary bytes at the end, wrapped around the rest; an empty stretch, or
+  // one of unary bytes alone, stands on the atom "}".
+  void post(int64_t from, int64_t to) {
+    if (from == to) return give(atomcstr("}"));
+    int64_t k2 = to;
+    while (k2 > from && unarybyte(s[k2 - 1])) --k2;
+    // «x~!» is (! (~ x)): the byte next to the term applies first.
+    if (k2 < to) todo.push({Job::wrapfore, 0, 0, k2, to});
+    if (k2 == from) return give(atomcstr("}"));
+    todo.push({Job::pref, 0, 0, from, k2});
+  }
+
+  // Unary bytes at the front (pref, tail), wrapped around what follows,
+  // which the job next reads: «~!x» is (~ (! x)).
+  void front(int64_t from, int64_t to, Job next) {
+    int64_t k2 = from;
+    while (k2 < to && unarybyte(s[k2])) ++k2;
+    MUST(k2 < to);
+    if (k2 > from) todo.push({Job::wrapback, 0, 0, from, k2});
+    todo.push({next, 0, 0, k2, to});
+  }
+
+  // «f!x~y» is ((f (! x)) (~ y)): the head, then each unary run with the
+  // term after it.
+  void unar(int64_t from, int64_t to) {
+    found.clear();
+    for (int64_t p = topnext(from, to, unarybyte); p < to;) {
+      found.push_back(p);
+      while (p < to && unarybyte(s[p])) ++p;
+      p = topnext(p, to, unarybyte);
+    }
+    for (size_t i = found.size(); i-- > 0;) {
+      todo.push({Job::apply, 0, 0, 0, 0});
+      todo.push({Job::tail, 0, 0, found[i], i + 1 < found.size() ? found[i + 1] : to});
+    }
+    todo.push({Job::call, 0, 0, from, found.empty() ? to : found[0]});
+  }
+
+  // Tokens and call lists, applied left to right.
+  void call(int64_t from, int64_t to) {
+    // Token breaks; the inside of a bracket group is never examined.
+    found.clear();
+    for (int64_t i = (to > from ? groupend(from, to) : from) + 1; i < to; ++i) {
+      unsigned char b = s[i - 1], c = s[i];
+      if (b == ')' || b == ']' || c == '(' || c == '[' || (wordchar(c) && !wordchar(b)) ||
+          (digitchar(c) && !digitchar(b)) || otherbyte(c))
+        found.push_back(i);
+      if (c == '(' || c == '[') i = groupend(i, to);
+    }
+    breaks.swap(found);
+    for (size_t i = breaks.size(); i-- > 0;) {
+      int64_t a = breaks[i], b = i + 1 < breaks.size() ? breaks[i + 1] : to;
+      if (s[a] != '(') {
+        todo.push({Job::apply, 0, 0, 0, 0});
+        todo.push({Job::atom, 0, 0, a, b});
+        continue;
       }
-      case Job::apply: {
-        Node x = take();
-        Node f = take();
-        return give(applmake(std::move(f), std::move(x)));
-      }
-      case Job::join: {
-        Node b = take();
-        Node a = take();
-        if (k.op == ' ') return give(applmake(std::move(a), std::move(b)));
-        return give(appltwo(operatom(k.op), std::move(a), std::move(b)));
-      }
-      case Job::joinback: {
-        Node a = take();
-        Node b = take();
-        return give(appltwo(operatom(k.op), std::move(a), std::move(b)));
-      }
-      case Job::wingjoin: {
-        Node w = take();
-        Node a = take();
-        Node b = take();
-        return give(applthree(operatom('{'), std::move(a), std::move(w), std::move(b)));
+      // A call list: every piece between top-level commas is one
+      // argument, empty pieces included.
+      tops(a + 1, b - 1, ",");
+      for (size_t j = found.size() + 1; j-- > 0;) {
+        todo.push({Job::apply, 0, 0, 0, 0});
+        todo.push({Job::level, 0, 0, j == 0 ? a + 1 : found[j - 1] + 1, j < found.size() ? found[j] : b - 1});
       }
     }
+    todo.push({Job::atom, 0, 0, from, breaks.empty() ? to : breaks[0]});
+  }
+
+  // One token: a name or a number, a text, a parenthesised expression or
+  // a byte of its own.
+  void atom(int64_t from, int64_t to) {
+    MUST(to > from);
+    unsigned char c = s[from];
+    if (digitchar(c) || wordchar(c)) return give(bytes(from, to));
+    if (c == '[') return give(atomfrom(textmake(s + from, to - from)));
+    if (c == '(') {
+      MUST(to - from >= 2);
+      todo.push({Job::level, 0, 0, from + 1, to - 1});
+      return;
+    }
+    give(readopnm(textmake(s + from, to - from)));
+  }
+
+  // The last result under the unary bytes of the stretch, the first byte
+  // innermost (wrapfore) or the last (wrapback).
+  void wrapfore(int64_t from, int64_t to) {
+    Node v = take();
+    for (int64_t j = from; j < to; ++j) v = applmake(operatom(s[j]), std::move(v));
+    give(std::move(v));
+  }
+  void wrapback(int64_t from, int64_t to) {
+    Node v = take();
+    for (int64_t j = to; j-- > from;) v = applmake(operatom(s[j]), std::move(v));
+    give(std::move(v));
+  }
+
+  // (f x) of the last two results.
+  void apply() {
+    Node x = take();
+    Node f = take();
+    give(applmake(std::move(f), std::move(x)));
+  }
+
+  // ((op a) b) of the last two results; a space joins them as (a b).
+  void join(unsigned char op) {
+    Node b = take();
+    Node a = take();
+    if (op == ' ') return give(applmake(std::move(a), std::move(b)));
+    give(appltwo(operatom(op), std::move(a), std::move(b)));
+  }
+
+  // ((op b) a) of the last two results.
+  void joinback(unsigned char op) {
+    Node a = take();
+    Node b = take();
+    give(appltwo(operatom(op), std::move(a), std::move(b)));
+  }
+
+  // ((({ a) w) b) of the last three results: b, a, w.
+  void wingjoin() {
+    Node w = take();
+    Node a = take();
+    Node b = take();
+    give(applthree(operatom('{'), std::move(a), std::move(w), std::move(b)));
   }
 
   Text text;

@@ -17,7 +17,7 @@ constexpr char digtseq[] = "0123456789";
 // The brackets and the comma, in the order they close every group.
 constexpr char brakseq[] = "(){},[]";
 
-constexpr std::array<short, 256> symbtable() {
+constexpr std::array<short, 256> chartable() {
   std::array<short, 256> code{};
   for (auto& v : code) v = -1;
   for (int c = 'A'; c <= 'Z'; ++c) {
@@ -38,7 +38,8 @@ constexpr std::array<short, 256> symbtable() {
   return code;
 }
 
-constexpr std::array<short, 256> symbcode = symbtable();
+// The byte each typed character gives in the symbol class; -1 for none.
+constexpr std::array<short, 256> charbyte = chartable();
 
 // Position of c in a 0-terminated sequence.
 int seqrank(const char* seq, unsigned char c) {
@@ -92,8 +93,8 @@ bool lowerfirst(unsigned char c) { return c == '_' || (c >= 'a' && c <= 'z'); }
 unsigned char nopqchar(signed char cls, unsigned char c) {
   if (c == ' ' || c == '\n' || cls == 3) return c;
   if (cls == 1) return static_cast<unsigned char>(c + 128);
-  if (symbcode[c] < 0) failstop(textcstr("nopqchar"));
-  return static_cast<unsigned char>(symbcode[c]);
+  if (charbyte[c] < 0) failstop(textcstr("nopqchar"));
+  return static_cast<unsigned char>(charbyte[c]);
 }
 
 unsigned char charnopq(unsigned char b) {

@@ -141,7 +141,7 @@ void vowsmode() {
   if (textleng(rest) == 0) {
     Fault fault = faultmake();
     int64_t spot = -1;
-    if (brakfault(bufsflat(bufsthis()), 0, fault, spot)) {
+    if (nestpass(bufsflat(bufsthis()), 0, fault, spot)) {
       editvows();
       modalleave();
     } else {

@@ -18,7 +18,7 @@ struct Verdict {
 Verdict check(const std::string& text, int64_t offset = 0) {
   Fault f = faultmake();
   int64_t pos = -7;
-  bool ok = brakfault(txt(text), offset, f, pos);
+  bool ok = nestpass(txt(text), offset, f, pos);
   return {ok, str(f.message), str(f.kind), str(f.where), str(f.name), pos};
 }
 

@@ -20,7 +20,7 @@ inline std::string frontcheck(const std::string& text, int64_t offset) {
 
   Fault bf = faultmake();
   int64_t pos = -1;
-  bool passed = brakfault(t, offset, bf, pos);
+  bool passed = nestpass(t, offset, bf, pos);
 
   Fault f = progload(offset, t);
   std::string kind = str(f.kind);

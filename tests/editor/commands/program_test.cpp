@@ -210,7 +210,7 @@ TEST(Vows, AFaultStaysOnScreen) {
     cmdsfresh("/f", text, 40, 6);
     Fault fault = faultmake();
     int64_t spot = -1;
-    ASSERT_FALSE(brakfault(txt(text), 0, fault, spot)) << text;
+    ASSERT_FALSE(nestpass(txt(text), 0, fault, spot)) << text;
     keysfeed(esc('v'));
     EXPECT_EQ(str(mesgtext()), str(faulttext(fault))) << text;
     EXPECT_EQ(cursnow(), spot) << text;
