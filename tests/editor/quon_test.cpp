@@ -656,20 +656,58 @@ bool sleeping(int pid) {
   return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
 }
 
+// The process whose parent is pid, or 0.
+int childof(int pid) {
+  // Processes come and go while the list is read: one that has gone reads
+  // as nothing (filebytes does not throw where a stream read would).
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat = filebytes(entry.path() / "stat");
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream fields(stat.substr(paren + 2));
+    char state;
+    int parent = 0;
+    fields >> state >> parent;
+    if (parent == pid) return std::atoi(name.c_str());
+  }
+  return 0;
+}
+
+// Whether a sleep command waits below pid: its child, or that child's.
+bool sleepsbelow(int pid) {
+  int at = pid;
+  for (int depth = 0; depth < 2; ++depth) {
+    if ((at = childof(at)) == 0) return false;
+    if (filebytes("/proc/" + std::to_string(at) + "/comm") == "sleep\n") return sleeping(at);
+  }
+  return false;
+}
+
 // Programs that call a waiting call again and again, each call answering
 // -1 when a signal interrupts it: accept on a socket nobody connects to (on
 // a port the system picks), read of a named pipe nobody writes to (opened
 // for reading and writing, so the open itself does not wait). Once the
 // program waits in the call, one Ctrl+C ends the evaluation with
 // "Interrupted." as the call returns, instead of the program calling it
-// again; the buffer is intact and saves, and the editor goes on.
+// again; the buffer is intact and saves, and the editor goes on. The same
+// for a command that system waits for, which the key reaches rather than
+// the editor, in a loop or alone; SIGINT sent to the editor alone (kill)
+// reaches the command too. A command that takes Ctrl+C for its own use and
+// exits is no stop: its status is the answer.
 TEST(Quon, CtrlCStopsALoopAroundAWaitingCall) {
   ScratchDir dir;
   std::string pipe = dir.at("pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string sleeps = "go 0, go\\n\\go (system (cape[sleep 100]))\n";
   struct Row {
     const char* how;
     std::string program;
+    bool command = false;  // it waits in a command that system runs
+    bool bykill = false;   // SIGINT sent to the editor, not typed
+    std::string shown = "Interrupted.";
   } rows[] = {
       {"accept",
        "go sock 1, go\\s\\n\\n=99?0;go s (accept s 0 0),\n"
@@ -677,20 +715,28 @@ TEST(Quon, CtrlCStopsALoopAroundAWaitingCall) {
        "w{refn (a+4) (htonl 2130706433)}r{bind x a 16}l{listen x 5}x\n"},
       {"read", "go (fileno (fopen (cape[" + pipe + "]) (cape[r+]))) (calloc 1 8) 0,\n"
                "go\\f\\b\\n\\n=1?0;go f b (read f b 1)\n"},
+      {"system", sleeps, true},
+      {"system, kill -INT", sleeps, true, true},
+      {"system once", "system (cape[sleep 100])\n", true},
+      {"system, a command that takes Ctrl+C", "system (cape[trap 'exit 5' INT; sleep 100])\n", true, false, "5"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.how);
-    std::string file = dir.put(r.how, r.program);
+    std::string file = dir.put("program", r.program);
     PtyTerm term;
-    ASSERT_TRUE(ptyopen(term, quon(dir.path, {r.how}, 100, 8)));
+    ASSERT_TRUE(ptyopen(term, quon(dir.path, {"program"}, 100, 8)));
     ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
     ptykeys(term, "\x1b" "e");
     ASSERT_TRUE(evalruns(term)) << screen(term);
     int pid = ptypid(term);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(until([&] { return sleeping(pid); }));
-    ptykeys(term, "\x03");
-    ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+    ASSERT_TRUE(until([&] { return sleeping(pid) && (!r.command || sleepsbelow(pid)); }));
+    if (r.bykill) {
+      kill(pid, SIGINT);
+    } else {
+      ptykeys(term, "\x03");
+    }
+    ASSERT_TRUE(mesgis(term, "Eval", r.shown)) << screen(term);
     ptykeys(term, "x");
     EXPECT_TRUE(savedas(term, file, "x" + r.program));
     endsbyctrlc(term);
@@ -1010,26 +1056,6 @@ TEST(Quon, ProgramsClosingDescriptorsLeaveTheEditor) {
 }
 
 // ---- Stops ---------------------------------------------------------------
-
-// The process whose parent is pid, or 0.
-int childof(int pid) {
-  // Processes come and go while the list is read: one that has gone reads
-  // as nothing (filebytes does not throw where a stream read would).
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string stat = filebytes(entry.path() / "stat");
-    size_t paren = stat.rfind(')');
-    if (paren == std::string::npos) continue;
-    std::istringstream fields(stat.substr(paren + 2));
-    char state;
-    int parent = 0;
-    fields >> state >> parent;
-    if (parent == pid) return std::atoi(name.c_str());
-  }
-  return 0;
-}
 
 // The editor's screen drawn again whole: what was written over it is gone.
 bool redrawn(PtyTerm& term) {
