@@ -1156,6 +1156,93 @@ TEST(Quon, FgDuringAnEvaluationShowsItsScreen) {
   EXPECT_TRUE(ptyend(term).ended);
 }
 
+// The rows a text shows in at a width of cols: each ends after a newline
+// or at cols cells.
+std::vector<std::string> wrapped(const std::string& text, int cols) {
+  std::vector<std::string> rows(1);
+  for (char c : text) {
+    if (static_cast<int>(rows.back().size()) == cols) rows.emplace_back();
+    rows.back() += glyphs(std::string(1, c));
+    if (c == '\n') rows.emplace_back();
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+// The screen of a window too small to draw in, cols by rows: the wait said
+// from its start, as far as the window holds it.
+std::vector<std::string> waitscreen(int cols, int rows) {
+  const std::string says = "Quon waits for a window of at least 7,2";
+  std::vector<std::string> want;
+  for (size_t at = 0; static_cast<int>(want.size()) < rows; at += static_cast<size_t>(cols)) {
+    std::string row = at < says.size() ? says.substr(at, static_cast<size_t>(cols)) : "";
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    want.push_back(row);
+  }
+  return want;
+}
+
+// A stop, the window resized meanwhile, then fg: the screen comes back at
+// the new size at once, also while a program runs (the buffer and "Eval"
+// alone, drawn before the program ends, or the wait of a window too small
+// to draw in), and the editor's own redraw once it ends agrees.
+TEST(Quon, FgAfterAResizeWhileStoppedDrawsAtTheNewSize) {
+  // The first line wraps at 40 columns, not at 80.
+  const std::string program = std::string(50, ' ') + "loop 0\n,loop\\x\\loop x\n";
+  struct Row {
+    const char* how;
+    bool eval;
+    int cols, rows, tocols, torows;
+  } rows[] = {
+      {"during an Eval, smaller", true, 80, 24, 40, 10},
+      {"during an Eval, larger", true, 40, 10, 80, 24},
+      {"during an Eval, too small", true, 80, 24, 6, 10},
+      {"smaller", false, 80, 24, 40, 10},
+      {"larger", false, 40, 10, 80, 24},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    ScratchDir dir;
+    dir.put("t", program);
+    // The editor is the job of a shell with job control, which notes that
+    // it stopped and waits for a line before fg.
+    PtyRun run = quon(dir.path, {"-c", "set -m; \"$0\" t; echo > stopped; read line; fg", QUON_BINARY}, r.cols, r.rows);
+    run.program = "sh";
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, run));
+    ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+    if (r.eval) {
+      ptykeys(term, "\x1b" "e");
+      ASSERT_TRUE(evalruns(term)) << screen(term);
+    }
+    int editor = childof(ptypid(term));
+    ASSERT_GT(editor, 0);
+    kill(editor, SIGTSTP);
+    ASSERT_TRUE(until([&] { return filebytes(dir.at("stopped")).find('\n') != std::string::npos; }));
+    ptysize(term, r.tocols, r.torows);
+    ptykeys(term, "\n");
+    if (r.tocols < 7) {
+      std::vector<std::string> want = waitscreen(r.tocols, r.torows);
+      ASSERT_TRUE(ptywait(term, [&](const std::vector<std::string>& shown) { return shown == want; })) << screen(term);
+      // A window large enough again shows what the evaluation came to.
+      ptykeys(term, "\x03");
+      ptysize(term, r.cols, r.rows);
+      ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+    } else if (r.eval) {
+      ASSERT_TRUE(rowsare(term, wrapped(program, r.tocols))) << screen(term);
+      EXPECT_TRUE(topis(term, "Eval")) << screen(term);
+      ptykeys(term, "\x03");
+      ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+      EXPECT_TRUE(rowsare(term, wrapped(program, r.tocols))) << screen(term);
+    } else {
+      EXPECT_TRUE(rowsare(term, wrapped(program, r.tocols))) << screen(term);
+      EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
+    }
+    ptykeys(term, "\x03");
+    EXPECT_TRUE(ptyend(term).ended);
+  }
+}
+
 // Where no shell could continue it (a process group whose shell has gone,
 // as the pane's is here), the system drops the stop: the editor goes on
 // with its keyboard and screen.
@@ -1185,15 +1272,9 @@ TEST(Quon, ATooSmallWindowSaysSoAtEverySize) {
   ScratchDir dir;
   PtyTerm term;
   ASSERT_TRUE(openon(term, dir, "abc\n", 80, 24));
-  const std::string says = "Quon waits for a window of at least 7,2";
   for (auto [cols, rows] : {std::pair{5, 2}, {6, 10}, {40, 1}, {5, 2}}) {
     SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
-    std::vector<std::string> want;
-    for (size_t at = 0; static_cast<int>(want.size()) < rows; at += static_cast<size_t>(cols)) {
-      std::string row = at < says.size() ? says.substr(at, static_cast<size_t>(cols)) : "";
-      while (!row.empty() && row.back() == ' ') row.pop_back();
-      want.push_back(row);
-    }
+    std::vector<std::string> want = waitscreen(cols, rows);
     ptysize(term, cols, rows);
     EXPECT_TRUE(ptywait(term, [&](const std::vector<std::string>& shown) { return shown == want; })) << screen(term);
   }
