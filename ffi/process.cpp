@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ffi/crossing.h"
+#include "foundation/halting.h"
 #include "foundation/must.h"
 #include "platform/console.h"
 #include "platform/crand.h"
@@ -79,11 +80,16 @@ Node& crtsrand(Node& out, Node& app) {
 
 Node& crtsystem(Node& out, Node& app) {
   return crosscall<CText>(out, app, [](const CPtr& command) {
-    plat::cint status = plat::shellrun(command.chars());
+    plat::ShellEnd end = plat::shellrun(command.chars());
     // The command had the terminal and may have changed its modes: keys
     // typed from here on wait for the editor in its own modes, not in the
     // line discipline's, which would echo them and take some for its own.
     consback();
-    return longnumb(status);
+    // Ctrl+C (or Ctrl+\) ended the command: as a shell stops there, the
+    // evaluation stops, which the key reached only through the command.
+    // The crossing's look after the call ends it before the program can
+    // start the command again.
+    if (end.broke) evalhalt.store(true);
+    return longnumb(end.status);
   });
 }

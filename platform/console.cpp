@@ -32,10 +32,11 @@ struct termios rawmode;
 std::atomic<std::atomic<bool>*> intrflag{nullptr};
 static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free, "read by a signal handler");
 
-// What the screen shows again on a continue while the editor draws nothing
+// What draws the screen again on a continue while the editor draws nothing
 // itself (conspaint); null for nothing.
-std::atomic<const unsigned char*> paintbytes{nullptr};
-std::atomic<int64_t> paintleng{0};
+using PaintFn = void (*)(int16_t cols, int16_t rows);
+std::atomic<PaintFn> painter{nullptr};
+static_assert(std::atomic<PaintFn>::is_always_lock_free, "read by a signal handler");
 
 int keysfd = -1;  // private duplicate of descriptor 0
 int scrnfd = -1;  // private duplicate of descriptor 1
@@ -93,12 +94,17 @@ void wantapply() {
 }
 
 // The terminal taken over again after a stop: the modes, then the screen
-// that conspaint left to draw, and a size record for the editor's own
-// redraw. Async-signal-safe.
+// that conspaint left to draw, at the window's size now (it may have
+// changed while the process was stopped), and a size record for the
+// editor's own redraw. Async-signal-safe.
 void takeback() {
   wantapply();
-  const unsigned char* bytes = paintbytes.load();
-  if (bytes && restowner == getpid() && restwant.load()) plat::writeall(scrnfd, bytes, paintleng.load());
+  PaintFn paint = painter.load();
+  if (paint && restowner == getpid() && restwant.load()) {
+    int16_t cols, rows;
+    conswide(cols, rows);
+    paint(cols, rows);
+  }
   sizewake();
 }
 
@@ -192,10 +198,13 @@ void sigsarm() {
   winch.sa_flags = SA_RESTART;
   sigemptyset(&winch.sa_mask);
   sigaction(SIGWINCH, &winch, nullptr);
+  // The stop and the continue wait for each other's handler: a screen drawn
+  // on a continue is written whole, never cut into by another.
   struct sigaction stops{};
   stops.sa_handler = sigstops;
   stops.sa_flags = SA_RESTART;
   sigemptyset(&stops.sa_mask);
+  sigaddset(&stops.sa_mask, SIGCONT);
   // A stop ignored when we started stays ignored.
   struct sigaction was{};
   sigaction(SIGTSTP, nullptr, &was);
@@ -204,6 +213,7 @@ void sigsarm() {
   conts.sa_handler = sigsconts;
   conts.sa_flags = SA_RESTART;
   sigemptyset(&conts.sa_mask);
+  sigaddset(&conts.sa_mask, SIGTSTP);
   sigaction(SIGCONT, &conts, nullptr);
 }
 
@@ -271,12 +281,7 @@ void consopen() {
 
 void consintr(std::atomic<bool>* flag) { intrflag.store(flag); }
 
-void conspaint(const unsigned char* bytes, int64_t n) {
-  // The length is in place before a handler can see the bytes.
-  paintbytes.store(nullptr);
-  paintleng.store(n);
-  paintbytes.store(bytes);
-}
+void conspaint(void (*paint)(int16_t cols, int16_t rows)) { painter.store(paint); }
 
 void consshow() {
   static constexpr char enter[] = "\x1b[?1049h";

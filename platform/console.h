@@ -38,12 +38,14 @@ void consopen();
 // the end of the process on SIGINT.
 void consintr(std::atomic<bool>* flag);
 
-// While bytes is not null, the n bytes at it are written to the screen each
-// time a continue after a stop takes the terminal over again: the screen of
-// an evaluation under way, which the editor cannot draw again until the
-// program ends, since the size record of the continue waits until then.
-// The bytes must stay as they are while set; null writes nothing.
-void conspaint(const unsigned char* bytes, int64_t n);
+// While paint is not null, it is called each time a continue after a stop
+// takes the terminal over again, with the window's size then (0 by 0 when
+// it cannot be read), to draw the screen of an evaluation under way: the
+// editor cannot draw it itself until the program ends, since the size
+// record of the continue waits until then, and the window may have been
+// resized while the process was stopped. It runs in a signal handler, so
+// it must be async-signal-safe. Null draws nothing.
+void conspaint(void (*paint)(int16_t cols, int16_t rows));
 
 // Switches the terminal to its alternate screen; consrest leaves it.
 void consshow();

@@ -15,10 +15,27 @@ bool raiseknown(cint sig);
 // process rather than end it) and no exit handlers.
 [[noreturn]] void raiseend();
 
-// Runs command through the shell and answers its exit status, or -1 when it
-// did not exit normally (killed, or the shell could not be started). A null
-// command asks whether a shell is there: non-zero when it is.
-cint shellrun(const char* command);
+// What a command run through the shell came to.
+struct ShellEnd {
+  cint status;  // its exit status, or -1 when it did not exit normally
+  // SIGINT or SIGQUIT ended it. A shell takes that as the key (Ctrl+C,
+  // Ctrl+\) meant for itself too, and so does the caller: while the
+  // command runs, the key's SIGINT reaches this process only to be left
+  // to the command, which may take it for its own use and go on.
+  bool broke;
+};
+
+// Runs command through /bin/sh and answers its end; a shell that cannot be
+// started exits with 127. As the C library's system does, the command
+// starts with SIGINT and SIGQUIT at their default actions (unless this
+// process ignores them) and this process ignores SIGQUIT while it waits.
+// SIGINT is not ignored but held: one from the terminal reached the command
+// too and is left to it (broke tells what came of it); one sent to this
+// process alone (kill) is passed on to the command's processes in this
+// process's group, as the key would reach them, so that the wait ends, and
+// raised again here once it has, for the action this process has for it.
+// A null command asks whether a shell is there: non-zero when it is.
+ShellEnd shellrun(const char* command);
 
 // The process-wide signal dispositions programs rely on. Where they were
 // written a write that cannot be done fails and the program goes on; this

@@ -1,5 +1,6 @@
 #include "editor/commands/program.h"
 
+#include <atomic>
 #include <new>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "editor/screen/keys.h"
 #include "editor/screen/msgline.h"
 #include "editor/screen/repaint.h"
+#include "editor/screen/terminal.h"
 #include "foundation/halting.h"
 #include "platform/console.h"
 
@@ -39,21 +41,31 @@ struct HaltTrap {
 // While alive, a continue after a stop (fg) draws the evaluation's screen
 // again, which the terminal's alternate screen comes back without: the
 // buffer, "Eval" alone on the message line, the terminal cursor under the
-// mode word, where the program's own output began. The editor draws
-// nothing itself until the program ends.
+// mode word, where the program's own output began. It is drawn at the
+// window's size then, which may have changed while the editor was stopped;
+// the editor draws nothing itself until the program ends.
 class EvalShot {
  public:
   EvalShot() {
     showmesg(textempty());
-    bytes = viewbytes(textcstr("Eval"), 0, 1);
-    conspaint(textdata(bytes), textleng(bytes));
+    shot = viewshot(textcstr("Eval"));
+    shown.store(&shot);
+    conspaint(paint);
   }
-  ~EvalShot() { conspaint(nullptr, 0); }
+  ~EvalShot() {
+    conspaint(nullptr);
+    shown.store(nullptr);
+  }
   EvalShot(const EvalShot&) = delete;
   EvalShot& operator=(const EvalShot&) = delete;
 
  private:
-  Text bytes;
+  // The console's painter, in its continue handler.
+  static void paint(int16_t cols, int16_t rows) {
+    if (const ViewShot* s = shown.load()) termshot(*s, cols, rows, 0, 1);
+  }
+  static inline std::atomic<const ViewShot*> shown{nullptr};
+  ViewShot shot;
 };
 
 // The cursor to a fault's position, when the fault has one inside the text

@@ -11,37 +11,73 @@ inline int64_t signed32(uint32_t v) { return static_cast<int32_t>(v); }
 
 // The start of the row after the one starting at from, or -1 when the text
 // ends within that row.
-int64_t rownext(BufWalk& w, int64_t from) {
-  for (int64_t k = 0; k < termcols; ++k) {
+int64_t rownext(BufWalk& w, int64_t from, int64_t cols) {
+  for (int64_t k = 0; k < cols; ++k) {
     if (from + k >= w.leng) return -1;
     if (bufsread(w, from + k) == '\n') return from + k + 1;
   }
-  return from + termcols;
+  return from + cols;
 }
 
-// How far back from p, within termcols bytes, the nearest newline lies: the
+// How far back from p, within cols bytes, the nearest newline lies: the
 // j of the newline at p - 1 - j, or -1 when none of those bytes is one.
-int64_t rowback(BufWalk& w, int64_t p) {
-  for (int64_t j = 0; j < termcols; ++j)
+int64_t rowback(BufWalk& w, int64_t p, int64_t cols) {
+  for (int64_t j = 0; j < cols; ++j)
     if (bufsread(w, p - 1 - j) == '\n') return j;
   return -1;
 }
 
-}  // namespace
+// The operations below take the screen's size as arguments rather than
+// termcols and termrows: viewfits asks about a window the editor has not
+// taken the size of yet.
 
-bool viewsees(const TextBuf& b) {
+// viewsees at a screen of cols by rows.
+bool seesat(const TextBuf& b, int64_t cols, int64_t rows) {
   int64_t from = signed32(b.viewfrom), cur = signed32(b.cursor);
   if (from > cur) return false;
   BufWalk w = bufswalk(b);
-  int64_t rows = termrows - 1;
   for (int64_t n = 1;; ++n) {
     // Past the window the answer is no, however far the rows go on.
-    if (n > rows) return false;
-    int64_t next = rownext(w, from);
+    if (n > rows - 1) return false;
+    int64_t next = rownext(w, from, cols);
     if (next < 0 || next > cur) return true;
     from = next;
   }
 }
+
+// viewsnap's row start for the first byte from.
+int64_t snapat(BufWalk& w, int64_t from, int64_t cols) {
+  // Rows are counted from the start of the line, looked for at most this far
+  // back, so that re-centring in a huge line costs a bounded scan.
+  constexpr int64_t reach = 4096;
+  for (int64_t k = 0; k < reach; ++k) {
+    if (bufsread(w, from - k - 1) == '\n') {
+      int64_t rows = (k + cols - 1) / cols;
+      return from - k + rows * cols;
+    }
+  }
+  return (from + cols - 1) / cols * cols;
+}
+
+// viewhalf's first byte on show.
+int64_t halfat(const TextBuf& b, int64_t cols, int64_t rows) {
+  BufWalk w = bufswalk(b);
+  int64_t p = signed32(b.cursor);
+  for (int64_t s = (rows - 2) / 2; s > 0; --s) {
+    int64_t j = rowback(w, p, cols);
+    p = j < 0 ? p - cols : p - 1 - j;
+  }
+  int64_t j = rowback(w, p, cols);
+  int64_t start = j < 0 ? p - cols + 1 : p - j;
+  // Through the field's width, as the view keeps it.
+  int64_t from = signed32(static_cast<uint32_t>(start < 0 ? 0 : start));
+  if (cols < 1) return from;  // no screen yet: no rows to snap to
+  return signed32(static_cast<uint32_t>(snapat(w, from, cols)));
+}
+
+}  // namespace
+
+bool viewsees(const TextBuf& b) { return seesat(b, termcols, termrows); }
 
 TextBuf viewkeep(TextBuf b) {
   if (viewsees(b)) return b;
@@ -50,41 +86,26 @@ TextBuf viewkeep(TextBuf b) {
 
 TextBuf viewstep(TextBuf b) {
   BufWalk w = bufswalk(b);
-  int64_t next = rownext(w, signed32(b.viewfrom));
+  int64_t next = rownext(w, signed32(b.viewfrom), termcols);
   if (next >= 0) b.viewfrom = static_cast<uint32_t>(next);
   return b;
 }
 
 TextBuf viewhalf(TextBuf b) {
-  BufWalk w = bufswalk(b);
-  int64_t p = signed32(b.cursor);
-  for (int64_t s = (termrows - 2) / 2; s > 0; --s) {
-    int64_t j = rowback(w, p);
-    p = j < 0 ? p - termcols : p - 1 - j;
-  }
-  int64_t j = rowback(w, p);
-  int64_t start = j < 0 ? p - termcols + 1 : p - j;
-  b.viewfrom = static_cast<uint32_t>(start < 0 ? 0 : start);
+  b.viewfrom = static_cast<uint32_t>(halfat(b, termcols, termrows));
   b.viewstop = viewunknown;
-  return viewsnap(std::move(b));
+  return b;
 }
 
 TextBuf viewsnap(TextBuf b) {
-  int64_t from = signed32(b.viewfrom), cols = termcols;
-  if (cols < 1) return b;  // no screen yet: no rows to snap to
+  if (termcols < 1) return b;  // no screen yet: no rows to snap to
   BufWalk w = bufswalk(b);
-  // Rows are counted from the start of the line, looked for at most this far
-  // back, so that re-centring in a huge line costs a bounded scan.
-  constexpr int64_t reach = 4096;
-  for (int64_t k = 0; k < reach; ++k) {
-    if (bufsread(w, from - k - 1) == '\n') {
-      int64_t rows = (k + cols - 1) / cols;
-      b.viewfrom = static_cast<uint32_t>(from - k + rows * cols);
-      return b;
-    }
-  }
-  b.viewfrom = static_cast<uint32_t>((from + cols - 1) / cols * cols);
+  b.viewfrom = static_cast<uint32_t>(snapat(w, signed32(b.viewfrom), termcols));
   return b;
+}
+
+int64_t viewfits(const TextBuf& b, int64_t cols, int64_t rows) {
+  return seesat(b, cols, rows) ? signed32(b.viewfrom) : halfat(b, cols, rows);
 }
 
 TextBuf viewends(TextBuf b) {

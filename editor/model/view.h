@@ -30,5 +30,10 @@ TextBuf viewsnap(TextBuf b);
 TextBuf viewends(TextBuf b);
 // The buffer with a valid viewstop.
 TextBuf viewlast(TextBuf b);
+// The first byte on show at a screen of cols by rows, as viewkeep would
+// leave it at that size: viewfrom when the cursor shows from there, else
+// viewhalf's. Nothing changes and no memory is taken: a signal handler may
+// ask while the editor is elsewhere.
+int64_t viewfits(const TextBuf& b, int64_t cols, int64_t rows);
 // The cursor's screen column within its row.
 int64_t viewcolm(const TextBuf& b);

@@ -25,17 +25,12 @@ Cell* framhalf(bool second) {
   return second ? first + termrows * termcols : first;
 }
 
-// The bytes of one flush: gathered in a small buffer that goes into the
-// Rope a piece at a time, so that a full screen costs a few dozen pieces
-// rather than several per cell.
-struct Spool {
-  Rope rope = nullptr;
-  unsigned char buf[4096];
-  int64_t used = 0;
-};
-
 void spoolmove(Spool& out) {
-  ropeadd(out.rope, textmake(out.buf, out.used));
+  if (out.fd < 0) {
+    ropeadd(out.rope, textmake(out.buf, out.used));
+  } else if (!out.lost && !plat::writeall(out.fd, out.buf, out.used)) {
+    out.lost = true;
+  }
   out.used = 0;
 }
 
@@ -62,12 +57,6 @@ Text spoolflat(Spool& out) {
   if (out.used) spoolmove(out);
   return ropeflat(out.rope);
 }
-
-// What the terminal has been told so far in one flush.
-struct Pen {
-  bool underline, bold, italic;
-  unsigned fore, back;  // 16: not sent yet
-};
 
 void sgrnumb(Spool& out, unsigned n) {
   spoolcstr(out, "\x1b[");
@@ -125,6 +114,11 @@ void cursorto(Spool& out, int64_t row, int64_t col) {
   spoolbyte(out, 'H');
 }
 
+// The screen's last cell: background 5 where it has 0.
+Cell cornered(Cell c) { return cellback(c) == 0 ? static_cast<Cell>(c | 5 << 12) : c; }
+
+constexpr char homeplain[] = "\x1b[1;1H\x1b[0m";
+
 }  // namespace
 
 Cell* drawfram() { return framhalf(framflip != 0); }
@@ -136,9 +130,9 @@ Text framdiff(int64_t x, int64_t y) {
   MUST(n > 0 && textleng(framtext()) == 4 * n);  // renewed at this size
   Cell* draw = drawfram();
   const Cell* show = showfram();
-  if (cellback(draw[n - 1]) == 0) draw[n - 1] = static_cast<Cell>(draw[n - 1] | 5 << 12);
+  draw[n - 1] = cornered(draw[n - 1]);
   Spool out;
-  spoolcstr(out, "\x1b[1;1H\x1b[0m");
+  spoolcstr(out, homeplain);
   Pen pen{false, false, false, 16, 16};
   for (int64_t i = 0; i < n; ++i) {
     if (draw[i] == show[i]) {
@@ -152,6 +146,25 @@ Text framdiff(int64_t x, int64_t y) {
   }
   cursorto(out, y, x);
   return spoolflat(out);
+}
+
+void feedopen(CellFeed& feed, int fd, int64_t n) {
+  feed.out.fd = fd;
+  feed.out.lost = false;
+  feed.out.used = 0;
+  feed.pen = Pen{false, false, false, 16, 16};
+  feed.left = n;
+  spoolcstr(feed.out, homeplain);
+}
+
+void feedcell(CellFeed& feed, Cell c) {
+  if (feed.left <= 0) return;
+  cellsend(feed.out, feed.pen, --feed.left == 0 ? cornered(c) : c);
+}
+
+void feedshut(CellFeed& feed, int64_t x, int64_t y) {
+  cursorto(feed.out, y, x);
+  spoolmove(feed.out);
 }
 
 void termsync(int64_t x, int64_t y) {

@@ -78,12 +78,13 @@ void mesgclip() {
   mesgleft = left < last ? left : last;
 }
 
-int64_t drawfoot(Text mode) {
+int64_t drawfoot(Text mode) { return footlay(static_cast<Text&&>(mode), drawfram(), termcols); }
+
+int64_t footlay(Text mode, Cell* row, int64_t cols) {
   auto is = [&](const char* word) { return textsame(mode, textcstr(word)); };
   bool chooser = is("Open") || is("Save") || is("Tabs");
   bool region = is("Tabs") && pickspot % termrows == 0;
   CellMode state = cellmode();
-  Cell* row = drawfram();
   for (int64_t i = 0; i < 4; ++i) row[i] = cellwith(state, region, false, chooser, textpeek(mode, i));
   // The swatch shows the colour the current input mode gives typed bytes.
   int nibble = 10;
@@ -92,10 +93,10 @@ int64_t drawfoot(Text mode) {
   row[4] = cellmake(0x20, false, swatch, swatch);
   const Text& message = mesgtext();
   int64_t leng = textleng(message);
-  for (int64_t col = 5; col < termcols; ++col) {
+  for (int64_t col = 5; col < cols; ++col) {
     int64_t i = mesgleft + col - 5;
     row[col] = i < leng ? cellwith(state, region, false, chooser, textpeek(message, i)) : fillwith(state, region, chooser);
   }
   int64_t after = leng - mesgleft + 5;
-  return after < termcols ? after : 4;
+  return after < cols ? after : 4;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "editor/screen/cells.h"
 #include "foundation/text.h"
 
 // The message text.
@@ -37,3 +38,5 @@ void mesgclip();
 // column just after the message's end, where a prompt's cursor belongs, or
 // 4 when that column is off the screen.
 int64_t drawfoot(Text mode);
+// The same into the cols cells at row.
+int64_t footlay(Text mode, Cell* row, int64_t cols);

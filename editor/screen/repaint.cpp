@@ -1,5 +1,7 @@
 #include "editor/screen/repaint.h"
 
+#include "platform/console.h"
+
 namespace {
 
 // The marked region's cells lit; without a mark nothing is.
@@ -13,11 +15,27 @@ auto marklit() {
 
 void viewdraw(Text mode) { viewpaint(static_cast<Text&&>(mode), marklit(), true); }
 
-Text viewbytes(Text mode, int64_t x, int64_t y) {
-  // Against renewed frames, whose zero cells no drawn cell equals.
-  framrenew();
-  viewlay(static_cast<Text&&>(mode), marklit(), true);
-  return framdiff(x, y);
+ViewShot viewshot(Text mode) {
+  MUST(textleng(mesgtext()) == 0);
+  ViewShot shot{bufsthis(), cellmode(), {}, 0};
+  Cell row[6];
+  footlay(static_cast<Text&&>(mode), row, 6);
+  for (int i = 0; i < 5; ++i) shot.head[i] = row[i];
+  shot.rest = row[5];
+  return shot;
+}
+
+void viewsend(const ViewShot& shot, int64_t cols, int64_t rows, int64_t x, int64_t y) {
+  // Its buffer lives on the stack: a handler draws on the stack of whatever
+  // it interrupted, which has room for it.
+  CellFeed feed;
+  feedopen(feed, consfdout(), cols * rows);
+  for (Cell c : shot.head) feedcell(feed, c);
+  for (int64_t col = 5; col < cols; ++col) feedcell(feed, shot.rest);
+  auto none = [](int64_t, unsigned char) { return false; };
+  const TextBuf& b = shot.buf;
+  viewrows(b, viewfits(b, cols, rows), cols, rows, shot.state, none, true, [&](Cell c) { feedcell(feed, c); });
+  feedshut(feed, x, y);
 }
 
 void showhint() {

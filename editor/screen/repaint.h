@@ -38,10 +38,60 @@ void cmdsinit();
 template <class CellLit>
 void viewpaint(Text mode, const CellLit& lit, bool fill);
 
-// The bytes that draw the whole screen of viewdraw from a blank one, the
-// terminal cursor left at column x, row y: laid out into the drawn frame,
-// nothing written. Every cell of the next flush is sent again.
-Text viewbytes(Text mode, int64_t x, int64_t y);
+// What viewsend needs to draw the screen of viewdraw again at any size,
+// taken while the editor may still take memory: the buffer (a copy sharing
+// its tree, which must not change meanwhile), its colours, and the message
+// line's first cells, the mode word and the swatch, after which the line is
+// blank: the message is empty.
+struct ViewShot {
+  TextBuf buf;
+  CellMode state;
+  Cell head[5];
+  Cell rest;
+};
+ViewShot viewshot(Text mode);
+
+// The screen of the shot at a size of cols by rows (at least 7 by 2),
+// written straight to the terminal from a blank one, the terminal cursor
+// left at column x, row y: the view as viewkeep would move it at that size,
+// no region lit. Nothing of the editor changes (the buffer's view, the
+// frames, the size) and no memory is taken, so that a signal handler may
+// draw it while the editor is elsewhere.
+void viewsend(const ViewShot& shot, int64_t cols, int64_t rows, int64_t x, int64_t y);
+
+// The text rows of a screen of w by h cells, 1 to h - 1, laid out from the
+// buffer's byte from: put(cell) for each of their cells in row-major order
+// from row 1's first. lit and fill as for viewpaint. Answers the buffer
+// cursor's column and row on the screen, -1 and -1 when it is not on show.
+template <class CellLit, class CellPut>
+std::pair<int64_t, int64_t> viewrows(const TextBuf& b, int64_t from, int64_t w, int64_t h, CellMode state,
+                                     const CellLit& lit, bool fill, CellPut&& put) {
+  int64_t cursor = b.cursor, leng = bufsleng(b);
+  BufWalk walk = bufswalk(b);
+  int64_t row = 1, col = 0, curx = -1, cury = -1;
+  for (int64_t i = from; row < h; ++i) {
+    if (i == cursor) {
+      curx = col;
+      cury = row;
+    }
+    unsigned char c = bufsread(walk, i);
+    bool region = lit(i, c);
+    if (c != '\n') {
+      put(cellwith(state, region, bytedirt(b, i), false, c));
+    } else {
+      // A newline ends its row: blank cells to the end, highlighted with a
+      // highlighted newline when the caller fills rows.
+      Cell blank = fillwith(state, region && fill, false);
+      put(i < leng ? cellwith(state, region, bytedirt(b, i), false, c) : blank);
+      for (int64_t k = col + 1; k < w; ++k) put(blank);
+    }
+    if (c == '\n' || ++col == w) {
+      ++row;
+      col = 0;
+    }
+  }
+  return {curx, cury};
+}
 
 // viewpaint's layout into the drawn frame, without the flush: answers the
 // buffer cursor's column and row on the screen.
@@ -50,35 +100,8 @@ std::pair<int64_t, int64_t> viewlay(Text mode, const CellLit& lit, bool fill) {
   TextBuf& slot = bufsthis();
   slot = viewkeep(slot);
   const TextBuf& b = slot;
-  int64_t w = termcols, h = termrows;
-  int64_t cursor = b.cursor, leng = bufsleng(b);
-  CellMode state = cellmode();
-  Cell* frame = drawfram();
-  BufWalk walk = bufswalk(b);
-  int64_t row = 1, col = 0, curx = -1, cury = -1;
-  for (int64_t i = b.viewfrom;; ++i) {
-    if (i == cursor) {
-      curx = col;
-      cury = row;
-    }
-    unsigned char c = bufsread(walk, i);
-    bool region = lit(i, c);
-    Cell* at = frame + row * w;
-    if (c != '\n') {
-      at[col] = cellwith(state, region, bytedirt(b, i), false, c);
-    } else {
-      // A newline ends its row: blank cells to the end, highlighted with a
-      // highlighted newline when the caller fills rows.
-      Cell blank = fillwith(state, region && fill, false);
-      at[col] = i < leng ? cellwith(state, region, bytedirt(b, i), false, c) : blank;
-      for (int64_t k = col + 1; k < w; ++k) at[k] = blank;
-    }
-    if (c == '\n' || ++col == w) {
-      ++row;
-      col = 0;
-    }
-    if (row == h) break;
-  }
+  Cell* at = drawfram() + termcols;
+  auto [curx, cury] = viewrows(b, b.viewfrom, termcols, termrows, cellmode(), lit, fill, [&](Cell c) { *at++ = c; });
   drawfoot(std::move(mode));
   MUST(cury >= 0);
   return {curx, cury};

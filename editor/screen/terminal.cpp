@@ -5,6 +5,7 @@
 #include "editor/model/editstate.h"
 #include "editor/model/view.h"
 #include "editor/screen/frame.h"
+#include "editor/screen/repaint.h"
 #include "foundation/fdstream.h"
 #include "foundation/must.h"
 #include "platform/console.h"
@@ -20,6 +21,19 @@ constexpr char waittext[] = "Quon waits for a window of at least 7,2";
 bool tinynow = false;
 
 bool tinysize(int64_t cols, int64_t rows) { return cols < 7 || rows < 2; }
+
+// The start of the wait's screen: said again at every size, on a clear
+// screen in plain colours, since the terminal keeps or reflows what an
+// earlier size showed.
+constexpr char tinyclear[] = "\x1b[0m\x1b[2J\x1b[1;1H";
+
+// How much of the wait's text the window holds from its start, so that
+// nothing scrolls.
+int64_t tinyroom(int64_t cols, int64_t rows) {
+  int64_t room = cols > 0 && rows > 0 ? cols * rows : 0;
+  int64_t size = static_cast<int64_t>(sizeof waittext - 1);
+  return room < size ? room : size;
+}
 
 void termview() {
   TextBuf& slot = bufsthis();
@@ -51,12 +65,7 @@ void termopen() {
 
 void termsize(int64_t cols, int64_t rows) {
   if (tinysize(cols, rows)) {
-    // Said again at every size, on a clear screen in plain colours: the
-    // terminal keeps or reflows what an earlier size showed. Only as much as
-    // the window holds, from its start, so that nothing scrolls.
-    int64_t room = cols > 0 && rows > 0 ? cols * rows : 0;
-    int64_t size = static_cast<int64_t>(sizeof waittext - 1);
-    termwrit(cstrjoin("\x1b[0m\x1b[2J\x1b[1;1H", textmake(waittext, room < size ? room : size)));
+    termwrit(cstrjoin(tinyclear, textmake(waittext, tinyroom(cols, rows))));
     tinynow = true;
     return;
   }
@@ -69,6 +78,16 @@ void termsize(int64_t cols, int64_t rows) {
 }
 
 bool termtiny() { return tinynow; }
+
+void termshot(const ViewShot& shot, int64_t cols, int64_t rows, int64_t x, int64_t y) {
+  if (!tinysize(cols, rows)) {
+    viewsend(shot, cols, rows, x, y);
+    return;
+  }
+  // What cannot be written now is drawn again at the editor's own redraw.
+  int fd = consfdout();
+  if (plat::writeall(fd, tinyclear, sizeof tinyclear - 1)) plat::writeall(fd, waittext, tinyroom(cols, rows));
+}
 
 void failexit(Text text) {
   consrest();

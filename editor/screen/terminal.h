@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "editor/screen/repaint.h"
 #include "foundation/text.h"
 
 // Raw mode and the rest of the terminal take-over (platform/console.h); the
@@ -27,6 +28,13 @@ void termsize(int64_t cols, int64_t rows);
 
 // True while the window is too small to draw in; keys are dropped then.
 bool termtiny();
+
+// What a window-size change to cols by rows would show, written straight
+// to the terminal from the shot (viewsend, the terminal cursor left at
+// column x, row y) or, below 7 columns or 2 rows, termsize's wait: for a
+// signal handler, while the editor cannot draw (nothing of it changes and
+// no memory is taken).
+void termshot(const ViewShot& shot, int64_t cols, int64_t rows, int64_t x, int64_t y);
 
 // Restores the terminal, writes the text to standard output and exits with
 // status 1.

@@ -785,20 +785,58 @@ bool sleeping(int pid) {
   return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
 }
 
+// The process whose parent is pid, or 0.
+int childof(int pid) {
+  // Processes come and go while the list is read: one that has gone reads
+  // as nothing (filebytes does not throw where a stream read would).
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat = filebytes(entry.path() / "stat");
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream fields(stat.substr(paren + 2));
+    char state;
+    int parent = 0;
+    fields >> state >> parent;
+    if (parent == pid) return std::atoi(name.c_str());
+  }
+  return 0;
+}
+
+// Whether a sleep command waits below pid: its child, or that child's.
+bool sleepsbelow(int pid) {
+  int at = pid;
+  for (int depth = 0; depth < 2; ++depth) {
+    if ((at = childof(at)) == 0) return false;
+    if (filebytes("/proc/" + std::to_string(at) + "/comm") == "sleep\n") return sleeping(at);
+  }
+  return false;
+}
+
 // Programs that call a waiting call again and again, each call answering
 // -1 when a signal interrupts it: accept on a socket nobody connects to (on
 // a port the system picks), read of a named pipe nobody writes to (opened
 // for reading and writing, so the open itself does not wait). Once the
 // program waits in the call, one Ctrl+C ends the evaluation with
 // "Interrupted." as the call returns, instead of the program calling it
-// again; the buffer is intact and saves, and the editor goes on.
+// again; the buffer is intact and saves, and the editor goes on. The same
+// for a command that system waits for, which the key reaches rather than
+// the editor, in a loop or alone; SIGINT sent to the editor alone (kill)
+// reaches the command too. A command that takes Ctrl+C for its own use and
+// exits is no stop: its status is the answer.
 TEST(Quon, CtrlCStopsALoopAroundAWaitingCall) {
   ScratchDir dir;
   std::string pipe = dir.at("pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string sleeps = "go 0, go\\n\\go (system (cape[sleep 100]))\n";
   struct Row {
     const char* how;
     std::string program;
+    bool command = false;  // it waits in a command that system runs
+    bool bykill = false;   // SIGINT sent to the editor, not typed
+    std::string shown = "Interrupted.";
   } rows[] = {
       {"accept",
        "go sock 1, go\\s\\n\\n=99?0;go s (accept s 0 0),\n"
@@ -806,20 +844,28 @@ TEST(Quon, CtrlCStopsALoopAroundAWaitingCall) {
        "w{refn (a+4) (htonl 2130706433)}r{bind x a 16}l{listen x 5}x\n"},
       {"read", "go (fileno (fopen (cape[" + pipe + "]) (cape[r+]))) (calloc 1 8) 0,\n"
                "go\\f\\b\\n\\n=1?0;go f b (read f b 1)\n"},
+      {"system", sleeps, true},
+      {"system, kill -INT", sleeps, true, true},
+      {"system once", "system (cape[sleep 100])\n", true},
+      {"system, a command that takes Ctrl+C", "system (cape[trap 'exit 5' INT; sleep 100])\n", true, false, "5"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.how);
-    std::string file = dir.put(r.how, r.program);
+    std::string file = dir.put("program", r.program);
     PtyTerm term;
-    ASSERT_TRUE(ptyopen(term, quon(dir.path, {r.how}, 100, 8)));
+    ASSERT_TRUE(ptyopen(term, quon(dir.path, {"program"}, 100, 8)));
     ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
     ptykeys(term, "\x1b" "e");
     ASSERT_TRUE(evalruns(term)) << screen(term);
     int pid = ptypid(term);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(until([&] { return sleeping(pid); }));
-    ptykeys(term, "\x03");
-    ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+    ASSERT_TRUE(until([&] { return sleeping(pid) && (!r.command || sleepsbelow(pid)); }));
+    if (r.bykill) {
+      kill(pid, SIGINT);
+    } else {
+      ptykeys(term, "\x03");
+    }
+    ASSERT_TRUE(mesgis(term, "Eval", r.shown)) << screen(term);
     ptykeys(term, "x");
     EXPECT_TRUE(savedas(term, file, "x" + r.program));
     endsbyctrlc(term);
@@ -1140,26 +1186,6 @@ TEST(Quon, ProgramsClosingDescriptorsLeaveTheEditor) {
 
 // ---- Stops ---------------------------------------------------------------
 
-// The process whose parent is pid, or 0.
-int childof(int pid) {
-  // Processes come and go while the list is read: one that has gone reads
-  // as nothing (filebytes does not throw where a stream read would).
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string stat = filebytes(entry.path() / "stat");
-    size_t paren = stat.rfind(')');
-    if (paren == std::string::npos) continue;
-    std::istringstream fields(stat.substr(paren + 2));
-    char state;
-    int parent = 0;
-    fields >> state >> parent;
-    if (parent == pid) return std::atoi(name.c_str());
-  }
-  return 0;
-}
-
 // The editor's screen drawn again whole: what was written over it is gone.
 bool redrawn(PtyTerm& term) {
   return ptywait(term, [](const std::vector<std::string>& rows) {
@@ -1259,6 +1285,93 @@ TEST(Quon, FgDuringAnEvaluationShowsItsScreen) {
   EXPECT_TRUE(ptyend(term).ended);
 }
 
+// The rows a text shows in at a width of cols: each ends after a newline
+// or at cols cells.
+std::vector<std::string> wrapped(const std::string& text, int cols) {
+  std::vector<std::string> rows(1);
+  for (char c : text) {
+    if (static_cast<int>(rows.back().size()) == cols) rows.emplace_back();
+    rows.back() += glyphs(std::string(1, c));
+    if (c == '\n') rows.emplace_back();
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+// The screen of a window too small to draw in, cols by rows: the wait said
+// from its start, as far as the window holds it.
+std::vector<std::string> waitscreen(int cols, int rows) {
+  const std::string says = "Quon waits for a window of at least 7,2";
+  std::vector<std::string> want;
+  for (size_t at = 0; static_cast<int>(want.size()) < rows; at += static_cast<size_t>(cols)) {
+    std::string row = at < says.size() ? says.substr(at, static_cast<size_t>(cols)) : "";
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    want.push_back(row);
+  }
+  return want;
+}
+
+// A stop, the window resized meanwhile, then fg: the screen comes back at
+// the new size at once, also while a program runs (the buffer and "Eval"
+// alone, drawn before the program ends, or the wait of a window too small
+// to draw in), and the editor's own redraw once it ends agrees.
+TEST(Quon, FgAfterAResizeWhileStoppedDrawsAtTheNewSize) {
+  // The first line wraps at 40 columns, not at 80.
+  const std::string program = std::string(50, ' ') + "loop 0\n,loop\\x\\loop x\n";
+  struct Row {
+    const char* how;
+    bool eval;
+    int cols, rows, tocols, torows;
+  } rows[] = {
+      {"during an Eval, smaller", true, 80, 24, 40, 10},
+      {"during an Eval, larger", true, 40, 10, 80, 24},
+      {"during an Eval, too small", true, 80, 24, 6, 10},
+      {"smaller", false, 80, 24, 40, 10},
+      {"larger", false, 40, 10, 80, 24},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    ScratchDir dir;
+    dir.put("t", program);
+    // The editor is the job of a shell with job control, which notes that
+    // it stopped and waits for a line before fg.
+    PtyRun run = quon(dir.path, {"-c", "set -m; \"$0\" t; echo > stopped; read line; fg", QUON_BINARY}, r.cols, r.rows);
+    run.program = "sh";
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, run));
+    ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+    if (r.eval) {
+      ptykeys(term, "\x1b" "e");
+      ASSERT_TRUE(evalruns(term)) << screen(term);
+    }
+    int editor = childof(ptypid(term));
+    ASSERT_GT(editor, 0);
+    kill(editor, SIGTSTP);
+    ASSERT_TRUE(until([&] { return filebytes(dir.at("stopped")).find('\n') != std::string::npos; }));
+    ptysize(term, r.tocols, r.torows);
+    ptykeys(term, "\n");
+    if (r.tocols < 7) {
+      std::vector<std::string> want = waitscreen(r.tocols, r.torows);
+      ASSERT_TRUE(ptywait(term, [&](const std::vector<std::string>& shown) { return shown == want; })) << screen(term);
+      // A window large enough again shows what the evaluation came to.
+      ptykeys(term, "\x03");
+      ptysize(term, r.cols, r.rows);
+      ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+    } else if (r.eval) {
+      ASSERT_TRUE(rowsare(term, wrapped(program, r.tocols))) << screen(term);
+      EXPECT_TRUE(topis(term, "Eval")) << screen(term);
+      ptykeys(term, "\x03");
+      ASSERT_TRUE(mesgis(term, "Eval", "Interrupted.")) << screen(term);
+      EXPECT_TRUE(rowsare(term, wrapped(program, r.tocols))) << screen(term);
+    } else {
+      EXPECT_TRUE(rowsare(term, wrapped(program, r.tocols))) << screen(term);
+      EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
+    }
+    ptykeys(term, "\x03");
+    EXPECT_TRUE(ptyend(term).ended);
+  }
+}
+
 // Where no shell could continue it (a process group whose shell has gone,
 // as the pane's is here), the system drops the stop: the editor goes on
 // with its keyboard and screen.
@@ -1288,15 +1401,9 @@ TEST(Quon, ATooSmallWindowSaysSoAtEverySize) {
   ScratchDir dir;
   PtyTerm term;
   ASSERT_TRUE(openon(term, dir, "abc\n", 80, 24));
-  const std::string says = "Quon waits for a window of at least 7,2";
   for (auto [cols, rows] : {std::pair{5, 2}, {6, 10}, {40, 1}, {5, 2}}) {
     SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
-    std::vector<std::string> want;
-    for (size_t at = 0; static_cast<int>(want.size()) < rows; at += static_cast<size_t>(cols)) {
-      std::string row = at < says.size() ? says.substr(at, static_cast<size_t>(cols)) : "";
-      while (!row.empty() && row.back() == ' ') row.pop_back();
-      want.push_back(row);
-    }
+    std::vector<std::string> want = waitscreen(cols, rows);
     ptysize(term, cols, rows);
     EXPECT_TRUE(ptywait(term, [&](const std::vector<std::string>& shown) { return shown == want; })) << screen(term);
   }

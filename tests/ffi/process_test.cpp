@@ -5,6 +5,7 @@
 // editor shares.
 #include "ffi/process.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "platform/crand.h"
 #include "tests/ffi/ffikit.h"
 #include "tests/support/child.h"
+#include "tests/support/sandbox.h"
 #include "tests/support/textstr.h"
 
 using namespace ffikit;
@@ -87,6 +89,34 @@ TEST(Commands, AnswerTheExitStatusOrMinusOne) {
   EXPECT_EQ(show(callwith(named("system"), {blob("exit 3")})), "3");
   EXPECT_EQ(show(callwith(named("system"), {blob("kill -9 $$")})), "01");
   EXPECT_NE(eval("system 0"), "0");  // a shell is there
+}
+
+// A command that SIGINT or SIGQUIT ended (Ctrl+C, Ctrl+\) stops the
+// evaluation there, as a shell stops: the next command never runs. One
+// killed otherwise answers -1 and the program goes on. In a child, with the
+// keys' signals at their default actions whatever the tests were started
+// with, and the stop flag left behind there.
+TEST(Commands, OneTheKeysEndedStopsTheEvaluation) {
+  ScratchDir dir;
+  std::string ran = dir.at("ran");
+  struct Row {
+    const char* command;
+    std::string shown;
+  } rows[] = {
+      {"kill -INT $$", "Interrupted."},
+      {"ulimit -c 0; kill -QUIT $$", "Interrupted."},
+      {"kill -9 $$", "(J01 0)"},
+  };
+  for (const Row& r : rows) {
+    ChildEnd end = runchild([&] {
+      signal(SIGINT, SIG_DFL);
+      signal(SIGQUIT, SIG_DFL);
+      childsay(eval("J (system (cape[" + std::string(r.command) + "])) (system (cape[touch " + ran + "]))"));
+    });
+    EXPECT_EQ(end.out, r.shown) << r.command;
+    EXPECT_EQ(access(ran.c_str(), F_OK) == 0, r.shown != "Interrupted.") << r.command;
+    unlink(ran.c_str());
+  }
 }
 
 TEST(Environment, AValueByNameTheTextWithItsBrackets) {

@@ -37,12 +37,71 @@ TEST(CrtProc, AKnownSignalEndsWithStatus3AndNoExitHandlers) {
   EXPECT_EQ(end.err, "");
 }
 
-TEST(CrtProc, ACommandAnswersItsExitStatus) {
-  EXPECT_EQ(plat::shellrun("exit 3"), 3);
-  EXPECT_EQ(plat::shellrun("true"), 0);
-  EXPECT_EQ(plat::shellrun("kill -9 $$"), -1);
-  EXPECT_EQ(plat::shellrun("exit 255"), 255);
-  EXPECT_NE(plat::shellrun(nullptr), 0);
+// SIGINT and SIGQUIT at their default actions while alive, whatever this
+// process was started with (a background job ignores them), so that a
+// command can die of them.
+class PlainKeys {
+ public:
+  PlainKeys() {
+    struct sigaction plain{};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    sigaction(SIGINT, &plain, &intr);
+    sigaction(SIGQUIT, &plain, &quit);
+  }
+  ~PlainKeys() {
+    sigaction(SIGINT, &intr, nullptr);
+    sigaction(SIGQUIT, &quit, nullptr);
+  }
+  PlainKeys(const PlainKeys&) = delete;
+  PlainKeys& operator=(const PlainKeys&) = delete;
+
+ private:
+  struct sigaction intr, quit;
+};
+
+// A command answers its exit status, -1 when it did not exit; it broke
+// when SIGINT or SIGQUIT ended it, and only then: not killed otherwise,
+// nor exiting with the status a shell gives after such a signal.
+TEST(CrtProc, ACommandAnswersItsExitStatusAndWhetherTheKeysEndedIt) {
+  PlainKeys plain;
+  struct Row {
+    const char* command;
+    int status;
+    bool broke;
+  } rows[] = {
+      {"exit 3", 3, false},
+      {"true", 0, false},
+      {"exit 255", 255, false},
+      {"exit 130", 130, false},
+      {"kill -9 $$", -1, false},
+      {"kill -INT $$", -1, true},
+      {"ulimit -c 0; kill -QUIT $$", -1, true},
+  };
+  for (const Row& r : rows) {
+    plat::ShellEnd end = plat::shellrun(r.command);
+    EXPECT_EQ(end.status, r.status) << r.command;
+    EXPECT_EQ(end.broke, r.broke) << r.command;
+  }
+  EXPECT_NE(plat::shellrun(nullptr).status, 0);
+}
+
+// SIGINT sent to this process alone while a command runs: the command gets
+// it as from Ctrl+C, the shell and the sleep it waits for alike (so it ends
+// long before the sleep would), and this process's own action runs once,
+// after the wait.
+TEST(CrtProc, ASigintSentToTheCallerReachesTheCommandThenTheCaller) {
+  ChildEnd end = runchild([] {
+    static volatile sig_atomic_t seen = 0;
+    struct sigaction count{};
+    count.sa_handler = [](int) { seen = seen + 1; };
+    sigemptyset(&count.sa_mask);
+    sigaction(SIGINT, &count, nullptr);
+    plat::ShellEnd said = plat::shellrun("kill -INT $PPID; sleep 100");
+    childsay(std::to_string(said.status) + (said.broke ? " broke" : "") + ", caller's action ran " +
+             std::to_string(seen));
+  });
+  EXPECT_EQ(end.out, "-1 broke, caller's action ran 1");
 }
 
 // After sigsmute a write to a socket whose peer has gone fails with EPIPE,
