@@ -250,12 +250,7 @@ TEST(Quon, AFailedSaveOnAFullDiskKeepsTheOldFile) {
       if (!typedfs(mount, s.fs, why)) return childsay("skip: " + why);
       std::string file = mount + "/t", target = s.saveas ? mount + "/u" : file;
       if (!(std::ofstream(file) << old) || !(std::ofstream(mount + "/u") << other)) return childsay("set-up");
-      int fd = open((mount + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-      std::string block(4096, 'f');
-      while (write(fd, block.data(), block.size()) > 0) {
-      }
-      fsync(fd);
-      close(fd);
+      if (!diskfill(mount, 0)) return childsay("set-up");
       std::string was = filebytes(target);
       int64_t free = freebytes(mount);
       auto kept = [&] { return filebytes(target) == was && freebytes(mount) == free ? " kept" : " spoiled"; };

@@ -170,6 +170,16 @@ int64_t freebytes(const std::string& path) {
   return static_cast<int64_t>(vfs.f_bfree) * static_cast<int64_t>(vfs.f_frsize);
 }
 
+bool diskfill(const std::string& dir, int64_t spare) {
+  int fd = ::open((dir + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::string block(4096, 'f');
+  off_t size = 0;
+  for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
+  bool done = ::ftruncate(fd, size > spare ? size - spare : 0) == 0 && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && done;
+}
+
 bool dropuser() {
   if (geteuid() == 0) {
     constexpr uid_t nobody = 65534;

@@ -52,6 +52,11 @@ bool typedfs(const std::string& dir, const std::string& type, std::string& why);
 // included; -1 when it cannot be told.
 int64_t freebytes(const std::string& path);
 
+// Takes every free block of the file system that holds dir with the file
+// dir/filler, then gives spare bytes of it back, synchronised: a disk that is
+// full, or has just that room. False when the filler cannot be made.
+bool diskfill(const std::string& dir, int64_t spare);
+
 // Gives up root: the process runs as the user "nobody" from now on. True
 // when it runs without root's powers afterwards (also when it never had
 // them).

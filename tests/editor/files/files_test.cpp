@@ -213,11 +213,7 @@ TEST(Files, FullDiskShowsBeforeTheOldContentChanges) {
     std::string file = mount + "/f", old(64 * 1024, 'o');
     if (fileputs(txt(file), txt(old), FileMake::keep) != 0) return childsay("cannot write the old content");
     // The rest of the disk taken.
-    int fd = open((mount + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-    std::string block(4096, 'f');
-    while (write(fd, block.data(), block.size()) > 0) {
-    }
-    close(fd);
+    if (!diskfill(mount, 0)) return childsay("set-up");
     int err = fileputs(txt(file), txt(std::string(160 * 1024, 'n')), FileMake::keep);
     childsay(std::to_string(err) + (filebytes(file) == old ? " intact" : " spoiled"));
   });
@@ -273,12 +269,7 @@ TEST(Files, AWriteFailingAfterTheReservationCutsTheFileBack) {
     if (!smallfs(mount, "256k", why)) return childsay("skip: " + why);
     std::string file = mount + "/f";
     if (!(std::ofstream(file, std::ios::binary) << bytesof(5000))) return childsay("set-up");
-    int fd = open((mount + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-    std::string block(4096, 'f');
-    off_t size = 0;
-    for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) size += n;
-    if (ftruncate(fd, size - 8192) != 0) return childsay("set-up");
-    close(fd);
+    if (!diskfill(mount, 8192)) return childsay("set-up");
     roomanswer = 0;
     fileroom = roomstand;
     int64_t free = freebytes(mount);
@@ -375,12 +366,7 @@ TEST(Files, AFailedSaveKeepsTheOldFile) {
         return childsay("set-up");
       close(fd);
       // The disk filled, then the spare bytes of it freed.
-      fd = open((at + "filler").c_str(), O_WRONLY | O_CREAT, 0644);
-      std::string block(4096, 'f');
-      off_t size = 0;
-      for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) size += n;
-      if (ftruncate(fd, size - d.spare) != 0 || fsync(fd) != 0) return childsay("set-up");
-      close(fd);
+      if (!diskfill(mount, d.spare)) return childsay("set-up");
       for (const Save& s : saves) {
         std::string file = at + s.name, old = s.name == std::string("dense") ? dense : sparse;
         struct stat was, now;
