@@ -252,6 +252,17 @@ uint64_t recbudget() {
 
 bool recfits(size_t bytes) { return bytes < SIZE_MAX / 4 && recstore.held + mallcost(bytes) <= recbudget(); }
 
+bool recallow(uint64_t bytes, bool whole) {
+  if (whole && recmost && bytes > recmost) return false;
+  return bytes < SIZE_MAX / 4 && recfits(static_cast<size_t>(bytes));
+}
+
+void recwant(uint64_t bytes, bool whole) {
+  if (recallow(bytes, whole)) return;
+  recstore.spent = true;
+  throw std::bad_alloc();
+}
+
 void recrenew() { recstore.spent = recstore.held > recbudget(); }
 
 namespace {

@@ -172,6 +172,24 @@ uint64_t recbudget();
 // Whether a record of the given size would leave the store within its
 // budget: for memory that is wanted only while there is plenty.
 bool recfits(size_t bytes);
+// The most bytes one value made as a single record may take, beside the
+// budget: 0 (the default) for no such bound. For tests and fuzzing only: no
+// user command, key or environment variable sets it, as for evalplain
+// (foundation/evalplain.h). The time a built-in takes on large numbers grows
+// faster than its result, so a fuzzing run keeps every value small enough
+// for each step to end within a fraction of a second under the sanitizers,
+// while the budget alone would let one step run for hours.
+inline uint64_t recmost = 0;
+// Asks for a value of the given bytes before any of it is made, or before
+// the work that makes it starts: a value that would take the store past its
+// budget, or, made as one record (whole), past recmost, is refused with
+// std::bad_alloc and the store marked spent, which the caller of a built-in
+// or a rule of the machine turns into the memory fault. The bytes are those
+// the value will hold, however it is made: a text written out, a list's
+// pairs, a number's digits.
+void recwant(uint64_t bytes, bool whole);
+// Whether recwant would make that value (nothing marked).
+bool recallow(uint64_t bytes, bool whole);
 // Whether the store grew past its budget since it was last renewed.
 inline bool recspent() { return recstore.spent; }
 // Marks the store spent only while it still holds more than its budget:

@@ -45,7 +45,9 @@ inline WayRun wayrun(const std::string& program, bool plain, int64_t steps) {
     rawguard();
     Fault fault = progload(0, txt(program));
     if (faultgood(fault)) fault = progeval();
-    run.shown = str(faultgood(fault) ? nodeshow(blankdef()) : faulttext(std::move(fault)));
+    Text text;
+    if (faultgood(fault)) fault = progshow(text);
+    run.shown = str(faultgood(fault) ? text : faulttext(std::move(fault)));
     run.ended = true;
   }
   run.rules = rulecount() - before;
