@@ -14,9 +14,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/fault.h"
 #include "core/loader.h"
@@ -24,6 +27,9 @@
 #include "core/prelude.h"
 #include "core/running.h"
 #include "platform/heapkeep.h"
+#include "tests/fuzz/fuzzlimits.h"
+#include "tests/lang/boundroad.h"
+#include "tests/lang/twoways.h"
 #include "tests/support/textstr.h"
 #include "values/recstore.h"
 
@@ -152,6 +158,34 @@ TEST(ValueBound, AValuePastItEndsInTheMemoryFault) {
   recmost = 4096;
   for (const Row& r : rows) EXPECT_EQ(eval(r.program), r.shown ? r.shown : fault) << r.program;
   recmost = 0;
+}
+
+// The fuzz targets' seeds of programs that grow a value without end
+// (tests/fuzz/corpus/<target>/grow*: a text, a number, a byte string, a
+// vector, a list, a text of shared parts unfolded or printed): under the
+// targets' limits (tests/fuzz/fuzzlimits.h), each ends in the memory fault
+// within the targets' budgets of steps, the general way and the fast way.
+TEST(ValueBound, TheFuzzTargetsRunawaySeedsEndInTheMemoryFault) {
+  const std::string fault = "['[\"Evaluation ran out of memory.][\"memory][\"][\"][\"]]";
+  fuzzlimits();
+  std::vector<std::filesystem::path> seeds;
+  for (const char* target : {"eval", "ways"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUON_FUZZSEEDS) / target))
+      if (entry.path().filename().string().rfind("grow", 0) == 0) seeds.push_back(entry.path());
+  ASSERT_FALSE(seeds.empty());
+  for (const auto& seed : seeds) {
+    SCOPED_TRACE(seed.string());
+    std::ifstream in(seed);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string shown;
+    EXPECT_TRUE(boundroad(program, fuzzevalsteps, shown));
+    EXPECT_EQ(shown, fault);
+    WayRuns runs = twoways(program, fuzzwayssteps);
+    EXPECT_EQ(runs.plain.shown, fault);
+    EXPECT_EQ(runs.fast.shown, fault);
+  }
+  recmost = 0;
+  recbudgetset(0);
 }
 
 // However an evaluation ends (a value, a fault, the memory fault, a stop
