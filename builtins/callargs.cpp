@@ -82,7 +82,7 @@ bool callbytes(const Node& x, char kind, CallBytes& b) {
   if (leng > sizecap) return false;
   // Written out only where the store has room for it: a text made of shared
   // parts can stand for far more than it holds.
-  recwant(static_cast<uint64_t>(leng), false);
+  recwant(static_cast<uint64_t>(leng), true);
   b.held = brakbody(x);
   b.p = textdata(b.held);
   b.n = textleng(b.held);

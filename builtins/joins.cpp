@@ -148,7 +148,7 @@ Node zitsdash(const Node& x, const Node& n) {
   if (!atomtest(x.rec)) {
     int64_t leng = zitsleng(x);
     if (leng > sizecap) return wrong();
-    recwant(static_cast<uint64_t>(leng), false);
+    recwant(static_cast<uint64_t>(leng), true);
   }
   bool ok;
   Text r = bytecut(brakbody(x), callcount(n), ok);

@@ -93,7 +93,7 @@ Node lotstext(const Node& x) {
   // large for the cap or for the store.
   int64_t groups = n / 2 + 1;
   if (n > sizecap / pairatom || !recallow(static_cast<uint64_t>(n + groups * pairatom), false)) {
-    recwant(static_cast<uint64_t>(n), false);
+    recwant(static_cast<uint64_t>(n), true);
     Text body = brakbody(x);
     groups = 0;
     for (int64_t i = 0; i < n; ++i) {

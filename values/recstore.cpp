@@ -46,10 +46,17 @@ uint64_t budgetdefault() {
   return most;
 }
 
+// Marks the store spent once it has made more records than tests and
+// fuzzing allow one evaluation (recmademost).
+void madetest() {
+  if (recmademost && recstore.made - recstore.madefrom > recmademost) recstore.spent = true;
+}
+
 // Marks the store spent once it holds more than its budget.
 void budgettest() {
   if (!recstore.budget) recstore.budget = budgetdefault();
   if (recstore.held > recstore.budget) recstore.spent = true;
+  madetest();
 }
 
 // Both classes' stretches and their page records, reserved bytes each.
@@ -193,6 +200,7 @@ void* recgrow(int cls) {
       page.queued = false;
       char* at = recstore.base + cls * recstore.span + (uintptr_t{index} << recpageshift);
       if (void* p = page.free) {
+        madetest();
         page.free = nullptr;
         k.page = index;
         k.pageat = reinterpret_cast<uintptr_t>(at);
@@ -263,7 +271,10 @@ void recwant(uint64_t bytes, bool whole) {
   throw std::bad_alloc();
 }
 
-void recrenew() { recstore.spent = recstore.held > recbudget(); }
+void recrenew() {
+  recstore.madefrom = recstore.made;
+  recstore.spent = recstore.held > recbudget();
+}
 
 namespace {
 

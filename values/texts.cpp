@@ -291,7 +291,7 @@ int64_t zitsleng(const Node& t) {
 }
 
 void brakwant(const Node& t) {
-  if (!atomtest(t.rec)) recwant(static_cast<uint64_t>(zitsleng(t)) + 2, false);
+  if (!atomtest(t.rec)) recwant(static_cast<uint64_t>(zitsleng(t)) + 2, true);
 }
 
 Node braklist(Node t) {

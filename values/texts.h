@@ -61,10 +61,10 @@ int64_t braksize(Node t);
 // The body length of a text (borrowed) as its written-out form has it,
 // without writing it out.
 int64_t zitsleng(const Node& t);
-// Asks the record store for room to write the text (borrowed) out
-// (recwant), before a text made of shared parts, which can stand for far
-// more than it holds, is written out; nothing for an atom, which holds its
-// bytes already.
+// Asks the record store for room to write the text (borrowed) out, as one
+// value (recwant), before a text made of shared parts, which can stand for
+// far more than it holds, is written out; nothing for an atom, which holds
+// its bytes already.
 void brakwant(const Node& t);
 // True when the node is of the data class (borrowed).
 bool datatest(const Node& n);

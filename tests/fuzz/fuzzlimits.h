@@ -12,12 +12,17 @@
 //     limit: the fuzzer's own memory, the sanitizers' quarantine of freed
 //     memory and a built-in's working memory beside the store all fit in
 //     the rest;
-//   - no value made as one record may pass recmost: the work of a built-in
-//     on long numbers (products, divisions, the conversions between decimal
+//   - no value made as one record (a number, a text, written out or not, a
+//     byte string, a vector) may pass recmost: the work of a built-in on
+//     long numbers (products, divisions, the conversions between decimal
 //     and binary digits) grows faster than its result, and at this bound the
 //     longest such step takes a fraction of a second under the sanitizers,
-//     where the budget alone would let one step run for hours.
-// The bound is far above what the seed corpora's programs make.
+//     where the budget alone would let one step run for hours;
+//   - no evaluation may make more than recmademost records: a step can
+//     build a list, or unfold a text, that grows with every step, and the
+//     work of such a run grows with the square of its steps while it holds
+//     little. At this bound a run takes a few seconds under the sanitizers.
+// Both bounds are far above what the seed corpora's programs make.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +30,8 @@
 #include "values/recstore.h"
 
 inline constexpr uint64_t fuzzbudget = uint64_t{64} << 20;
-inline constexpr uint64_t fuzzmost = uint64_t{16} << 10;
+inline constexpr uint64_t fuzzmost = uint64_t{8} << 10;
+inline constexpr uint64_t fuzzmade = uint64_t{2} << 20;
 
 // The budgets of machine steps: of eval_fuzz's one run, and of each of
 // ways_fuzz's two runs under a budget.
@@ -35,4 +41,5 @@ inline constexpr int64_t fuzzwayssteps = 100000;
 inline void fuzzlimits() {
   recbudgetset(fuzzbudget);
   recmost = fuzzmost;
+  recmademost = fuzzmade;
 }

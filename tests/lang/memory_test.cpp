@@ -2,7 +2,8 @@
 // once the node store holds more than its budget, what it built is
 // released, and the next program runs as before; a value that one step
 // would make past the budget, or past the bound of one value that tests and
-// fuzzing set, is refused before it is made; and however an evaluation
+// fuzzing set, is refused before it is made, and a run past their bound of
+// the records it makes ends too; and however an evaluation
 // ends, the memory it grew goes back to the system. (The budget's default, and
 // a program run under a limit on the address space, are the driver's runs
 // in tests/lang/runaway.)
@@ -158,6 +159,21 @@ TEST(ValueBound, AValuePastItEndsInTheMemoryFault) {
   recmost = 4096;
   for (const Row& r : rows) EXPECT_EQ(eval(r.program), r.shown ? r.shown : fault) << r.program;
   recmost = 0;
+}
+
+// Under the bound of the records one evaluation may make, which tests and
+// fuzzing set (recmademost), a program that unfolds a growing text into a
+// list at every step, much work while it holds little, ends in the memory
+// fault; the next evaluation counts afresh, and gives its value when it
+// makes fewer, as the same program does without the bound.
+TEST(ValueBound, ARunThatMakesTooManyRecordsEndsInTheMemoryFault) {
+  const std::string fault = "['[\"Evaluation ran out of memory.][\"memory][\"][\"][\"]]";
+  const std::string unfolds = ",go\\n\\s\\c\\n<1?c;go (n-1) (s+[0123456789]) (c+(rank (zits (s V))))";
+  recmademost = 200000;
+  EXPECT_EQ(eval("go 300 [] 0" + unfolds), fault);
+  EXPECT_EQ(eval("go 30 [] 0" + unfolds), "4350");
+  recmademost = 0;
+  EXPECT_EQ(eval("go 300 [] 0" + unfolds), "448500");
 }
 
 // The fuzz targets' seeds of programs that grow a value without end

@@ -231,6 +231,24 @@ TEST(RecStore, AValueIsAskedForBeforeItIsMade) {
   recbudgetset(0);
 }
 
+// Past the records one evaluation may make (recmademost) the store is
+// spent, counted where it grows or takes up another page, so at most a
+// page's blocks later; renewed, it counts afresh.
+TEST(RecStore, MakingPastTheBoundOfRecordsMarksTheStoreSpent) {
+  constexpr uint64_t most = 1000;
+  recrenew();
+  recmademost = most;
+  std::vector<void*> blocks;
+  while (!recspent() && blocks.size() < 100 * most) blocks.push_back(recnew(recsmall));
+  EXPECT_TRUE(recspent());
+  EXPECT_GT(blocks.size(), most);
+  EXPECT_LE(blocks.size(), most + (size_t{1} << recpageshift) / recsmall + 1);
+  for (void* p : blocks) recfree(p);
+  recrenew();
+  EXPECT_FALSE(recspent());
+  recmademost = 0;
+}
+
 // A block released on the page in use is the next one handed out, also when
 // that page was taken up again from the queue of pages with released
 // blocks; a block of another page waits for its own page.
