@@ -19,6 +19,7 @@
 #include "values/numbs.h"
 #include "values/numerals.h"
 #include "values/reals.h"
+#include "values/recstore.h"
 #include "values/texts.h"
 
 namespace {
@@ -89,8 +90,9 @@ Frac fracof(const Node& v, char k) { return numbfrac(k == 'i' ? hintnumb(v) : v)
 Node fracval(const Node& v, char k) { return k == 'i' ? hintnumb(v) : v; }
 
 // The number of decimal digits of |x|^y is y log10|x|, and more than the
-// join limit of them is refused before anything is computed. x and y are
-// well-formed integers, y positive.
+// join limit of them is refused before anything is computed, and so is a
+// power past what the record store may take (recwant: the memory fault). x
+// and y are well-formed integers, y positive.
 bool powatoolarge(const Node& x, const Node& y) {
   Text t = numbdeci(x);
   const unsigned char* p = textdata(t);
@@ -102,7 +104,9 @@ bool powatoolarge(const Node& x, const Node& y) {
   for (; used < 17 && i + used < n; ++used) lead = lead * 10 + (p[i + used] - '0');
   double logx = std::log10(lead) + static_cast<double>(digits - used);
   double e = realdubl(numbfloat(y));
-  return e * logx > static_cast<double>(sizecap);
+  if (e * logx > static_cast<double>(sizecap)) return true;
+  recwant(static_cast<uint64_t>(e * logx) + 2, true);
+  return false;
 }
 
 Node hintpowa(const Node& x, const Node& y) {
@@ -210,7 +214,9 @@ Node fracpowa(const Node& x, const Node& y) {
     if (numbbitlen(y) > 60) return wrong();
     int64_t n = numblong(y);
     int64_t place = n >= 0 ? 2 * n + 1 : -2 * n;
-    if (static_cast<double>(place) / decibits > static_cast<double>(sizecap)) return wrong();
+    double digits = static_cast<double>(place) / decibits;
+    if (digits > static_cast<double>(sizecap)) return wrong();
+    recwant(static_cast<uint64_t>(digits) + 3, true);
     Frac f = textchar(1);
     bitsset(place, 1, f);
     return fracnode(f);
@@ -228,7 +234,9 @@ Node fracpowa(const Node& x, const Node& y) {
   }
   int64_t reach = high > -low ? high : -low;
   double e = realdubl(numbfloat(y));
-  if (2.0 * e * static_cast<double>(reach) / decibits > static_cast<double>(sizecap)) return wrong();
+  double digits = 2.0 * e * static_cast<double>(reach) / decibits;
+  if (digits > static_cast<double>(sizecap)) return wrong();
+  recwant(static_cast<uint64_t>(digits) + 3, true);
   uint64_t n = numbuint(y);  // below 2^33 after the size test
   int top = 63;
   while (!((n >> top) & 1)) --top;

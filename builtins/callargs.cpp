@@ -6,6 +6,7 @@
 #include "values/declimbs.h"
 #include "values/encoders.h"
 #include "values/integers.h"
+#include "values/recstore.h"
 #include "values/texts.h"
 
 namespace {
@@ -77,7 +78,11 @@ bool callbytes(const Node& x, char kind, CallBytes& b) {
     b.n = atomsizerec(x.rec) - 2;
     return true;
   }
-  if (zitsleng(x) > sizecap) return false;
+  int64_t leng = zitsleng(x);
+  if (leng > sizecap) return false;
+  // Written out only where the store has room for it: a text made of shared
+  // parts can stand for far more than it holds.
+  recwant(static_cast<uint64_t>(leng), true);
   b.held = brakbody(x);
   b.p = textdata(b.held);
   b.n = textleng(b.held);

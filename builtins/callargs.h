@@ -214,7 +214,8 @@ struct CallBytes {
   const unsigned char* p = nullptr;
   int64_t n = 0;
 };
-// False for a joined text whose body would pass the size cap.
+// False for a joined text whose body would pass the size cap; one the
+// record store has no room for is refused (recwant).
 bool callbytes(const Node& x, char kind, CallBytes& b);
 
 // ---- Limits of results ----

@@ -14,6 +14,7 @@
 #include "values/kinds.h"
 #include "values/numerals.h"
 #include "values/reals.h"
+#include "values/recstore.h"
 #include "values/texts.h"
 #include "values/vectors.h"
 
@@ -137,6 +138,9 @@ Node corknumb(const Node& c, int64_t i, const Node& v) {
   // longer still. Clearing a bit above it changes nothing.
   if (bit == 0 && i >= bitslen(b)) return bitsnode(bitstrim(b));
   if (static_cast<double>(i) / decibits > static_cast<double>(sizecap)) return wrong();
+  // Asked for before the bit string grows to it (bitstext asks again for
+  // the exact atom).
+  recwant(static_cast<uint64_t>(decibound(i)), true);
   bitsset(i, bit, b);
   if (bitsiszero(b)) return wrong();
   return bitsnode(bitstrim(b));

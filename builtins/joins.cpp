@@ -10,6 +10,7 @@
 #include "values/kinds.h"
 #include "values/numerals.h"
 #include "values/reals.h"
+#include "values/recstore.h"
 #include "values/texts.h"
 #include "values/vectors.h"
 
@@ -73,7 +74,11 @@ int64_t capadd(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a 
 }  // namespace
 
 Node postplus(const Node& x, const Node& y) {
-  if (capadd(partleng(x), partleng(y)) > sizecap) return wrong();
+  int64_t most = capadd(partleng(x), partleng(y));
+  if (most > sizecap) return wrong();
+  // Asked for before the parts are written out and joined: each is as long
+  // as the result may be.
+  recwant(static_cast<uint64_t>(most), true);
   Text a = partbytes(x), b = partbytes(y);
   if (textleng(a) + textleng(b) > sizecap) return wrong();
   return blobmake(textjoin(a, std::move(b)));
@@ -89,7 +94,11 @@ Node zitsplus(const Node& x, const Node& y, bool grow) {
     if (grow && brakgrow(x, b, nb)) return x;
     return brakjoin(atombyts(x.rec) + 1, na, b, nb, grow);
   }
-  if (capadd(partleng(x), partleng(y)) > sizecap) return wrong();
+  int64_t most = capadd(partleng(x), partleng(y));
+  if (most > sizecap) return wrong();
+  // A text made with "-" is written out for the join: asked for first, as
+  // its parts may be shared and stand for far more than they hold.
+  recwant(static_cast<uint64_t>(most + 2), true);
   Part a = partof(x), b = partof(y);
   if (a.n + b.n > sizecap) return wrong();
   if (grow && brakgrow(x, b.p, b.n)) return x;
@@ -118,6 +127,7 @@ Node bytemult(const Text& bytes, const CallCount& n, bool post) {
   int64_t leng = textleng(bytes);
   if ((n.fits && n.value == 0) || leng == 0) return atomcstr(post ? "()" : "[]");
   if (!n.fits || n.value > sizecap / leng) return wrong();
+  recwant(static_cast<uint64_t>(leng * n.value + 2), true);
   Text r = textreps(bytes, n.value);
   return post ? blobmake(std::move(r)) : brakwrap(std::move(r));
 }
@@ -133,8 +143,13 @@ Node postdash(const Node& x, const Node& n) {
 
 Node zitsdash(const Node& x, const Node& n) {
   // A lazy text is measured before it is written out: one whose body is
-  // longer than any text a join may make cannot be written out at all.
-  if (!atomtest(x.rec) && zitsleng(x) > sizecap) return wrong();
+  // longer than any text a join may make cannot be written out at all, and
+  // one the store has no room for is not written out either.
+  if (!atomtest(x.rec)) {
+    int64_t leng = zitsleng(x);
+    if (leng > sizecap) return wrong();
+    recwant(static_cast<uint64_t>(leng), true);
+  }
   bool ok;
   Text r = bytecut(brakbody(x), callcount(n), ok);
   if (!ok) return wrong();
@@ -155,12 +170,15 @@ Node zitslazy(const Node& x, const Node& y) { return applmake(x, y); }
 Node postmult(const Node& x, const Node& n) { return bytemult(blobtext(x), callcount(n), true); }
 
 Node zitsmult(const Node& x, const Node& n) {
-  // The size first: a long lazy text is not written out only to be refused.
+  // The size first: a long lazy text is not written out only to be refused,
+  // nor for a result that needs none of it.
   CallCount c = callcount(n);
-  if (!c.nega && c.fits && c.value >= 1) {
-    int64_t leng = zitsleng(x);
-    if (leng > 0 && c.value > sizecap / leng) return wrong();
-  }
+  if (c.nega) return wrong();
+  if (c.fits && c.value == 0) return atomcstr("[]");
+  int64_t leng = zitsleng(x);
+  if (leng == 0) return atomcstr("[]");
+  if (!c.fits || c.value > sizecap / leng) return wrong();
+  recwant(static_cast<uint64_t>(leng * c.value + 2), true);
   return bytemult(brakbody(x), c, false);
 }
 

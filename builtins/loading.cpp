@@ -39,6 +39,7 @@ bool loadtext(const Node& x, Text& text) {
       text = blobtext(x);
       return true;
     case 'u':
+      brakwant(x);
       text = brakbody(x);
       return true;
     case 'i': {

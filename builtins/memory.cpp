@@ -12,6 +12,7 @@
 #include "values/encoders.h"
 #include "values/kinds.h"
 #include "values/numerals.h"
+#include "values/recstore.h"
 #include "values/vectors.h"
 
 namespace {
@@ -125,6 +126,8 @@ Node& post(Node& out, Node& app) {
   CallCount n = callcount(args[1]);
   if (address == 0 || n.nega || !n.fits || n.value > sizecap) return callatom(out, "Z");
   try {
+    // Asked for before the bytes are read out.
+    recwant(static_cast<uint64_t>(n.value), true);
     return callgive(out, blobmake(textmake(addressmem(address), n.value)));
   } catch (const std::bad_alloc&) {
     return callatom(out, "Z");

@@ -16,6 +16,7 @@
 #include "values/numbs.h"
 #include "values/numerals.h"
 #include "values/reals.h"
+#include "values/recstore.h"
 #include "values/texts.h"
 
 namespace {
@@ -88,15 +89,20 @@ Node lotstext(const Node& x) {
   int64_t n = zitsleng(x);
   if (n > sizecap) return wrong();
   constexpr int64_t pairatom = 2 * static_cast<int64_t>(sizeof(PairRec));
-  if (n > sizecap / pairatom) {
+  // At most a group for every two bytes; counted when that bound is too
+  // large for the cap or for the store.
+  int64_t groups = n / 2 + 1;
+  if (n > sizecap / pairatom || !recallow(static_cast<uint64_t>(n + groups * pairatom), false)) {
+    recwant(static_cast<uint64_t>(n), true);
     Text body = brakbody(x);
-    int64_t groups = 0;
+    groups = 0;
     for (int64_t i = 0; i < n; ++i) {
       haltstep(i);
       groups += textdata(body)[i] == ']';
     }
     if (groups > (sizecap - n) / pairatom) return wrong();
   }
+  recwant(static_cast<uint64_t>(n + groups * pairatom), false);
   return braklots(x);
 }
 

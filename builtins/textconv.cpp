@@ -18,6 +18,7 @@
 #include "values/numbs.h"
 #include "values/printer.h"
 #include "values/reals.h"
+#include "values/recstore.h"
 #include "values/texts.h"
 #include "values/vectors.h"
 
@@ -49,6 +50,7 @@ Node capeblob(const Node& x) {
     escapes += p[i] == '[' || p[i] == ']';
   }
   if (n + 2 * escapes > sizecap) return wrong();
+  recwant(static_cast<uint64_t>(n + 2 * escapes + 2), true);
   Text out = textsize(n + 2 * escapes);
   unsigned char* w = textwrit(out);
   for (int64_t i = 0; i < n; ++i) {
@@ -89,66 +91,6 @@ Node capezits(const Node& x) {
   return blobmake(textpart(out, 0, used));
 }
 
-// An upper bound of the length of a value's printed form, walked once per
-// shared node; anything above the cap counts as sizecap + 1.
-int64_t showbound(const NodeRec* root) {
-  constexpr int64_t over = sizecap + 1;
-  std::unordered_map<const NodeRec*, int64_t> seen;
-  struct Frame {
-    const NodeRec* r;
-    int64_t next;  // parts begun
-    int64_t sum;
-  };
-  WorkStack<Frame> frames;
-  int64_t got = 0;  // the bound of the part just finished
-  auto vector = [](const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == 10; };
-  // Starts r: true with its bound in got when that is known at once.
-  auto start = [&](const NodeRec* r) {
-    if (!r) {
-      got = 1;  // an empty slot prints "Z"
-      return true;
-    }
-    if (nodecount(r) > 1) {
-      auto it = seen.find(r);
-      if (it != seen.end()) {
-        got = it->second;
-        return true;
-      }
-    }
-    if (atomtest(r) && !vector(r)) {
-      int64_t n = atomsizerec(r);
-      unsigned char c = n ? atombyts(r)[0] : 0;
-      got = c == ' ' ? 32 : c == '(' ? 3 * n + 8 : n < 2 ? 2 : n;
-      return true;
-    }
-    frames.push({r, 0, atomtest(r) ? 4 : 3});
-    return false;
-  };
-  if (start(root)) return got;
-  HaltPace pace;
-  for (;;) {
-    pace.step();
-    Frame& top = frames.top();
-    const NodeRec* r = top.r;
-    bool pair = !atomtest(r);
-    if (top.next > 0) {
-      top.sum += got + (pair ? 0 : 6);
-      if (top.sum > sizecap) return over;
-    }
-    int64_t parts = pair ? 2 : craysize(r);
-    if (top.next < parts) {
-      int64_t i = top.next++;
-      const NodeRec* part = pair ? (i == 0 ? leftrec(r) : rghtrec(r)) : crayraw(r, i);
-      start(part);
-      continue;
-    }
-    got = top.sum;
-    if (nodecount(r) > 1) seen[r] = got;
-    frames.pop();
-    if (frames.empty()) return got;
-  }
-}
-
 // A text tree's body written out at the end of out: each cell (J a b) is
 // a's body, then b's text as one element, a byte's name as the byte. False
 // for a tree of another shape or one whose text passes the cap. The tree
@@ -181,6 +123,9 @@ bool treewrite(const NodeRec* root, std::string& out) {
       }
       case Task::elem:
         if (static_cast<int64_t>(out.size()) > sizecap) return false;
+        // A tree of shared parts can stand for far more than it holds: the
+        // text is asked for as it grows.
+        recwant(out.size(), true);
         if (nodecount(k.r) > 1) {
           auto it = named.find(k.r);
           if (it != named.end() && it->second >= 0) {
@@ -308,6 +253,7 @@ bool listtext(const NodeRec* root, Text& bytes) {
   ListMemo memo;
   int64_t n = listsize(root, memo);
   if (n < 0) return false;
+  recwant(static_cast<uint64_t>(n), true);
   bytes = textsize(n);
   unsigned char* w = textwrit(bytes);
   WorkStack<const NodeRec*> todo;
@@ -441,13 +387,19 @@ Node& zits(Node& out, Node& app) {
     case 'i':
       if (!numbwell(x)) return callatom(out, "Z");
       return callgive(out, bytezits(static_cast<unsigned char>(numblong(x)), false));
-    case 'k':
-      if (showbound(x.rec) > sizecap) return callatom(out, "Z");
+    case 'k': {
+      int64_t bound = showbound(x.rec, sizecap);
+      if (bound > sizecap) return callatom(out, "Z");
+      recwant(static_cast<uint64_t>(bound), true);
       return callgive(out, atomfrom(craytext(x)));
-    case 'u':
+    }
+    case 'u': {
       if (atomtest(x.rec)) return callgive(out, callkeep(x.rec));
-      if (zitsleng(x) > sizecap) return callatom(out, "Z");
+      int64_t leng = zitsleng(x);
+      if (leng > sizecap) return callatom(out, "Z");
+      recwant(static_cast<uint64_t>(leng + 2), true);
       return callgive(out, brakflat(x));
+    }
     case 'w': {
       // The unfolded form ((V (X J)) L).
       const NodeRec* list = treebody(x.rec);
@@ -460,6 +412,8 @@ Node& zits(Node& out, Node& app) {
 
 Node& lisp(Node& out, Node& app) {
   CallArgs<1> args(app);
-  if (showbound(args[0].rec) > sizecap) return callatom(out, "Z");
+  int64_t bound = showbound(args[0].rec, sizecap);
+  if (bound > sizecap) return callatom(out, "Z");
+  recwant(static_cast<uint64_t>(bound + 2), true);
   return callgive(out, brakwrap(nodeshow(args[0])));
 }

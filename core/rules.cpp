@@ -457,12 +457,30 @@ void rulerec(Frames& k, NodeRec*& e) {
 
 namespace {
 
+// What the rule of a data value at the head makes, or null when the store
+// refused it the memory (a value past the budget is refused before it is
+// made): the evaluation then ends with the memory fault, as when the store
+// grows past its budget between two steps. The rule builds into handles
+// only, which the refusal releases.
+template <class Rule>
+NodeRec* datarule(Rule rule) {
+  try {
+    return rule();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 // The contraction of the redex e by its head h, applied to args[0..n),
 // in the order of the rules above.
 __attribute__((noinline)) void rulehead(Frames& k, NodeRec*& e, NodeRec* h, NodeRec* const* args, int n) {
   if (!atomtest(h)) {
     // A joined text at the head.
-    NodeRec* r = brakrule(h, args[0]);
+    NodeRec* r = datarule([&] { return brakrule(h, args[0]); });
+    if (!r) {
+      memoryend(k, e);
+      return;
+    }
     termfree(e);
     e = r;
     return;
@@ -471,17 +489,17 @@ __attribute__((noinline)) void rulehead(Frames& k, NodeRec*& e, NodeRec* h, Node
   NodeRec* r;
   switch (p[0]) {
     case 10:
-      r = crayrule(h, args[0]);
+      r = datarule([&] { return crayrule(h, args[0]); });
       break;
     case '0': case '1': case '2': case '3': case '4':
     case '5': case '6': case '7': case '8': case '9':
-      r = decirule(h);
+      r = datarule([&] { return decirule(h); });
       break;
     case '[':
-      r = brakrule(h, args[0]);
+      r = datarule([&] { return brakrule(h, args[0]); });
       break;
     case ' ':
-      r = realrule(h, args[0]);
+      r = datarule([&] { return realrule(h, args[0]); });
       break;
     case ')':
       keepvalue(e, h, args[0]);
@@ -489,13 +507,20 @@ __attribute__((noinline)) void rulehead(Frames& k, NodeRec*& e, NodeRec* h, Node
     case ']': {
       // A fault value applied to a further argument: ("]" a1 a2) ends the
       // evaluation with "]" followed by a1's text.
-      Text t = atomtext(nodehold(args[0]));
-      endwith(k, e, markatom(']', textdata(t), static_cast<size_t>(textleng(t))));
+      NodeRec* m = datarule([&] {
+        Text t = atomtext(nodehold(args[0]));
+        return markatom(']', textdata(t), static_cast<size_t>(textleng(t)));
+      });
+      if (!m) {
+        memoryend(k, e);
+        return;
+      }
+      endwith(k, e, m);
       return;
     }
     case '(':
       if (blobspan(h).size >= 0) {
-        r = blobrule(h);
+        r = datarule([&] { return blobrule(h); });
         break;
       }
       // A header a program has broken: no byte string, just an atom, and
@@ -532,6 +557,10 @@ __attribute__((noinline)) void rulehead(Frames& k, NodeRec*& e, NodeRec* h, Node
       expandname(k, e, h, def, args, n, slot);
       return;
     }
+  }
+  if (!r) {
+    memoryend(k, e);
+    return;
   }
   termfree(e);
   e = r;

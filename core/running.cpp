@@ -1,5 +1,7 @@
 #include "core/running.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "core/checker.h"
@@ -45,6 +47,16 @@ Node blankdef() {
   return main->elem.value;
 }
 
+Fault progshow(Text& shown) {
+  Node v = blankdef();
+  uint64_t budget = recbudget(), held = recstore.held;
+  uint64_t room = budget > held ? budget - held : 0;
+  int64_t most = static_cast<int64_t>(std::min<uint64_t>(room, INT64_MAX / 4));
+  if (!recallow(static_cast<uint64_t>(showbound(v.rec, most)), false)) return faultmemory();
+  shown = nodeshow(std::move(v));
+  return faultmake();
+}
+
 Fault progrun(int64_t offset, Text program, Text& shown) {
   combload();
   Fault fault = faultmake();
@@ -55,7 +67,7 @@ Fault progrun(int64_t offset, Text program, Text& shown) {
     // a deep structure): the stop flag ends it the same way.
     try {
       HaltArms armed(true);
-      shown = nodeshow(blankdef());
+      fault = progshow(shown);
     } catch (const HaltStop&) {
       fault = faulthalt();
     }

@@ -34,6 +34,12 @@ Fault progcheck(int64_t* steps = nullptr);
 Fault progdone(Node v);
 // The entry under the empty name.
 Node blankdef();
+// The text the message line shows for the value under the empty name: its
+// printed form in shown (kind "check"), or the memory fault when that text
+// would take more memory than the record store's budget leaves (a value
+// made of shared parts can print far longer than it holds): it is measured
+// first (showbound).
+Fault progshow(Text& shown);
 
 // The whole road for a program text that starts at offset in its buffer
 // (the loader adds it to every position it reports). Answers the outcome

@@ -53,6 +53,7 @@ struct TextView {
 };
 TextView textview(const Node& t) {
   if (atomtest(t.rec)) return {TextAtom::bytes(t), TextAtom::leng(t), Text()};
+  brakwant(t);
   Text body = brakbody(t);
   const unsigned char* p = textdata(body);
   int64_t n = textleng(body);
@@ -173,6 +174,7 @@ Node& recwrite(Node& out, Node& app) {
       std::memcpy(body + at, bytes, W);
       return Node(t);
     }
+    brakwant(t);
     Text copy = brakbody(t);
     int64_t n = textleng(copy);
     int64_t at = spotsigned(offset, n, W);

@@ -14,6 +14,7 @@ CPtr valucptr(Node v) {
     return {reinterpret_cast<unsigned char*>(address), nodenone()};
   }
   if (kind == 'u') {
+    brakwant(v);
     Node flat = brakflat(std::move(v));
     return {atombyts(flat.rec), std::move(flat)};
   }

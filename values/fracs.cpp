@@ -12,6 +12,7 @@
 #include "values/declimbs.h"
 #include "values/limbs.h"
 #include "values/numerals.h"
+#include "values/recstore.h"
 
 namespace {
 
@@ -399,6 +400,8 @@ Node fracnode(const Frac& f) {
       bool single = true;
       for (uint64_t w : m)
         if (w) single = single && ++words == 1 && (w & (w - 1)) == 0;
+      // "00" and the digits, asked for before they are computed (bitstext).
+      recwant(static_cast<uint64_t>(2 + decibound(limbbits(m))), true);
       DecLimbs digits = single ? tenstwos(static_cast<uint64_t>(limbbits(m) - 1)) : tensfrom(m);
       Node out = digitsnode(digits);
       keepnew(out.rec, atomsizerec(out.rec), static_cast<Frac&&>(back), static_cast<DecLimbs&&>(digits));

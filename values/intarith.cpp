@@ -11,6 +11,7 @@
 #include "values/encoders.h"
 #include "values/integers.h"
 #include "values/numerals.h"
+#include "values/recstore.h"
 
 // The drivers read each operand's magnitude once into machine words and
 // write the result atom in place; the results are the decimal atoms that the
@@ -178,6 +179,10 @@ Node multhint(Node x, Node y) {
   const DecLimbs *ma, *mb;
   bool na, nb;
   if (!operand(x, owna, ma, na) || !operand(y, ownb, mb, nb)) return wrong();
+  // The product has at most the digits of both and a sign: a product past
+  // the store's budget is refused before it is computed, which for long
+  // numbers takes far longer than writing it.
+  recwant(static_cast<uint64_t>(tenssize(*ma, false) + tenssize(*mb, false) + 1), true);
   return tensnode(tensmult(*ma, *mb), na != nb);
 }
 

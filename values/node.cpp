@@ -128,9 +128,16 @@ void nodegone(NodeRec* r) {
 
 namespace {
 
+// An atom past the bound of one value that tests and fuzzing set
+// (recmost) is refused before it is made.
+void atombound(size_t n) {
+  if (recmost && n > recmost) recwant(n, true);
+}
+
 // atomraw for an atom too large for a block of the record store.
 __attribute__((noinline)) NodeRec* atomlarge(size_t n) {
   MUST(n < SIZE_MAX - sizeof(NodeRec));
+  atombound(n);
   NodeRec* r = static_cast<NodeRec*>(reczero(sizeof(NodeRec) + n + 1));
   r->head = nodeatombit;
   if (n >= static_cast<size_t>(nodelenglimit)) longsizes()[r] = static_cast<int64_t>(n);
@@ -151,6 +158,7 @@ NodeRec* atomraw(size_t n) {
 NodeRec* atomspace(size_t n) {
   if (n < recwide - sizeof(NodeRec) || evalplain) return atomraw(n);
   MUST(n < SIZE_MAX - sizeof(NodeRec));
+  atombound(n);
   NodeRec* r = static_cast<NodeRec*>(recbig(sizeof(NodeRec) + n + 1));
   r->head = nodeatombit;
   atombyts(r)[n] = 0;
@@ -165,6 +173,7 @@ NodeRec* atomopen(size_t n, size_t spare) {
   // more room than the block has: those are many, and a short copy is
   // cheap.
   if (bytes <= recwide || evalplain) return atomraw(n);
+  atombound(n);
   if (spare > 0 && spare < SIZE_MAX / 4 && recfits(bytes + spare)) bytes += spare;
   NodeRec* r = static_cast<NodeRec*>(recnew(bytes));
   r->head = nodeatombit;

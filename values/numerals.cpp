@@ -8,6 +8,7 @@
 #include "foundation/must.h"
 #include "values/declimbs.h"
 #include "values/limbs.h"
+#include "values/recstore.h"
 
 namespace {
 
@@ -68,16 +69,21 @@ Text bitstext(const Bits& b) {
   if (textleng(t) == 1 && textdata(t)[0] == 3) return textcstr("0");
   Limbs v = limbtext(t);
   int64_t zeros;       // "0" bytes in front of the digits
-  std::string digits;  // the decimal part, possibly none
+  Limbs rest;          // the number the digits write, when there are any
+  bool some = true;
   if (limbgetbit(v, 0)) {
     zeros = limbgetbit(v, 1) ? 0 : 1;
-    digits = limbdeci(limbshr(v, 2));
+    rest = limbshr(v, 2);
   } else {
     int64_t e = limbbits(v) - 1;
     int64_t p = lowestabove0(v);  // at most e: the end marker is set
     zeros = p + 1;  // "00" and p - 1 zeros
-    if (p != e) digits = limbdeci(limbshr(v, p + 1));
+    some = p != e;
+    if (some) rest = limbshr(v, p + 1);
   }
+  recwant(static_cast<uint64_t>(zeros + decibound(limbbits(rest))), true);
+  std::string digits;  // the decimal part, possibly none
+  if (some) digits = limbdeci(rest);
   int64_t n = static_cast<int64_t>(digits.size());
   Text out = textsize(zeros + n);
   unsigned char* w = textwrit(out);
@@ -115,6 +121,8 @@ Node bitsnode(const Bits& b) {
 
 Node bitsterm(const Bits& b) {
   int64_t size = bitssize(b);
+  // A pair for each digit, asked for before the list is built.
+  recwant(static_cast<uint64_t>(size) * sizeof(PairRec), false);
   Node list = atomcstr("K");
   if (size == 0) return list;
   Node jay = atomcstr("J");

@@ -20,13 +20,18 @@
 #include "values/node.h"
 
 // The decimal atom text of the numeral b (high zero bytes allowed); b,
-// trimmed, must be normal and not 1.
+// trimmed, must be normal and not 1. A text past what the record store may
+// take (recwant) is refused before the conversion starts, which for a long
+// number takes far longer than writing the text.
 Text bitstext(const Bits& b);
+// The most decimal digits of a number below 2^bits (bits >= 0).
+inline int64_t decibound(int64_t bits) { return (bits * 1233 >> 12) + 2; }
 // The numeral of a non-empty decimal atom text, trimmed.
 Bits bitsdecimal(const Text& t);
 // The atom "K" for the value 1, else a new decimal atom of b (normal form).
 Node bitsnode(const Bits& b);
-// The list form of b (normal form): cells for digits 0 up, ending in "K".
+// The list form of b (normal form): cells for digits 0 up, ending in "K";
+// refused (recwant) when the store has no room for it.
 Node bitsterm(const Bits& b);
 
 // True for an atom beginning "K" or a digit, and for a cell ((J d) rest)

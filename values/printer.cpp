@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -481,4 +482,63 @@ Text craytext(Node v) {
     ropeadd(rope, "]");
   }
   return ropeflat(rope);
+}
+
+int64_t showbound(const NodeRec* root, int64_t most) {
+  MUST(most >= 0 && most <= INT64_MAX / 4);
+  const int64_t over = most + 1;
+  std::unordered_map<const NodeRec*, int64_t> seen;
+  struct Frame {
+    const NodeRec* r;
+    int64_t next;  // parts begun
+    int64_t sum;
+  };
+  WorkStack<Frame> frames;
+  int64_t got = 0;  // the bound of the part just finished
+  auto vector = [](const NodeRec* r) { return atomtest(r) && atombyts(r)[0] == 10; };
+  // Starts r: true with its bound in got when that is known at once.
+  auto start = [&](const NodeRec* r) {
+    if (!r) {
+      got = 1;  // an empty slot prints "Z"
+      return true;
+    }
+    if (nodecount(r) > 1) {
+      auto it = seen.find(r);
+      if (it != seen.end()) {
+        got = it->second;
+        return true;
+      }
+    }
+    if (atomtest(r) && !vector(r)) {
+      int64_t n = atomsizerec(r);
+      unsigned char c = n ? atombyts(r)[0] : 0;
+      got = c == ' ' ? 32 : c == '(' ? 3 * n + 8 : n < 2 ? 2 : n;
+      return true;
+    }
+    frames.push({r, 0, atomtest(r) ? 4 : 3});
+    return false;
+  };
+  if (start(root)) return std::min(got, over);
+  HaltPace pace;
+  for (;;) {
+    pace.step();
+    Frame& top = frames.top();
+    const NodeRec* r = top.r;
+    bool pair = !atomtest(r);
+    if (top.next > 0) {
+      top.sum += got + (pair ? 0 : 6);
+      if (top.sum > most) return over;
+    }
+    int64_t parts = pair ? 2 : craysize(r);
+    if (top.next < parts) {
+      int64_t i = top.next++;
+      const NodeRec* part = pair ? (i == 0 ? leftrec(r) : rghtrec(r)) : crayraw(r, i);
+      start(part);
+      continue;
+    }
+    got = top.sum;
+    if (nodecount(r) > 1) seen[r] = got;
+    frames.pop();
+    if (frames.empty()) return got;
+  }
 }

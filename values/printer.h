@@ -28,6 +28,11 @@
 
 // The value as program text.
 Text nodeshow(Node n);
+// An upper bound of the length of the value's printed form, walked once per
+// shared node, so that a value made of shared parts, which can print far
+// longer than it holds, is measured before it is printed; anything above
+// most (at most INT64_MAX / 4) counts as most + 1.
+int64_t showbound(const NodeRec* root, int64_t most);
 // The printed form of a vector.
 Text crayshow(Node v);
 // The bracket-text form of a vector: "[", per slot either the slot's own

@@ -46,10 +46,17 @@ uint64_t budgetdefault() {
   return most;
 }
 
+// Marks the store spent once it has made more records than tests and
+// fuzzing allow one evaluation (recmademost).
+void madetest() {
+  if (recmademost && recstore.made - recstore.madefrom > recmademost) recstore.spent = true;
+}
+
 // Marks the store spent once it holds more than its budget.
 void budgettest() {
   if (!recstore.budget) recstore.budget = budgetdefault();
   if (recstore.held > recstore.budget) recstore.spent = true;
+  madetest();
 }
 
 // Both classes' stretches and their page records, reserved bytes each.
@@ -193,6 +200,7 @@ void* recgrow(int cls) {
       page.queued = false;
       char* at = recstore.base + cls * recstore.span + (uintptr_t{index} << recpageshift);
       if (void* p = page.free) {
+        madetest();
         page.free = nullptr;
         k.page = index;
         k.pageat = reinterpret_cast<uintptr_t>(at);
@@ -252,7 +260,21 @@ uint64_t recbudget() {
 
 bool recfits(size_t bytes) { return bytes < SIZE_MAX / 4 && recstore.held + mallcost(bytes) <= recbudget(); }
 
-void recrenew() { recstore.spent = recstore.held > recbudget(); }
+bool recallow(uint64_t bytes, bool whole) {
+  if (whole && recmost && bytes > recmost) return false;
+  return bytes < SIZE_MAX / 4 && recfits(static_cast<size_t>(bytes));
+}
+
+void recwant(uint64_t bytes, bool whole) {
+  if (recallow(bytes, whole)) return;
+  recstore.spent = true;
+  throw std::bad_alloc();
+}
+
+void recrenew() {
+  recstore.madefrom = recstore.made;
+  recstore.spent = recstore.held > recbudget();
+}
 
 namespace {
 

@@ -72,6 +72,7 @@ struct RecStore {
   uint64_t held = 0;     // bytes of the records handed out and not given back
   uint64_t budget = 0;   // the bytes held that mark the store spent; 0: not chosen yet
   bool spent = false;    // held went past the budget as the store grew
+  uint64_t madefrom = 0;  // made when the store was last renewed (recrenew)
 };
 inline RecStore recstore;
 
@@ -172,10 +173,39 @@ uint64_t recbudget();
 // Whether a record of the given size would leave the store within its
 // budget: for memory that is wanted only while there is plenty.
 bool recfits(size_t bytes);
+// The most bytes one value made as a single record may take, beside the
+// budget: 0 (the default) for no such bound. For tests and fuzzing only: no
+// user command, key or environment variable sets it, as for evalplain
+// (foundation/evalplain.h). The time a built-in takes on large numbers grows
+// faster than its result, so a fuzzing run keeps every value small enough
+// for each step to end within a fraction of a second under the sanitizers,
+// while the budget alone would let one step run for hours.
+inline uint64_t recmost = 0;
+// The most records one evaluation may make, counted from the store's last
+// renewal (recrenew, at every evaluation's start), for tests and fuzzing
+// only, as recmost: 0 (the default) for no such bound. A fuzzing harness
+// runs a program under a budget of machine steps, but a step can build a
+// list, or unfold a text, that grows with every step, so the work of a run
+// can grow with the square of its steps while it holds little: past this
+// many records the store counts as spent, and the evaluation ends with the
+// memory fault. Counted where the store grows or takes up another page, so
+// a little more may be made.
+inline uint64_t recmademost = 0;
+// Asks for a value of the given bytes before any of it is made, or before
+// the work that makes it starts: a value that would take the store past its
+// budget, or, made as one record (whole), past recmost, is refused with
+// std::bad_alloc and the store marked spent, which the caller of a built-in
+// or a rule of the machine turns into the memory fault. The bytes are those
+// the value will hold, however it is made: a text written out, a list's
+// pairs, a number's digits.
+void recwant(uint64_t bytes, bool whole);
+// Whether recwant would make that value (nothing marked).
+bool recallow(uint64_t bytes, bool whole);
 // Whether the store grew past its budget since it was last renewed.
 inline bool recspent() { return recstore.spent; }
-// Marks the store spent only while it still holds more than its budget:
-// called once what an ended evaluation built has been released.
+// Marks the store spent only while it still holds more than its budget,
+// and counts the records made (recmademost) from here: called once what an
+// ended evaluation built has been released, and when one begins.
 void recrenew();
 
 // Gives the memory of the pages without a record in use back to the

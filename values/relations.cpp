@@ -37,6 +37,10 @@ Answer withinkind(char kind, const NodeRec* ra, const NodeRec* rb, int need) {
   switch (kind) {
     case 'a':
     case 'u': {
+      if (kind == 'u') {
+        brakwant(a);
+        brakwant(b);
+      }
       Text x = kind == 'a' ? blobtext(a) : brakbody(a);
       Text y = kind == 'a' ? blobtext(b) : brakbody(b);
       int c = textcmpr(x, y);

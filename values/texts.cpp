@@ -11,6 +11,7 @@
 #include "foundation/workstack.h"
 #include "values/bytenames.h"
 #include "values/nodeinfo.h"
+#include "values/recstore.h"
 
 namespace {
 
@@ -183,6 +184,9 @@ bool brakgrow(const Node& t, const unsigned char* b, int64_t nb) {
   if (!atomtest(r) || atombyts(r)[0] != '[') return false;
   int64_t n = atomsizerec(r);
   if (n < 2 || nb > atomroom(r) - n) return false;
+  // Past the bound of one value that tests and fuzzing set, the text is
+  // joined anew, which refuses it as it refuses any other atom that long.
+  if (recmost && static_cast<uint64_t>(n + nb) > recmost) return false;
   // The body ends before the last byte, the closing bracket, which moves
   // behind the new bytes. A copy that gives up midway leaves t half
   // written, but t is the caller's alone, and goes with the call.
@@ -286,8 +290,16 @@ int64_t zitsleng(const Node& t) {
   return size[t.rec] - 2;
 }
 
+void brakwant(const Node& t) {
+  if (!atomtest(t.rec)) recwant(static_cast<uint64_t>(zitsleng(t)) + 2, true);
+}
+
 Node braklist(Node t) {
   brakcheck(t);
+  // A cell of two pairs for each element at most, asked for before the list
+  // is built: a text made of shared parts holds far less than it stands for.
+  int64_t leng = zitsleng(t);
+  recwant(leng < INT64_MAX / 64 ? static_cast<uint64_t>(leng + 2) * 2 * sizeof(PairRec) : UINT64_MAX, false);
   struct Task {
     enum : unsigned char { node, range, cell, end, name, keep } kind;
     unsigned char c;

@@ -50,7 +50,8 @@ bool braknull(Node t);
 Node brakinit(Node t);
 // The last element as a text (a byte as its name), or a pair's right part.
 Node braklast(Node t);
-// "K" for the empty text, else ((J braklist(init)) braklist(last)).
+// "K" for the empty text, else ((J braklist(init)) braklist(last));
+// refused (recwant) when the store has no room for it.
 Node braklist(Node t);
 // The text rebuilt as pairs: "[]" for the empty text, the text written out
 // when its last element is a byte, else (braklots(init) braklots(last)).
@@ -60,6 +61,11 @@ int64_t braksize(Node t);
 // The body length of a text (borrowed) as its written-out form has it,
 // without writing it out.
 int64_t zitsleng(const Node& t);
+// Asks the record store for room to write the text (borrowed) out, as one
+// value (recwant), before a text made of shared parts, which can stand for
+// far more than it holds, is written out; nothing for an atom, which holds
+// its bytes already.
+void brakwant(const Node& t);
 // True when the node is of the data class (borrowed).
 bool datatest(const Node& n);
 // Checks that the node is of the data class.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/halting.h"
+#include "values/recstore.h"
 
 namespace {
 
@@ -119,6 +120,9 @@ void crayput(Node v, int64_t i, const Node& x) {
 
 Node craylist(Node v) {
   craycheck(v);
+  // Each cell is two pairs and an atom, asked for before the list is built:
+  // a vector holds a slot in eight bytes.
+  recwant(static_cast<uint64_t>(craysize(v.rec)) * 3 * recsmall, false);
   Node list = atomcstr("K");
   for (int64_t i = craysize(v.rec); i-- > 0;) {
     haltstep(i);

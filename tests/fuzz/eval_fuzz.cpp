@@ -10,9 +10,9 @@
 // be handed.
 //
 // "^" is taken out of the input: one step of a power of large numbers can
-// take longer than any budget. Other arithmetic can still grow numbers past
-// the fuzzer's time or memory limits within the budget; such inputs are
-// slow programs, not faults.
+// take longer than any budget. A program that grows a value without end, by
+// other arithmetic, joins or repeats, ends in the memory fault under the
+// limits the target sets when it starts (tests/fuzz/fuzzlimits.h).
 //
 // Run as: eval_fuzz tests/fuzz/corpus/eval
 #include <cstdint>
@@ -21,13 +21,13 @@
 #include <string>
 
 #include "builtins/registry.h"
+#include "tests/fuzz/fuzzlimits.h"
 #include "tests/lang/boundroad.h"
 
-namespace {
-
-constexpr int64_t budget = 20000;
-
-}  // namespace
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzlimits();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   builtinhook(builtinfill);
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char& c : text)
     if (c == '^') c = ' ';
   std::string shown;
-  if (boundroad(text, budget, shown) && shown.empty()) {
+  if (boundroad(text, fuzzevalsteps, shown) && shown.empty()) {
     std::fprintf(stderr, "evaluation: nothing to show\n");
     std::abort();
   }

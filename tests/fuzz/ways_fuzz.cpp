@@ -4,7 +4,10 @@
 // fast way once more without a budget where the general way ended
 // (tests/lang/twoways.h). Any difference aborts: of the printed answer, of
 // the contractions made, and, under the budget, where the way does not
-// change them, of the machine steps taken.
+// change them, of the machine steps taken. A run that ended in the memory
+// fault, under the limits the target sets when it starts
+// (tests/fuzz/fuzzlimits.h), is compared with none: the ways hold
+// different memory.
 //
 // The registry holds the built-in library's own built-ins (builtinfill),
 // as for eval_fuzz. "^" stays where an exponent of at most four digits
@@ -21,11 +24,10 @@
 #include <string>
 
 #include "builtins/registry.h"
+#include "tests/fuzz/fuzzlimits.h"
 #include "tests/lang/twoways.h"
 
 namespace {
-
-constexpr int64_t budget = 100000;
 
 // The text with every "^" taken out but the first three followed by "(" or
 // not, then at most four digits and no fifth.
@@ -48,10 +50,15 @@ std::string tamed(std::string text) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzlimits();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   builtinhook(builtinfill);
   std::string text = tamed(std::string(reinterpret_cast<const char*>(data), size));
-  std::string differ = waysdiffer(twoways(text, budget));
+  std::string differ = waysdiffer(twoways(text, fuzzwayssteps));
   if (!differ.empty()) {
     std::fprintf(stderr, "the two ways differ: %s\nprogram: %s\n", differ.c_str(), text.c_str());
     std::abort();

@@ -29,6 +29,8 @@ inline bool boundroad(const std::string& program, int64_t steps, std::string& sh
   if (faultgood(fault)) fault = progeval(&steps);
   if (left) *left = steps;
   if (str(fault.kind) == "bound") return false;
-  shown = str(faultgood(fault) ? nodeshow(blankdef()) : faulttext(std::move(fault)));
+  Text text;
+  if (faultgood(fault)) fault = progshow(text);
+  shown = str(faultgood(fault) ? text : faulttext(std::move(fault)));
   return true;
 }

@@ -1,6 +1,9 @@
 // Programs that grow without end: the evaluation ends with the memory fault
 // once the node store holds more than its budget, what it built is
-// released, and the next program runs as before; and however an evaluation
+// released, and the next program runs as before; a value that one step
+// would make past the budget, or past the bound of one value that tests and
+// fuzzing set, is refused before it is made, and a run past their bound of
+// the records it makes ends too; and however an evaluation
 // ends, the memory it grew goes back to the system. (The budget's default, and
 // a program run under a limit on the address space, are the driver's runs
 // in tests/lang/runaway.)
@@ -12,9 +15,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/fault.h"
 #include "core/loader.h"
@@ -22,6 +28,9 @@
 #include "core/prelude.h"
 #include "core/running.h"
 #include "platform/heapkeep.h"
+#include "tests/fuzz/fuzzlimits.h"
+#include "tests/lang/boundroad.h"
+#include "tests/lang/twoways.h"
 #include "tests/support/textstr.h"
 #include "values/recstore.h"
 
@@ -73,6 +82,126 @@ TEST_F(Memory, RunawayProgramsEndWithTheFault) {
     EXPECT_FALSE(recspent()) << program;
     EXPECT_EQ(eval("dd 3, dd\\x\\x+x"), "6") << program;
   }
+}
+
+// A value that one step would make past the budget is refused before any
+// of it is made: before its parts are written out, its digits computed or
+// its list built, and before the result is printed. The operands fit; the
+// process never grows by the value it was refused (where the figures are
+// the store's own; elsewhere the answer alone is checked).
+TEST_F(Memory, AValuePastTheBudgetIsRefusedBeforeItIsMade) {
+  const std::string fault = "['[\"Evaluation ran out of memory.][\"memory][\"][\"][\"]]";
+  // dd n t: t joined with itself n times by "-", so its parts are shared:
+  // 2^n times t's length written out, a few bytes held.
+  const std::string dd = ",dd\\n\\t\\n<1?t;dd (n-1) (t-t)";
+  const char* rows[] = {
+      "x{(cape[a])*24000000}rank (x+x)",                  // two byte strings joined
+      "rank ([ab]*50000000)",                             // a text repeated
+      "rank ((cape[ab])*50000000)",                       // a byte string repeated
+      "rank (cape ((cape[[q]])*20000000))",               // a byte string escaped as a text
+      "rank (zits (dd 7 ([a]*1000000)))",                 // shared parts written out
+      "rank ((dd 7 ([a]*1000000))+[b])",                  // joined to another text
+      "rank (init (dd 7 ([a]*1000000)))",                 // made a byte string
+      "x{dd 7 ([a]*1000000)}x<(x-[b])",                   // compared
+      "rank (lisp (dd 24 [ab]))",                         // printed as a text
+      "dd 26 [ab]",                                       // printed as the result
+      "v{cray/[ab]}rank (zits (vv 24 v)),vv\\n\\v\\n<1?v;vv (n-1) (cray/v/v)",  // a vector of shared vectors
+      "rank (([a]*3000000) K)",                           // a text unfolded into a list
+      "rank ((cray 3000000) Z)",                          // a vector's slots as a list
+      "rank (lots ((cape[a])*1000000))",                  // a byte string's bits as a list
+  };
+  for (const char* row : rows) {
+    std::string program = row;
+    if (program.find("dd ") != std::string::npos) program += dd;
+    SCOPED_TRACE(program);
+    evaltext(txt("1"));
+    uint64_t before = residentnow();
+    ASSERT_TRUE(peakreset());
+    EXPECT_EQ(eval(program), fault);
+    if (memoryours) {
+      EXPECT_LT(residentpeak(), before + budget);
+    }
+  }
+}
+
+// Under the bound of one value that tests and fuzzing set (recmost), a
+// value one step would make as one record past it ends the evaluation with
+// the memory fault, whatever its kind: a text, a byte string, a vector, a
+// number (its digits, as written); the same step below the bound gives the
+// value. A list is many records, which the budget alone bounds.
+TEST(ValueBound, AValuePastItEndsInTheMemoryFault) {
+  const std::string fault = "['[\"Evaluation ran out of memory.][\"memory][\"][\"][\"]]";
+  struct Row {
+    const char* program;
+    const char* shown;  // null: the memory fault
+  } rows[] = {
+      {"x{[a]*3000}rank (x+x)", nullptr},
+      {"x{[a]*3000}rank (x+[b])", "3001"},
+      {"rank ([a]*5000)", nullptr},
+      {"x{[a]*3000}rank (zits (x-x))", nullptr},
+      {"x{[a]*1500}rank (zits (x-x))", "3002"},
+      {"rank (lisp ([a]*3000-([b]*3000)))", nullptr},
+      {"x{(cape[a])*3000}rank (x+x)", nullptr},
+      {"v{cray 400}rank (v+v)", nullptr},
+      {"rank (cray 400)", "400"},
+      {"x{10^3000}rank (x*x)", nullptr},
+      {"x{10^3000}rank (x+x)", "3001"},
+      {"rank (7^6000)", nullptr},
+      {"rank (7^4000)", "3381"},
+      {"rank (004^08000)", nullptr},
+      {"rank (004^05000)", "3012"},
+      {"rank (cork 0 20000 K)", nullptr},
+      {"rank (cork 0 12000 K)", "3612"},
+      {"x{10^3000}rank (x+002)", nullptr},
+      {"x{10^1000}rank (x+002)", "2002"},
+      {"x{10^3000}rank (lits (lots x))", "3001"},
+  };
+  recmost = 4096;
+  for (const Row& r : rows) EXPECT_EQ(eval(r.program), r.shown ? r.shown : fault) << r.program;
+  recmost = 0;
+}
+
+// Under the bound of the records one evaluation may make, which tests and
+// fuzzing set (recmademost), a program that unfolds a growing text into a
+// list at every step, much work while it holds little, ends in the memory
+// fault; the next evaluation counts afresh, and gives its value when it
+// makes fewer, as the same program does without the bound.
+TEST(ValueBound, ARunThatMakesTooManyRecordsEndsInTheMemoryFault) {
+  const std::string fault = "['[\"Evaluation ran out of memory.][\"memory][\"][\"][\"]]";
+  const std::string unfolds = ",go\\n\\s\\c\\n<1?c;go (n-1) (s+[0123456789]) (c+(rank (zits (s V))))";
+  recmademost = 200000;
+  EXPECT_EQ(eval("go 300 [] 0" + unfolds), fault);
+  EXPECT_EQ(eval("go 30 [] 0" + unfolds), "4350");
+  recmademost = 0;
+  EXPECT_EQ(eval("go 300 [] 0" + unfolds), "448500");
+}
+
+// The fuzz targets' seeds of programs that grow a value without end
+// (tests/fuzz/corpus/<target>/grow*: a text, a number, a byte string, a
+// vector, a list, a text of shared parts unfolded or printed): under the
+// targets' limits (tests/fuzz/fuzzlimits.h), each ends in the memory fault
+// within the targets' budgets of steps, the general way and the fast way.
+TEST(ValueBound, TheFuzzTargetsRunawaySeedsEndInTheMemoryFault) {
+  const std::string fault = "['[\"Evaluation ran out of memory.][\"memory][\"][\"][\"]]";
+  fuzzlimits();
+  std::vector<std::filesystem::path> seeds;
+  for (const char* target : {"eval", "ways"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUON_FUZZSEEDS) / target))
+      if (entry.path().filename().string().rfind("grow", 0) == 0) seeds.push_back(entry.path());
+  ASSERT_FALSE(seeds.empty());
+  for (const auto& seed : seeds) {
+    SCOPED_TRACE(seed.string());
+    std::ifstream in(seed);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string shown;
+    EXPECT_TRUE(boundroad(program, fuzzevalsteps, shown));
+    EXPECT_EQ(shown, fault);
+    WayRuns runs = twoways(program, fuzzwayssteps);
+    EXPECT_EQ(runs.plain.shown, fault);
+    EXPECT_EQ(runs.fast.shown, fault);
+  }
+  recmost = 0;
+  recbudgetset(0);
 }
 
 // However an evaluation ends (a value, a fault, the memory fault, a stop

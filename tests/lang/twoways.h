@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "core/fault.h"
 #include "core/rules.h"
 #include "foundation/evalplain.h"
 #include "tests/lang/boundroad.h"
@@ -45,7 +46,9 @@ inline WayRun wayrun(const std::string& program, bool plain, int64_t steps) {
     rawguard();
     Fault fault = progload(0, txt(program));
     if (faultgood(fault)) fault = progeval();
-    run.shown = str(faultgood(fault) ? nodeshow(blankdef()) : faulttext(std::move(fault)));
+    Text text;
+    if (faultgood(fault)) fault = progshow(text);
+    run.shown = str(faultgood(fault) ? text : faulttext(std::move(fault)));
     run.ended = true;
   }
   run.rules = rulecount() - before;
@@ -53,8 +56,18 @@ inline WayRun wayrun(const std::string& program, bool plain, int64_t steps) {
   return run;
 }
 
+// The text of the memory fault. The ways hold different memory (a text
+// grown in place has room to spare, a kept form its copy), so where a
+// program outgrows the record store's budget, each way meets it at a step
+// of its own: a run that ended in the memory fault is compared with none.
+inline const std::string& waysmemory() {
+  static const std::string text = str(faulttext(faultmemory()));
+  return text;
+}
+
 // The three runs of a program: the general way and the fast way under the
-// budget, and the fast way without one where the general way ended.
+// budget, and the fast way without one where the general way ended, but for
+// the memory fault.
 struct WayRuns {
   WayRun plain, fast, free;
 };
@@ -63,14 +76,16 @@ inline WayRuns twoways(const std::string& program, int64_t budget) {
   WayRuns runs;
   runs.plain = wayrun(program, true, budget);
   runs.fast = wayrun(program, false, budget);
-  if (runs.plain.ended) runs.free = wayrun(program, false, -1);
+  if (runs.plain.ended && runs.plain.shown != waysmemory()) runs.free = wayrun(program, false, -1);
   return runs;
 }
 
 // What differs between the runs, as a line for a report; empty when they
 // agree: every printed answer, the steps and contractions under the budget,
-// and the contractions without it.
+// and the contractions without it, unless one ran out of memory.
 inline std::string waysdiffer(const WayRuns& r) {
+  for (const WayRun* run : {&r.plain, &r.fast, &r.free})
+    if (run->shown == waysmemory()) return "";
   auto differ = [](const char* what, const std::string& a, const std::string& b) {
     return std::string(what) + ": general " + a + ", fast " + b;
   };

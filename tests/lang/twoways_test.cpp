@@ -130,4 +130,16 @@ TEST(LangTwoWays, EveryFastPathGivesWhatTheGeneralWayGives) {
   }
 }
 
+// The ways hold different memory, so a run that ended in the memory fault
+// is compared with none, whichever it is; any other difference still
+// counts.
+TEST(LangTwoWays, ARunOutOfMemoryIsComparedWithNone) {
+  const WayRun answer{true, "5", 10, 3}, other{true, "6", 10, 3}, memory{true, waysmemory(), 4, 2};
+  EXPECT_EQ(waysdiffer({memory, answer, answer}), "");
+  EXPECT_EQ(waysdiffer({answer, memory, answer}), "");
+  EXPECT_EQ(waysdiffer({answer, answer, memory}), "");
+  EXPECT_EQ(waysdiffer({answer, WayRun{}, WayRun{}}).rfind("ended within the budget", 0), 0u);
+  EXPECT_EQ(waysdiffer({answer, other, answer}).rfind("answer under the budget", 0), 0u);
+}
+
 }  // namespace

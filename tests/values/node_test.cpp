@@ -81,6 +81,39 @@ TEST(Node, AtomsWrittenWithoutClearingShowOnlyTheirBytesAtEveryLength) {
   }
 }
 
+// Past the bound of one value that tests and fuzzing set (recmost), every
+// maker of an atom refuses it before it is made, and nothing is held; at
+// the bound, and beside it the spare room of an atom that has it, is made.
+TEST(Node, AnAtomPastTheBoundOfOneValueIsRefused) {
+  constexpr size_t most = 4096;
+  recmost = most;
+  uint64_t before = recstore.held;
+  const std::function<Node(size_t)> makers[] = {
+      [](size_t n) { return nodehold(atomraw(n)); },
+      [](size_t n) {
+        Node r = nodehold(atomspace(n));
+        std::memset(atombyts(r.rec), '7', n);
+        return r;
+      },
+      [](size_t n) {
+        Node r = nodehold(atomopen(n, n));
+        atombyts(r.rec)[0] = '[';
+        std::memset(atombyts(r.rec) + 1, 'a', n - 1);
+        atomsized(r.rec, n);
+        return r;
+      },
+      [](size_t n) { return atomfrom(txt(std::string(n, '7'))); },
+  };
+  for (const auto& make : makers) {
+    EXPECT_THROW(make(most + 1), std::bad_alloc);
+    EXPECT_EQ(recstore.held, before);
+    recrenew();
+    EXPECT_GE(atomroom(make(most).rec), static_cast<int64_t>(most));
+  }
+  recmost = 0;
+  EXPECT_GE(atomroom(nodehold(atomraw(most + 1)).rec), static_cast<int64_t>(most + 1));
+}
+
 TEST(Node, HeaderOfNewRecords) {
   Node a = atomcstr("abc");
   EXPECT_EQ(a.rec->head, nodeatombit | 1);

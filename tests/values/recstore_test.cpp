@@ -11,6 +11,7 @@
 #include <new>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -186,6 +187,66 @@ TEST(RecStore, ABudgetMarksTheStoreSpent) {
   EXPECT_FALSE(recspent());
   recbudgetset(0);
   EXPECT_GT(recbudget(), room);
+}
+
+// A value is asked for before it is made (recwant): refused, the store
+// marked spent and nothing held, when holding it too would take the store
+// past its budget, or when it is one record past the bound of one value
+// that tests and fuzzing set (recmost); a value of many records answers to
+// the budget alone.
+TEST(RecStore, AValueIsAskedForBeforeItIsMade) {
+  constexpr uint64_t room = uint64_t{8} << 20;
+  uint64_t before = recstore.held;
+  recbudgetset(before + room);
+  struct Row {
+    uint64_t bytes;
+    bool whole;
+    uint64_t most;  // recmost
+    bool made;
+  } rows[] = {
+      {room / 2, true, 0, true},
+      {room / 2, false, 0, true},
+      {room + 1, true, 0, false},
+      {room + 1, false, 0, false},
+      {UINT64_MAX, false, 0, false},
+      {4096, true, 4096, true},
+      {4097, true, 4096, false},
+      {4097, false, 4096, true},
+      {room + 1, false, 4096, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.bytes) + (r.whole ? " whole" : " in parts") + ", bound " + std::to_string(r.most));
+    recmost = r.most;
+    EXPECT_EQ(recallow(r.bytes, r.whole), r.made);
+    if (r.made) {
+      EXPECT_NO_THROW(recwant(r.bytes, r.whole));
+    } else {
+      EXPECT_THROW(recwant(r.bytes, r.whole), std::bad_alloc);
+    }
+    EXPECT_EQ(recspent(), !r.made);
+    EXPECT_EQ(recstore.held, before);
+    recrenew();
+  }
+  recmost = 0;
+  recbudgetset(0);
+}
+
+// Past the records one evaluation may make (recmademost) the store is
+// spent, counted where it grows or takes up another page, so at most a
+// page's blocks later; renewed, it counts afresh.
+TEST(RecStore, MakingPastTheBoundOfRecordsMarksTheStoreSpent) {
+  constexpr uint64_t most = 1000;
+  recrenew();
+  recmademost = most;
+  std::vector<void*> blocks;
+  while (!recspent() && blocks.size() < 100 * most) blocks.push_back(recnew(recsmall));
+  EXPECT_TRUE(recspent());
+  EXPECT_GT(blocks.size(), most);
+  EXPECT_LE(blocks.size(), most + (size_t{1} << recpageshift) / recsmall + 1);
+  for (void* p : blocks) recfree(p);
+  recrenew();
+  EXPECT_FALSE(recspent());
+  recmademost = 0;
 }
 
 // A block released on the page in use is the next one handed out, also when

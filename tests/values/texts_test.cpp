@@ -10,6 +10,7 @@
 #include "values/bytenames.h"
 #include "values/nodeinfo.h"
 #include "values/printer.h"
+#include "values/recstore.h"
 
 using namespace valuekit;
 
@@ -291,6 +292,21 @@ TEST_F(Texts, GrownInPlaceOnlyWithinItsRoomAtEverySizeAroundTheBlockEdges) {
         if (HasFailure()) return;
       }
     }
+}
+
+// A text grows in place only up to the bound of one value that tests and
+// fuzzing set (recmost): past it the join makes a new atom, which that bound
+// refuses as it refuses any other.
+TEST_F(Texts, GrownInPlaceOnlyUpToTheBoundOfOneValue) {
+  std::string body(3000, 'a'), more(500, 'b');
+  const auto* p = reinterpret_cast<const unsigned char*>(more.data());
+  Node t = brakjoin(reinterpret_cast<const unsigned char*>(body.data()), 3000, nullptr, 0, true);
+  recmost = 4000;
+  EXPECT_TRUE(brakgrow(t, p, 500));
+  EXPECT_FALSE(brakgrow(t, p, 500));
+  seenas(t, "[" + body + more + "]");
+  recmost = 0;
+  EXPECT_TRUE(brakgrow(t, p, 500));
 }
 
 TEST_F(Texts, JoinedAMillionTimes) {
