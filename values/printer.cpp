@@ -502,18 +502,20 @@ int64_t showbound(const NodeRec* root, int64_t most) {
       got = 1;  // an empty slot prints "Z"
       return true;
     }
+    // An atom's bound is had at once, shared or not: only the parts that
+    // are walked are worth remembering.
+    if (atomtest(r) && !vector(r)) {
+      int64_t n = atomsizerec(r);
+      unsigned char c = n ? atombyts(r)[0] : 0;
+      got = c == ' ' ? 32 : c == '(' ? 3 * n + 8 : n < 2 ? 2 : n;
+      return true;
+    }
     if (nodecount(r) > 1) {
       auto it = seen.find(r);
       if (it != seen.end()) {
         got = it->second;
         return true;
       }
-    }
-    if (atomtest(r) && !vector(r)) {
-      int64_t n = atomsizerec(r);
-      unsigned char c = n ? atombyts(r)[0] : 0;
-      got = c == ' ' ? 32 : c == '(' ? 3 * n + 8 : n < 2 ? 2 : n;
-      return true;
     }
     frames.push({r, 0, atomtest(r) ? 4 : 3});
     return false;
