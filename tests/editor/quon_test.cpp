@@ -800,6 +800,26 @@ int childof(int pid) {
   return 0;
 }
 
+// The editor on the file t as the job of a shell with job control, in a
+// process group of its own: once the editor stops, the shell runs onstop
+// (which writes the file "stopped") and waits for a line before fg.
+PtyRun shelljob(const std::string& dir, const std::string& onstop, int cols = 20, int rows = 8) {
+  PtyRun run = quon(dir, {"-c", "set -m; \"$0\" t; " + onstop + "; read line; fg", QUON_BINARY}, cols, rows);
+  run.program = "sh";
+  return run;
+}
+
+// Sends the shell's job the signal and waits until the shell has noted the
+// stop: what it wrote to "stopped", or "" when no stop was noted.
+std::string jobstop(PtyTerm& term, ScratchDir& dir, int signal) {
+  int editor = childof(ptypid(term));
+  if (editor <= 0) return "";
+  kill(editor, signal);
+  std::string noted;
+  bool done = until([&] { return (noted = filebytes(dir.at("stopped"))).find('\n') != std::string::npos; });
+  return done ? noted : "";
+}
+
 // Whether a sleep command waits below pid: its child, or that child's.
 bool sleepsbelow(int pid) {
   int at = pid;
@@ -1208,19 +1228,13 @@ TEST(Quon, AStopGivesTheTerminalBackAndFgTakesItAgain) {
     SCOPED_TRACE(r.how);
     ScratchDir dir;
     dir.put("t", "abc\n");
-    // The editor is the shell's job, in a process group of its own. Once it
-    // stops, the shell notes the modes, sets its own, as an interactive
-    // shell does, and waits for a line before fg.
-    PtyRun run = quon(dir.path, {"-c", "set -m; \"$0\" t; stty -g > stopped; stty sane; read line; fg", QUON_BINARY});
-    run.program = "sh";
+    // Once the editor stops, the shell notes the modes and sets its own, as
+    // an interactive shell does.
     PtyTerm term;
-    ASSERT_TRUE(ptyopen(term, run));
+    ASSERT_TRUE(ptyopen(term, shelljob(dir.path, "stty -g > stopped; stty sane")));
     ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
-    int editor = childof(ptypid(term));
-    ASSERT_GT(editor, 0);
-    kill(editor, r.signal);
-    std::string stopped;
-    ASSERT_TRUE(until([&] { return (stopped = filebytes(dir.at("stopped"))).find('\n') != std::string::npos; }));
+    std::string stopped = jobstop(term, dir, r.signal);
+    ASSERT_NE(stopped, "");
     EXPECT_EQ(ptyaltscreen(term), !r.restored);
     // What another program writes meanwhile goes once the editor draws
     // its screen again, which it does after it has its modes back.
@@ -1255,19 +1269,12 @@ TEST(Quon, FgDuringAnEvaluationShowsItsScreen) {
   ScratchDir dir;
   const std::string program = "loop 0\n,loop\\x\\loop x\n";
   dir.put("t", program);
-  // The editor is the job of a shell with job control, which notes that it
-  // stopped and waits for a line before fg.
-  PtyRun run = quon(dir.path, {"-c", "set -m; \"$0\" t; echo > stopped; read line; fg", QUON_BINARY}, 40, 6);
-  run.program = "sh";
   PtyTerm term;
-  ASSERT_TRUE(ptyopen(term, run));
+  ASSERT_TRUE(ptyopen(term, shelljob(dir.path, "echo > stopped", 40, 6)));
   ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
   ptykeys(term, "\x1b" "e");
   ASSERT_TRUE(evalruns(term)) << screen(term);
-  int editor = childof(ptypid(term));
-  ASSERT_GT(editor, 0);
-  kill(editor, SIGTSTP);
-  ASSERT_TRUE(until([&] { return filebytes(dir.at("stopped")).find('\n') != std::string::npos; }));
+  ASSERT_NE(jobstop(term, dir, SIGTSTP), "");
   ASSERT_FALSE(ptyaltscreen(term));
   ptykeys(term, "\n");
   ASSERT_TRUE(rowsare(term, {"loop_0,", ",loop\\x\\loop_x,"})) << screen(term);
@@ -1328,21 +1335,14 @@ TEST(Quon, FgAfterAResizeWhileStoppedDrawsAtTheNewSize) {
     SCOPED_TRACE(r.how);
     ScratchDir dir;
     dir.put("t", program);
-    // The editor is the job of a shell with job control, which notes that
-    // it stopped and waits for a line before fg.
-    PtyRun run = quon(dir.path, {"-c", "set -m; \"$0\" t; echo > stopped; read line; fg", QUON_BINARY}, r.cols, r.rows);
-    run.program = "sh";
     PtyTerm term;
-    ASSERT_TRUE(ptyopen(term, run));
+    ASSERT_TRUE(ptyopen(term, shelljob(dir.path, "echo > stopped", r.cols, r.rows)));
     ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
     if (r.eval) {
       ptykeys(term, "\x1b" "e");
       ASSERT_TRUE(evalruns(term)) << screen(term);
     }
-    int editor = childof(ptypid(term));
-    ASSERT_GT(editor, 0);
-    kill(editor, SIGTSTP);
-    ASSERT_TRUE(until([&] { return filebytes(dir.at("stopped")).find('\n') != std::string::npos; }));
+    ASSERT_NE(jobstop(term, dir, SIGTSTP), "");
     ptysize(term, r.tocols, r.torows);
     ptykeys(term, "\n");
     if (r.tocols < 7) {
