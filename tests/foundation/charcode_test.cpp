@@ -15,12 +15,13 @@ namespace {
 
 std::string one(int byte) { return std::string(1, static_cast<char>(byte)); }
 
-// The symbol code of every printable character, in ASCII order.
+// The byte every printable character gives in the symbol class, in ASCII
+// order.
 struct Code {
   char c;
   int code;
 };
-const Code symbcodes[] = {
+const Code charbytes[] = {
     {'!', 128}, {'"', 147}, {'#', 130}, {'$', 131}, {'%', 132}, {'&', 134}, {'\'', 146}, {'(', 27},
     {')', 28},  {'*', 135}, {'+', 140}, {',', 10},  {'-', 138}, {'.', 144}, {'/', 141},  {'0', 151},
     {'1', 152}, {'2', 153}, {'3', 154}, {'4', 155}, {'5', 156}, {'6', 157}, {'7', 158},  {'8', 159},
@@ -33,8 +34,8 @@ const Code symbcodes[] = {
 };
 
 TEST(CharCode, SymbolClass) {
-  ASSERT_EQ(std::size(symbcodes), 68u);  // 94 printable characters less the 26 lower-case letters
-  for (const Code& k : symbcodes) {
+  ASSERT_EQ(std::size(charbytes), 68u);  // 94 printable characters less the 26 lower-case letters
+  for (const Code& k : charbytes) {
     unsigned char c = static_cast<unsigned char>(k.c);
     EXPECT_EQ(nopqchar(2, c), k.code) << k.c;
     if (c >= 'A' && c <= 'Z') {
