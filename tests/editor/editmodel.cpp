@@ -218,12 +218,19 @@ std::string EditModel::step(const std::function<uint8_t()>& next) {
       if (un && std::any_of(starts.begin(), starts.end(), [&](size_t s) { return text[s] != ' '; })) un = false;
       char key = un ? '\n' : next() % 2 ? ' ' : 'b';
       editdent(a, e, static_cast<unsigned char>(key));
-      for (auto s = starts.rbegin(); s != starts.rend(); ++s) {
-        if (un)
-          text.erase(*s, 1);
-        else
-          text.insert(*s, 1, key);
+      // The model's text made again in one pass: a byte inserted or erased
+      // in place at each line start moves the rest of the text each time,
+      // which on the long texts that replacing makes took a minute.
+      std::string dented;
+      dented.reserve(text.size() + starts.size());
+      size_t from = 0;
+      for (size_t s : starts) {
+        dented.append(text, from, s - from);
+        if (!un) dented += key;
+        from = un ? s + 1 : s;
       }
+      dented.append(text, from);
+      text = std::move(dented);
       hist.push_back(Entry{text, false, 0});
       return check(un ? "unindent" : "indent", false);
     }
