@@ -32,6 +32,7 @@
 #include "tests/lang/boundroad.h"
 #include "tests/lang/twoways.h"
 #include "tests/support/textstr.h"
+#include "values/printer.h"
 #include "values/recstore.h"
 
 namespace {
@@ -174,6 +175,46 @@ TEST(ValueBound, ARunThatMakesTooManyRecordsEndsInTheMemoryFault) {
   EXPECT_EQ(eval("go 30 [] 0" + unfolds), "4350");
   recmademost = 0;
   EXPECT_EQ(eval("go 300 [] 0" + unfolds), "448500");
+}
+
+// The measure of a result's printed text (showbound), which decides before
+// printing whether the text fits, is never short of the text it measures:
+// for every kind of value, at the lengths where the printer changes what it
+// writes (digits across word sizes, block edges of texts, empty and single
+// parts, shared parts), and a walk capped just below the text's length
+// reports it past the cap.
+TEST(ValueBound, TheMeasureIsNeverShortOfThePrintedText) {
+  std::vector<std::string> programs = {
+      "real 1", "real 0", "sqrt (real 2)", "real (10^30)", "004^01", "004^0848", "(004^0848)+(004^0848)",
+      "cork 0 1 H", "[]", "[a b]", "[a\nb]", "cape[a]", "cape[]", "[a]-[b]", "zits [abc]", "lisp [a b]",
+      "cray 0", "cray 1", "J 1 (J [a] (cray 2))", "a{J 1 2}b{J a a}c{J b b}J c c",
+      "x{[ab]}y{x+x}z{y+y}J z (J y x)", "x{cape[ab]}y{J x x}J y (J y K)", "K", "H", "I", "J",
+  };
+  for (int k : {0, 1, 2, 9, 10, 17, 18, 19, 20, 38, 39, 40, 100}) {
+    std::string p = "(10^" + std::to_string(k) + ")";
+    for (const std::string& n : {p, p + "-1", "0-" + p, "1-" + p}) programs.push_back(n);
+  }
+  for (int k = 0; k <= 130; ++k) programs.push_back("2^" + std::to_string(k));
+  for (int n : {0, 1, 2, 3, 62, 63, 64, 65, 4090, 4094, 4095, 4096, 4097}) {
+    std::string times = "*" + std::to_string(n);
+    for (const std::string& p : {"[a]" + times, "[a b\n]" + times, "(cape[a])" + times, "cray " + std::to_string(n),
+                                 "zits ([a]" + times + ")"})
+      programs.push_back(p);
+  }
+  for (const std::string& p : programs) {
+    SCOPED_TRACE(p);
+    combload();
+    Fault fault = progload(0, txt(p));
+    if (faultgood(fault)) fault = progeval();
+    ASSERT_TRUE(faultgood(fault)) << str(faulttext(fault));
+    Node v = blankdef();
+    int64_t length = textleng(nodeshow(v)), bound = showbound(v.rec, INT64_MAX / 4);
+    EXPECT_GE(bound, length);
+    EXPECT_EQ(showbound(v.rec, bound), bound);
+    if (length > 0) {
+      EXPECT_EQ(showbound(v.rec, length - 1), length);
+    }
+  }
 }
 
 // The fuzz targets' seeds of programs that grow a value without end
