@@ -81,10 +81,17 @@ void shellintr(pid_t pid) noexcept {
 // alive, SIGQUIT is ignored, SIGCHLD and (unless ignored) SIGINT are
 // blocked for the wait to take them one by one, and the command is to
 // start with SIGINT and SIGQUIT at their default actions unless they were
-// ignored. The actions and the mask come back when it goes.
+// ignored. SIGCHLD is at its default action too, whatever the process was
+// started with: ignored (which a launcher may pass on), the system would
+// reap the command itself, send no signal for the wait to take, and keep
+// its status from it. The actions and the mask come back when it goes.
 class ShellSigs {
  public:
   ShellSigs() {
+    struct sigaction usual{};
+    usual.sa_handler = SIG_DFL;
+    sigemptyset(&usual.sa_mask);
+    sigaction(SIGCHLD, &usual, &chldwas);
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -101,6 +108,7 @@ class ShellSigs {
   }
   ~ShellSigs() {
     sigaction(SIGQUIT, &quitwas, nullptr);
+    sigaction(SIGCHLD, &chldwas, nullptr);
     sigprocmask(SIG_SETMASK, &before, nullptr);
   }
   ShellSigs(const ShellSigs&) = delete;
@@ -113,6 +121,7 @@ class ShellSigs {
  private:
   static bool taken(const struct sigaction& act) { return (act.sa_flags & SA_SIGINFO) || act.sa_handler != SIG_IGN; }
   struct sigaction quitwas{};
+  struct sigaction chldwas{};
 };
 
 // A spawn's attributes while alive.

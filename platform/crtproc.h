@@ -34,6 +34,9 @@ struct ShellEnd {
 // process alone (kill) is passed on to the command's processes in this
 // process's group, as the key would reach them, so that the wait ends, and
 // raised again here once it has, for the action this process has for it.
+// SIGCHLD is at its default action while the command runs, in this process
+// and in the command, so that its status comes back also where this
+// process was started with SIGCHLD ignored.
 // A null command asks whether a shell is there: non-zero when it is.
 ShellEnd shellrun(const char* command);
 

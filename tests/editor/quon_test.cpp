@@ -840,7 +840,8 @@ bool sleepsbelow(int pid) {
 // for a command that system waits for, which the key reaches rather than
 // the editor, in a loop or alone; SIGINT sent to the editor alone (kill)
 // reaches the command too. A command that takes Ctrl+C for its own use and
-// exits is no stop: its status is the answer.
+// exits is no stop: its status is the answer. The same for commands when
+// the editor was started with SIGCHLD ignored.
 TEST(Quon, CtrlCStopsALoopAroundAWaitingCall) {
   ScratchDir dir;
   std::string pipe = dir.at("pipe");
@@ -852,6 +853,7 @@ TEST(Quon, CtrlCStopsALoopAroundAWaitingCall) {
     bool command = false;  // it waits in a command that system runs
     bool bykill = false;   // SIGINT sent to the editor, not typed
     std::string shown = "Interrupted.";
+    bool childless = false;  // the editor started with SIGCHLD ignored
   } rows[] = {
       {"accept",
        "go sock 1, go\\s\\n\\n=99?0;go s (accept s 0 0),\n"
@@ -863,12 +865,17 @@ TEST(Quon, CtrlCStopsALoopAroundAWaitingCall) {
       {"system, kill -INT", sleeps, true, true},
       {"system once", "system (cape[sleep 100])\n", true},
       {"system, a command that takes Ctrl+C", "system (cape[trap 'exit 5' INT; sleep 100])\n", true, false, "5"},
+      {"system, SIGCHLD ignored", sleeps, true, false, "Interrupted.", true},
+      {"system, a command that takes Ctrl+C, SIGCHLD ignored", "system (cape[trap 'exit 5' INT; sleep 100])\n", true,
+       false, "5", true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.how);
     std::string file = dir.put("program", r.program);
+    PtyRun run = quon(dir.path, {"program"}, 100, 8);
+    if (r.childless) childless(run);
     PtyTerm term;
-    ASSERT_TRUE(ptyopen(term, quon(dir.path, {"program"}, 100, 8)));
+    ASSERT_TRUE(ptyopen(term, run));
     ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
     ptykeys(term, "\x1b" "e");
     ASSERT_TRUE(evalruns(term)) << screen(term);
@@ -885,6 +892,22 @@ TEST(Quon, CtrlCStopsALoopAroundAWaitingCall) {
     EXPECT_TRUE(savedas(term, file, "x" + r.program));
     endsbyctrlc(term);
   }
+}
+
+// A command's exit status is the answer of system also when the editor was
+// started with SIGCHLD ignored, where the system would reap the command
+// itself and tell nobody of its end.
+TEST(Quon, ACommandsStatusComesBackWithSigchldIgnored) {
+  ScratchDir dir;
+  dir.put("program", "system (cape[exit 3])\n");
+  PtyRun run = quon(dir.path, {"program"}, 60, 6);
+  childless(run);
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, run));
+  ASSERT_TRUE(ptyshows(term, "File ")) << screen(term);
+  ptykeys(term, "\x1b" "e");
+  EXPECT_TRUE(mesgis(term, "Eval", "3")) << screen(term);
+  endsbyctrlc(term);
 }
 
 // Ends a program waiting to read a byte from the named pipe gate: the

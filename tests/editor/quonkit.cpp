@@ -23,6 +23,11 @@ void asnobody(PtyRun& run) {
   run.program = "setpriv";
 }
 
+void childless(PtyRun& run) {
+  run.args.insert(run.args.begin(), {"--ignore-signal=CHLD", run.program});
+  run.program = "env";
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 
 namespace {

@@ -12,6 +12,9 @@
 PtyRun quon(const std::string& dir, std::vector<std::string> args, int cols = 20, int rows = 8);
 // The same run as the user "nobody" when the tests run as root.
 void asnobody(PtyRun& run);
+// The same run started with SIGCHLD ignored, as some launchers and
+// supervisors start a program (an ignored signal stays ignored across exec).
+void childless(PtyRun& run);
 
 // Leaves build/quon no room for a file of 2^30 bytes: an address-space
 // limit well under it, set before the program starts; under

@@ -60,30 +60,72 @@ class PlainKeys {
   struct sigaction intr, quit;
 };
 
+// A command and what it comes to.
+struct ShellRow {
+  const char* command;
+  int status;
+  bool broke;
+};
+
 // A command answers its exit status, -1 when it did not exit; it broke
 // when SIGINT or SIGQUIT ended it, and only then: not killed otherwise,
 // nor exiting with the status a shell gives after such a signal.
+const ShellRow shellrows[] = {
+    {"exit 3", 3, false},
+    {"true", 0, false},
+    {"exit 255", 255, false},
+    {"exit 130", 130, false},
+    {"kill -9 $$", -1, false},
+    {"kill -INT $$", -1, true},
+    {"ulimit -c 0; kill -QUIT $$", -1, true},
+};
+
 TEST(CrtProc, ACommandAnswersItsExitStatusAndWhetherTheKeysEndedIt) {
   PlainKeys plain;
-  struct Row {
-    const char* command;
-    int status;
-    bool broke;
-  } rows[] = {
-      {"exit 3", 3, false},
-      {"true", 0, false},
-      {"exit 255", 255, false},
-      {"exit 130", 130, false},
-      {"kill -9 $$", -1, false},
-      {"kill -INT $$", -1, true},
-      {"ulimit -c 0; kill -QUIT $$", -1, true},
-  };
-  for (const Row& r : rows) {
+  for (const ShellRow& r : shellrows) {
     plat::ShellEnd end = plat::shellrun(r.command);
     EXPECT_EQ(end.status, r.status) << r.command;
     EXPECT_EQ(end.broke, r.broke) << r.command;
   }
   EXPECT_NE(plat::shellrun(nullptr).status, 0);
+}
+
+// The same answers whatever the process was started with for SIGCHLD:
+// ignored (a launcher may hand that down across exec), where the system
+// reaps a child itself and sends no signal, or caught with SA_NOCLDWAIT,
+// where it reaps it too; and the process has its own action back after
+// each command. In a child, whose alarm ends a wait that would never end.
+TEST(CrtProc, ACommandAnswersItsStatusWhateverSigchldWasStartedWith) {
+  PlainKeys plain;
+  struct Start {
+    const char* how;
+    void (*handler)(int);
+    int flags;
+  } starts[] = {
+      {"ignored", SIG_IGN, 0},
+      {"caught, no zombies kept", [](int) {}, SA_NOCLDWAIT},
+  };
+  for (const Start& s : starts) {
+    ChildEnd end = runchild([&] {
+      alarm(60);
+      struct sigaction act{};
+      act.sa_handler = s.handler;
+      act.sa_flags = s.flags;
+      sigemptyset(&act.sa_mask);
+      sigaction(SIGCHLD, &act, nullptr);
+      auto said = [&](const plat::ShellEnd& e) {
+        struct sigaction now{};
+        sigaction(SIGCHLD, nullptr, &now);
+        bool back = now.sa_handler == s.handler && (now.sa_flags & SA_NOCLDWAIT) == s.flags;
+        childsay(std::to_string(e.status) + (e.broke ? " broke" : "") + (back ? "" : " lost its action") + "\n");
+      };
+      for (const ShellRow& r : shellrows) said(plat::shellrun(r.command));
+    });
+    std::string want;
+    for (const ShellRow& r : shellrows) want += std::to_string(r.status) + (r.broke ? " broke" : "") + "\n";
+    EXPECT_EQ(end.out, want) << s.how;
+    EXPECT_EQ(end.status, 0) << s.how;
+  }
 }
 
 // SIGINT sent to this process alone while a command runs: the command gets
