@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/crt.h"
+#include "platform/endsigs.h"
 #include "platform/keyseqs.h"
 
 namespace {
@@ -42,11 +43,9 @@ int keysfd = -1;  // private duplicate of descriptor 0
 int scrnfd = -1;  // private duplicate of descriptor 1
 int winchfd[2] = {-1, -1};
 
-// The signals whose default action ends the process: each restores the
-// terminal on its way, then ends the process as it would have.
-constexpr int endsigs[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
-                           SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,
-                           SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS, SIGSTKFLT};
+// The actions of the ending signals (platform/endsigs.h) before ours: each
+// of ours restores the terminal on its way, then ends the process as it
+// would have.
 struct sigaction sigsbefore[NSIG];
 
 // The crash handlers run here, so that a stack overflow still restores.
@@ -182,7 +181,8 @@ void sigsarm() {
     alt.ss_size = sizeof sigstack;
     sigaltstack(&alt, nullptr);
   }
-  for (int sig : endsigs) {
+  for (const plat::EndSig& end : plat::endsigs) {
+    int sig = end.sig;
     struct sigaction act{};
     act.sa_handler = sigsends;
     act.sa_flags = SA_ONSTACK;

@@ -15,6 +15,7 @@
 #include "editor/model/piecetree.h"
 #include "editor/model/textbuf.h"
 #include "platform/crt.h"
+#include "platform/endsigs.h"
 
 namespace {
 
@@ -253,6 +254,10 @@ int fileputs(const Text& path, const SpanRuns& text, FileMake make) {
   if (file.fd < 0) return errno;
   struct stat st;
   if (::fstat(file.fd, &st) != 0) return errno;
+  // A signal from outside that would end the editor waits until the save
+  // has ended, and never leaves the file half old, half new. Not for a pipe
+  // or a device, whose reader may never read.
+  plat::SigsHold hold(S_ISREG(st.st_mode));
   int err = filefill(file, st, text);
   // A fresh file was created by this call alone (exclusively): a failure
   // takes it away again, unless something else has taken its name since.

@@ -39,7 +39,9 @@ enum class FileMake : uint8_t {
 // file's holes where the file system can punch them; a later failure, the
 // old content partly overwritten, still cuts a grown file back to the old
 // length. A fresh file that the call created is removed again when a later
-// step fails.
+// step fails. While a regular file is written, the signals from outside
+// that end the process wait (plat::SigsHold), and take their effect once
+// the call has ended.
 int fileputs(const Text& path, const Text& text, FileMake make);
 // The same with the content as the runs of a buffer, written straight out
 // of them in order.

@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/fault.h"
@@ -773,12 +776,16 @@ TEST(Quon, CtrlCStopsALongBuiltIn) {
   endsbyctrlc(term);
 }
 
-// Whether the process sleeps in the kernel, as in a call that waits.
-bool sleeping(int pid) {
+// The state letter of a process from /proc (S sleeping, T stopped, ...);
+// 0 when it cannot be read.
+char procstate(int pid) {
   std::string stat = filebytes("/proc/" + std::to_string(pid) + "/stat");
   size_t end = stat.rfind(')');
-  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
+  return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : 0;
 }
+
+// Whether the process sleeps in the kernel, as in a call that waits.
+bool sleeping(int pid) { return procstate(pid) == 'S'; }
 
 // The process whose parent is pid, or 0.
 int childof(int pid) {
@@ -908,6 +915,146 @@ TEST(Quon, ACommandsStatusComesBackWithSigchldIgnored) {
   ptykeys(term, "\x1b" "e");
   EXPECT_TRUE(mesgis(term, "Eval", "3")) << screen(term);
   endsbyctrlc(term);
+}
+
+// n bytes from a fixed generator (splitmix64): the same on every run, and
+// no two neighbouring stretches alike.
+std::string fixedbytes(size_t n) {
+  std::string bytes(n, '\0');
+  uint64_t state = 0;
+  for (size_t at = 0; at < n; at += 8) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+    z ^= z >> 31;
+    std::memcpy(&bytes[at], &z, std::min<size_t>(8, n - at));
+  }
+  return bytes;
+}
+
+// Whether the file at path holds exactly the parts one after the other:
+// read a block at a time, with no copy of a text of hundreds of megabytes
+// (fresh memory comes slowly on some machines).
+using TextParts = std::vector<std::string_view>;
+bool fileholds(const std::string& path, const TextParts& parts) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<char> block(1 << 20);
+  size_t part = 0, at = 0;  // where in the parts the next byte read belongs
+  bool same = true;
+  while (same) {
+    ssize_t n = read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      while (part < parts.size() && at == parts[part].size()) part++, at = 0;
+      same = n == 0 && part == parts.size();
+      break;
+    }
+    for (size_t k = 0; same && k < static_cast<size_t>(n);) {
+      while (part < parts.size() && at == parts[part].size()) part++, at = 0;
+      if (part == parts.size()) {
+        same = false;
+        break;
+      }
+      size_t len = std::min(parts[part].size() - at, static_cast<size_t>(n) - k);
+      same = std::memcmp(block.data() + k, parts[part].data() + at, len) == 0;
+      k += len;
+      at += len;
+    }
+  }
+  close(fd);
+  return same;
+}
+
+// What the file at path holds: "new" (the parts), "old", or neither and
+// how long it is.
+std::string whichtext(const std::string& path, const std::string& old, const TextParts& fresh) {
+  if (fileholds(path, fresh)) return "new";
+  if (fileholds(path, {old})) return "old";
+  struct stat st;
+  return "neither, " + (stat(path.c_str(), &st) == 0 ? std::to_string(st.st_size) + " bytes long" : "unreadable");
+}
+
+// A signal that ends the editor, sent while a save writes over a file of
+// 100 MB, once the file's first bytes have changed: Ctrl+C typed, SIGTERM
+// and SIGHUP (the terminal closing) sent by kill, for a new text shorter
+// (Delete at the start) and longer (a character typed at each end) than
+// the old, saved by Ctrl+W and by ESC w over another file that holds the
+// old text. The signal waits for the save: the file is then the whole new
+// text, and the editor ends with the signal's status, the terminal
+// restored.
+TEST(Quon, ASignalDuringASaveWaitsUntilTheFileIsWhole) {
+  const std::string old = fixedbytes(100000000);
+  struct Row {
+    const char* how;
+    int sig;
+    bool longer;  // a character typed at each end, else Delete at the start
+    bool saveas = false;  // ESC w over u, else Ctrl+W
+  } rows[] = {
+      {"Ctrl+C, shorter", SIGINT, false},
+      {"Ctrl+C, longer", SIGINT, true},
+      {"SIGTERM, shorter", SIGTERM, false},
+      {"SIGTERM, longer", SIGTERM, true},
+      {"SIGHUP, shorter", SIGHUP, false},
+      {"SIGHUP, longer", SIGHUP, true},
+      {"ESC w, SIGTERM, shorter", SIGTERM, false, true},
+      {"ESC w, Ctrl+C, shorter", SIGINT, false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    ScratchDir dir;
+    std::string file = dir.put("t", old), target = r.saveas ? dir.put("u", old) : file;
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, quon(dir.path, {"t"}, 60, 6)));
+    ASSERT_TRUE(ptyshows(term, "File ", 120)) << screen(term);
+    int pid = ptypid(term);
+    ASSERT_GT(pid, 0);
+    // Both ends of the longer text are new: whatever the save writes
+    // last, a file cut short of it is neither text.
+    ptykeys(term, r.longer ? "x\x1b" "b" + std::string(12, '~') + "\ny" : "\x1b[3~");
+    if (r.saveas) {
+      ptykeys(term, "\x1bw");
+      ASSERT_TRUE(ptyshows(term, "Save /")) << screen(term);
+      ptykeys(term, "\x12" + target.substr(1));
+      ASSERT_TRUE(ptyshows(term, target.substr(1))) << screen(term);
+    }
+    // The first bytes as they were; the save has begun once they change.
+    int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    char was[64], now[64];
+    ASSERT_EQ(pread(fd, was, sizeof was, 0), static_cast<ssize_t>(sizeof was));
+    ptykeys(term, r.saveas ? "\n" : "\x17");
+    auto t0 = std::chrono::steady_clock::now();
+    bool begun = false;
+    while (!(begun = pread(fd, now, sizeof now, 0) == sizeof now && std::memcmp(was, now, sizeof now) != 0) &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(120))
+      usleep(100);
+    close(fd);
+    ASSERT_TRUE(begun) << screen(term);
+    // The editor is stopped while the save is under way (the stop takes
+    // effect once the write call in progress has returned) and continued
+    // once the signal waits for it: the signal comes during the save,
+    // however long the key takes through the terminal.
+    kill(pid, SIGSTOP);
+    ASSERT_TRUE(until([&] { return procstate(pid) == 'T'; }));
+    if (r.sig == SIGINT) {
+      ptykeys(term, "\x03");
+    } else {
+      kill(pid, r.sig);
+    }
+    uint64_t bit = uint64_t{1} << (r.sig - 1);
+    ASSERT_TRUE(until([&] { return ((procsigs(pid, "SigPnd") | procsigs(pid, "ShdPnd")) & bit) != 0; }));
+    kill(pid, SIGCONT);
+    PtyEnd end = ptyend(term, 120);
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.status, 128 + r.sig);
+    EXPECT_EQ(end.after, end.before) << "terminal modes not restored";
+    TextParts fresh = r.longer ? TextParts{"x", old, "y"} : TextParts{std::string_view(old).substr(1)};
+    EXPECT_EQ(whichtext(target, old, fresh), "new");
+    if (r.saveas) {
+      EXPECT_EQ(whichtext(file, old, fresh), "old");
+    }
+  }
 }
 
 // Ends a program waiting to read a byte from the named pipe gate: the

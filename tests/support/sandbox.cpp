@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -217,9 +216,12 @@ std::string ScratchDir::sized(const std::string& name, int64_t size) const {
 std::string filebytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<unreadable>";
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
+  // In blocks straight into the text: a file of hundreds of megabytes reads
+  // in a moment.
+  std::string all;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) all.append(block, static_cast<size_t>(in.gcount()));
+  return all;
 }
 
 void childsay(const std::string& text) {
