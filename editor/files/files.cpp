@@ -44,18 +44,41 @@ struct FileDesc {
 // save goes on without a reservation.
 bool roomless(int err) { return err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
 
+// Writes the bytes from..to of text where the descriptor stands: 0, or
+// the error number. Runs shorter than a block (a typed byte is a run of
+// its own) are gathered into one and go out with it, longer ones straight
+// from the buffer: a text of many runs takes a write per block, not one
+// per run.
+int runsout(int fd, const SpanRuns& text, int64_t from, int64_t to) {
+  constexpr int64_t most = 1 << 16;
+  unsigned char block[most];
+  int64_t held = 0, at = 0;
+  auto flush = [&] {
+    bool done = held == 0 || plat::writeall(fd, block, held);
+    held = 0;
+    return done;
+  };
+  for (size_t i = 0; i < text.size() && at < to; at += text[i++].leng) {
+    int64_t lo = std::max(from, at), hi = std::min(to, at + text[i].leng);
+    if (lo >= hi) continue;
+    const unsigned char* bytes = text[i].data + (lo - at);
+    if (held + (hi - lo) > most && !flush()) return errno;
+    if (hi - lo >= most) {
+      if (!plat::writeall(fd, bytes, hi - lo)) return errno;
+    } else {
+      std::memcpy(block + held, bytes, static_cast<size_t>(hi - lo));
+      held += hi - lo;
+    }
+  }
+  return flush() ? 0 : errno;
+}
+
 // Writes the bytes from..to of text at the same offsets of the file:
 // 0, or the error number.
 int runsput(int fd, const SpanRuns& text, int64_t from, int64_t to) {
   if (from >= to) return 0;
   if (::lseek(fd, from, SEEK_SET) < 0) return errno;
-  int64_t at = 0;
-  for (const SpanRun& r : text) {
-    int64_t lo = std::max(from, at), hi = std::min(to, at + r.leng);
-    if (lo < hi && !plat::writeall(fd, r.data + (lo - at), hi - lo)) return errno;
-    at += r.leng;
-  }
-  return 0;
+  return runsout(fd, text, from, to);
 }
 
 // One hole of a file, bytes that read as zeros and hold no block: from..to
@@ -205,8 +228,7 @@ int filefill(FileDesc& file, const struct stat& st, const SpanRuns& text) {
   int64_t n = 0;
   for (const SpanRun& r : text) n += r.leng;
   if (!S_ISREG(st.st_mode)) {
-    for (const SpanRun& r : text)
-      if (!plat::writeall(file.fd, r.data, r.leng)) return errno;
+    if (int err = runsout(file.fd, text, 0, n)) return err;
     return file.shut();
   }
   // Past the process's file-size limit the writes would fail part way,

@@ -487,6 +487,64 @@ TEST(Files, ASaveFindsTheRoomOfACopyingOverwriteFirst) {
   if (!ran) GTEST_SKIP() << whys;
 }
 
+// The write calls the process has made so far, as the kernel counts them;
+// -1 where it does not.
+int64_t writecount() {
+  std::string io = filebytes("/proc/self/io");
+  size_t at = io.find("syscw: ");
+  return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+
+// A save gathers the runs of a buffer into few writes: typed or pasted
+// text (a node per byte) takes about a write per block, not one per byte,
+// here 400,000 of them. Long runs lie among the typed bytes, and the old
+// file ends among them, where a file system that cannot reserve has the
+// part past the old end written first: the bytes on disk are the text's.
+TEST(Files, ASaveGathersTheRunsIntoFewWrites) {
+  std::string text;
+  TextBuf b = bufsmake(Text());
+  // Typed, a run, typed, a run, typed.
+  const int parts[] = {150000, 200000, 150000, 40000, 100000};
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    std::string bytes = bytesof(parts[i]);
+    if (i % 2 == 0) {
+      for (char c : bytes) {
+        b = bufsput(std::move(b), static_cast<unsigned char>(c));
+        ++b.cursor;
+      }
+    } else {
+      b = bufsputs(std::move(b), txt(bytes));
+    }
+    text += bytes;
+  }
+  ASSERT_EQ(str(bufstext(b)), text);
+  SpanRuns runs = spanruns(b.root, 0, bufsleng(b));
+  struct Old {
+    int64_t leng;  // none when 0
+    int answer;    // of the reservation; 0: the system's own
+  } olds[] = {{0, 0}, {450000, EOPNOTSUPP}, {450000, 0}};
+  for (const Old& o : olds) {
+    SCOPED_TRACE(std::to_string(o.leng) + " old bytes, " + (o.answer ? std::strerror(o.answer) : "reserved"));
+    ScratchDir dir;
+    std::string file = o.leng ? dir.put("f", std::string(static_cast<size_t>(o.leng), 'o')) : dir.at("f");
+    ChildEnd end = runchild([&] {
+      if (o.answer != 0) {
+        roomanswer = o.answer;
+        fileroom = roomstand;
+      }
+      int64_t before = writecount();
+      int err = fileputs(txt(file), runs, FileMake::keep);
+      int64_t writes = writecount() - before;
+      if (before < 0) return childsay("skip: no count of writes");
+      childsay(std::to_string(err) + (filebytes(file) == text ? " text" : " wrong") +
+               (writes < 100 ? " few" : " " + std::to_string(writes) + " writes"));
+    });
+    if (end.out.rfind("skip: ", 0) == 0) GTEST_SKIP() << end.out;
+    EXPECT_EQ(end.out, "0 text few") << end.err;
+  }
+  spanfree(b.root);
+}
+
 }  // namespace
 
 // A save writes the buffer's runs straight out; the bytes on disk are the
