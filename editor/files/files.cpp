@@ -44,27 +44,59 @@ struct FileDesc {
 // save goes on without a reservation.
 bool roomless(int err) { return err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
 
+// A text to write, read a run at a time in order: the nodes of a buffer's
+// tree, walked one to the next without a list of them, or one flat text.
+struct TextFeed {
+  SpanNode* root;  // the tree; null for the flat text
+  SpanRun flat;
+};
+
+// Where a walk over a feed's runs stands: the run that starts at byte at,
+// and the node it is (null for the flat text); an empty run past the end.
+struct FeedStep {
+  SpanNode* node;
+  SpanRun run;
+  int64_t at;
+};
+
+int64_t feedleng(const TextFeed& text) { return text.root ? spancount(text.root) : text.flat.leng; }
+
+// The step at the run that holds byte from.
+FeedStep feedfrom(const TextFeed& text, int64_t from) {
+  if (!text.root) return FeedStep{nullptr, from < text.flat.leng ? text.flat : SpanRun{nullptr, 0}, 0};
+  SpanSpot s = spanfind(text.root, from);
+  if (!s.node) return FeedStep{nullptr, SpanRun{nullptr, 0}, from};
+  return FeedStep{s.node, SpanRun{spanbytes(s.node), s.node->elem.leng}, from - s.offset};
+}
+
+void feednext(FeedStep& s) {
+  s.at += s.run.leng;
+  s.node = s.node ? treesucc(s.node) : nullptr;
+  s.run = s.node ? SpanRun{spanbytes(s.node), s.node->elem.leng} : SpanRun{nullptr, 0};
+}
+
 // Writes the bytes from..to of text where the descriptor stands: 0, or
 // the error number. Runs shorter than a block (a typed byte is a run of
 // its own) are gathered into one and go out with it, longer ones straight
 // from the buffer: a text of many runs takes a write per block, not one
 // per run.
-int runsout(int fd, const SpanRuns& text, int64_t from, int64_t to) {
+int runsout(int fd, const TextFeed& text, int64_t from, int64_t to) {
   constexpr int64_t most = 1 << 16;
   unsigned char block[most];
-  int64_t held = 0, at = 0;
+  int64_t held = 0;
   auto flush = [&] {
     bool done = held == 0 || plat::writeall(fd, block, held);
     held = 0;
     return done;
   };
-  for (size_t i = 0; i < text.size() && at < to; at += text[i++].leng) {
-    int64_t lo = std::max(from, at), hi = std::min(to, at + text[i].leng);
-    if (lo >= hi) continue;
-    const unsigned char* bytes = text[i].data + (lo - at);
+  for (FeedStep s = feedfrom(text, from); s.run.leng > 0 && s.at < to; feednext(s)) {
+    int64_t lo = std::max(from, s.at), hi = std::min(to, s.at + s.run.leng);
+    const unsigned char* bytes = s.run.data + (lo - s.at);
     if (held + (hi - lo) > most && !flush()) return errno;
     if (hi - lo >= most) {
       if (!plat::writeall(fd, bytes, hi - lo)) return errno;
+    } else if (hi - lo == 1) {
+      block[held++] = *bytes;
     } else {
       std::memcpy(block + held, bytes, static_cast<size_t>(hi - lo));
       held += hi - lo;
@@ -75,7 +107,7 @@ int runsout(int fd, const SpanRuns& text, int64_t from, int64_t to) {
 
 // Writes the bytes from..to of text at the same offsets of the file:
 // 0, or the error number.
-int runsput(int fd, const SpanRuns& text, int64_t from, int64_t to) {
+int runsput(int fd, const TextFeed& text, int64_t from, int64_t to) {
   if (from >= to) return 0;
   if (::lseek(fd, from, SEEK_SET) < 0) return errno;
   return runsout(fd, text, from, to);
@@ -195,7 +227,7 @@ int roomhold(int fd, int64_t old, int64_t n, const FileHoles& holes) {
 // written first, zeros go into the holes it will overwrite, and that is
 // synchronised, where a file system that holds writes back finds a full
 // disk. 0, or the error number.
-int roomtake(int fd, int64_t old, const SpanRuns& text, int64_t n, const FileHoles& holes) {
+int roomtake(int fd, int64_t old, const TextFeed& text, int64_t n, const FileHoles& holes) {
   int err = runsput(fd, text, old, n);
   if (err == 0) err = holefill(fd, holes);
   if (err == 0 && ::fdatasync(fd) != 0) err = errno;
@@ -222,11 +254,10 @@ void roomgive(int fd, int64_t old, int64_t n, const FileHoles& holes) {
 
 // Writes text as the whole content of the open file (st its status):
 // 0, or the error number of the first step that failed.
-int filefill(FileDesc& file, const struct stat& st, const SpanRuns& text) {
+int filefill(FileDesc& file, const struct stat& st, const TextFeed& text) {
   int fl = ::fcntl(file.fd, F_GETFL);
   if (fl < 0 || ::fcntl(file.fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
-  int64_t n = 0;
-  for (const SpanRun& r : text) n += r.leng;
+  int64_t n = feedleng(text);
   if (!S_ISREG(st.st_mode)) {
     if (int err = runsout(file.fd, text, 0, n)) return err;
     return file.shut();
@@ -292,6 +323,26 @@ int fallroom(int fd, int64_t from, int64_t n) {
   return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, from, n) == 0 ? 0 : errno;
 }
 
+// Writes the text of the feed as the whole content of the file at path.
+int feedputs(const Text& path, const TextFeed& text, FileMake make) {
+  // O_NONBLOCK: a FIFO without a reader fails at once instead of hanging
+  // the editor; it is switched off again before the first write.
+  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_CREAT;
+  if (make == FileMake::fresh) flags |= O_EXCL | O_NOFOLLOW;
+  FileDesc file(::open(textchrs(path), flags, 0666));
+  if (file.fd < 0) return errno;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return errno;
+  int err = filefill(file, st, text);
+  // A fresh file was created by this call alone (exclusively): a failure
+  // takes it away again, unless something else has taken its name since.
+  struct stat now;
+  if (err != 0 && make == FileMake::fresh && ::lstat(textchrs(path), &now) == 0 && now.st_dev == st.st_dev &&
+      now.st_ino == st.st_ino)
+    ::unlink(textchrs(path));
+  return err;
+}
+
 }  // namespace
 
 int (*fileroom)(int fd, int64_t from, int64_t n) = fallroom;
@@ -352,24 +403,7 @@ bool fileread(const Text& path, Text& out) {
 }
 
 int fileputs(const Text& path, const Text& text, FileMake make) {
-  return fileputs(path, SpanRuns{SpanRun{textdata(text), textleng(text)}}, make);
+  return feedputs(path, TextFeed{nullptr, SpanRun{textdata(text), textleng(text)}}, make);
 }
 
-int fileputs(const Text& path, const SpanRuns& text, FileMake make) {
-  // O_NONBLOCK: a FIFO without a reader fails at once instead of hanging
-  // the editor; it is switched off again before the first write.
-  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_CREAT;
-  if (make == FileMake::fresh) flags |= O_EXCL | O_NOFOLLOW;
-  FileDesc file(::open(textchrs(path), flags, 0666));
-  if (file.fd < 0) return errno;
-  struct stat st;
-  if (::fstat(file.fd, &st) != 0) return errno;
-  int err = filefill(file, st, text);
-  // A fresh file was created by this call alone (exclusively): a failure
-  // takes it away again, unless something else has taken its name since.
-  struct stat now;
-  if (err != 0 && make == FileMake::fresh && ::lstat(textchrs(path), &now) == 0 && now.st_dev == st.st_dev &&
-      now.st_ino == st.st_ino)
-    ::unlink(textchrs(path));
-  return err;
-}
+int fileputs(const Text& path, SpanNode* root, FileMake make) { return feedputs(path, TextFeed{root, {}}, make); }

@@ -43,9 +43,9 @@ enum class FileMake : uint8_t {
 // back to the old length. A fresh file that the call created is removed
 // again when a later step fails.
 int fileputs(const Text& path, const Text& text, FileMake make);
-// The same with the content as the runs of a buffer, written straight out
-// of them in order.
-int fileputs(const Text& path, const SpanRuns& text, FileMake make);
+// The same with the content as the text of a buffer's tree (null: empty),
+// written straight out of its nodes, walked in order.
+int fileputs(const Text& path, SpanNode* root, FileMake make);
 
 // Reserves n bytes from offset from of the open regular file fd on the
 // disk without changing its size: 0, or the error number (EOPNOTSUPP and

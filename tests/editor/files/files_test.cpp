@@ -518,7 +518,6 @@ TEST(Files, ASaveGathersTheRunsIntoFewWrites) {
     text += bytes;
   }
   ASSERT_EQ(str(bufstext(b)), text);
-  SpanRuns runs = spanruns(b.root, 0, bufsleng(b));
   struct Old {
     int64_t leng;  // none when 0
     int answer;    // of the reservation; 0: the system's own
@@ -533,7 +532,7 @@ TEST(Files, ASaveGathersTheRunsIntoFewWrites) {
         fileroom = roomstand;
       }
       int64_t before = writecount();
-      int err = fileputs(txt(file), runs, FileMake::keep);
+      int err = fileputs(txt(file), b.root, FileMake::keep);
       int64_t writes = writecount() - before;
       if (before < 0) return childsay("skip: no count of writes");
       childsay(std::to_string(err) + (filebytes(file) == text ? " text" : " wrong") +
@@ -564,7 +563,7 @@ TEST(Files, RunsAreWrittenAsTheText) {
       b = bufsputs(std::move(b), txt(text.substr(i, n)));
       i += n;
     }
-    ASSERT_EQ(fileputs(txt(file), spanruns(b.root, 0, bufsleng(b)), FileMake::keep), 0);
+    ASSERT_EQ(fileputs(txt(file), b.root, FileMake::keep), 0);
     EXPECT_EQ(filebytes(file), text);
     EXPECT_EQ(str(bufstext(b)), text);
     spanfree(b.root);
