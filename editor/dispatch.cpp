@@ -184,6 +184,23 @@ constexpr KeysRow keystable[] = {
     row(esc('['), prefix, vtkeys),
 };
 
+// The commands that may run with the frame of the key before them still
+// owed: each ends with a redraw whenever it changes what the screen shows,
+// and writes nothing to the terminal but a bell rung before it changes
+// anything. Typed bytes, Backspace and keys that match nothing are of them.
+// Any other command gets the owed frame first, and sends its own before
+// the next key: it may wait or work long, write to the terminal, or change
+// what is shown without a redraw.
+constexpr void (*owedruns[])() = {killyank, linehome, charback, lineends, charnext, linekill, linenext,
+                                  pagedown,  pageupup, viewcent, viewtail, viewhead};
+
+bool owedtakes(const KeysRow* found) {
+  if (!found) return true;
+  for (auto run : owedruns)
+    if (found->run == run) return true;
+  return false;
+}
+
 bool rowmatch(const KeysRow& r, const Text& keys) {
   int64_t n = textleng(keys);
   if (n < r.key.size || (r.match == exact && n != r.key.size)) return false;
@@ -228,6 +245,8 @@ void keysexec() {
     }
   }
   unsigned char c = textleng(keys) == 1 ? textpeek(keys, 0) : 0;
+  bool owed = owedtakes(found);
+  if (!owed) drawsettle();
   try {
     if (found) {
       found->run();
@@ -245,10 +264,14 @@ void keysexec() {
     // its record back, editor/journal/edits.cpp), so everything is as it
     // was. What it showed or held pending goes: the top level, a beep and
     // the reason.
+    drawsettle();
     modalleave();
     ringbell();
     showmesg(memsnote(found ? found->run : nullptr, keys));
     drawcall();
   }
+  // What a program run here left in the standard output stream goes after
+  // the command's screen, as it always has.
+  if (!owed) drawsettle();
   progouts();
 }

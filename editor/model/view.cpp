@@ -32,7 +32,7 @@ int64_t rowback(BufWalk& w, int64_t p, int64_t cols) {
 // taken the size of yet.
 
 // viewsees at a screen of cols by rows.
-bool seesat(const TextBuf& b, int64_t cols, int64_t rows) {
+bool seesscan(const TextBuf& b, int64_t cols, int64_t rows) {
   int64_t from = signed32(b.viewfrom), cur = signed32(b.cursor);
   if (from > cur) return false;
   BufWalk w = bufswalk(b);
@@ -43,6 +43,29 @@ bool seesat(const TextBuf& b, int64_t cols, int64_t rows) {
     if (next < 0 || next > cur) return true;
     from = next;
   }
+}
+
+// The last answer of seesscan and what it was asked of. A command asks
+// again at its redraw what it asked just before, over the whole view; the
+// text is the same as long as the tree has the same root and spangen has
+// not moved (no byte changes without a change of the tree's shape, and no
+// node's memory goes to another tree without one).
+struct SeesMemo {
+  uint64_t gen;
+  const SpanNode* root;
+  int64_t from, cur, cols, rows;
+  bool sees;
+};
+SeesMemo seesmemo{0, nullptr, -1, -1, -1, -1, false};
+
+bool seesat(const TextBuf& b, int64_t cols, int64_t rows) {
+  int64_t from = signed32(b.viewfrom), cur = signed32(b.cursor);
+  SeesMemo& m = seesmemo;
+  if (m.gen == spangen && m.root == b.root && m.from == from && m.cur == cur && m.cols == cols && m.rows == rows)
+    return m.sees;
+  bool sees = seesscan(b, cols, rows);
+  m = SeesMemo{spangen, b.root, from, cur, cols, rows, sees};
+  return sees;
 }
 
 // viewsnap's row start for the first byte from.
@@ -105,7 +128,8 @@ TextBuf viewsnap(TextBuf b) {
 }
 
 int64_t viewfits(const TextBuf& b, int64_t cols, int64_t rows) {
-  return seesat(b, cols, rows) ? signed32(b.viewfrom) : halfat(b, cols, rows);
+  // Not through the memo: a signal handler may ask here.
+  return seesscan(b, cols, rows) ? signed32(b.viewfrom) : halfat(b, cols, rows);
 }
 
 TextBuf viewends(TextBuf b) {
