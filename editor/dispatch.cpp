@@ -190,12 +190,14 @@ constexpr KeysRow keystable[] = {
 // anything. Typed bytes, Backspace and keys that match nothing are of them.
 // Any other command gets the owed frame first, and sends its own before
 // the next key: it may wait or work long, write to the terminal, or change
-// what is shown without a redraw.
+// what is shown without a redraw. So are the cursor keys but the one up,
+// which moves the terminal's cursor alone when it can.
 constexpr void (*owedruns[])() = {killyank, linehome, charback, lineends, charnext, linekill, linenext,
                                   pagedown,  pageupup, viewcent, viewtail, viewhead};
 
-bool owedtakes(const KeysRow* found) {
+bool owedtakes(const KeysRow* found, const Text& keys) {
   if (!found) return true;
+  if (found->run == vtkeys) return lastbyte(keys) != 'A';
   for (auto run : owedruns)
     if (found->run == run) return true;
   return false;
@@ -245,7 +247,7 @@ void keysexec() {
     }
   }
   unsigned char c = textleng(keys) == 1 ? textpeek(keys, 0) : 0;
-  bool owed = owedtakes(found);
+  bool owed = owedtakes(found, keys);
   if (!owed) drawsettle();
   try {
     if (found) {
