@@ -88,12 +88,7 @@ class Session {
     slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
   }
   ~Session() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      int status;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
+    ptystop(pid);
     if (master >= 0) close(master);
     if (slave >= 0) close(slave);
   }
