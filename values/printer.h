@@ -28,6 +28,15 @@
 
 // The value as program text.
 Text nodeshow(Node n);
+// The value as program text into out when that is at most most bytes long
+// (most at most INT64_MAX / 4); else false, and nothing more is made. The
+// printer measures a text before writing it by a walk that meets a shared
+// part once for every place it appears; walk, the bytes of records that
+// walk may meet (an atom counts its printed length) before the value is
+// measured first (showbound), keeps a value that would print far longer
+// than it holds from costing more than its own size: a caller that knows
+// the bytes of every record the value could hold passes that.
+bool showwithin(Node n, int64_t most, uint64_t walk, Text& out);
 // An upper bound of the length of the value's printed form, walked once per
 // shared node, so that a value made of shared parts, which can print far
 // longer than it holds, is measured before it is printed; anything above

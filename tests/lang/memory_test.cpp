@@ -182,7 +182,10 @@ TEST(ValueBound, ARunThatMakesTooManyRecordsEndsInTheMemoryFault) {
 // for every kind of value, at the lengths where the printer changes what it
 // writes (digits across word sizes, block edges of texts, empty and single
 // parts, shared parts), and a walk capped just below the text's length
-// reports it past the cap.
+// reports it past the cap. The printer held to a length (showwithin)
+// writes the same text within the measure when it measures the value at
+// once, within the text's own length when it never does, and refuses the
+// text one byte short either way.
 TEST(ValueBound, TheMeasureIsNeverShortOfThePrintedText) {
   std::vector<std::string> programs = {
       "real 1", "real 0", "sqrt (real 2)", "real (10^30)", "004^01", "004^0848", "(004^0848)+(004^0848)",
@@ -208,11 +211,26 @@ TEST(ValueBound, TheMeasureIsNeverShortOfThePrintedText) {
     if (faultgood(fault)) fault = progeval();
     ASSERT_TRUE(faultgood(fault)) << str(faulttext(fault));
     Node v = blankdef();
-    int64_t length = textleng(nodeshow(v)), bound = showbound(v.rec, INT64_MAX / 4);
+    Text shown = nodeshow(v);
+    int64_t length = textleng(shown), bound = showbound(v.rec, INT64_MAX / 4);
     EXPECT_GE(bound, length);
     EXPECT_EQ(showbound(v.rec, bound), bound);
     if (length > 0) {
       EXPECT_EQ(showbound(v.rec, length - 1), length);
+    }
+    // Measured at once, the text fits its bound; never measured, its
+    // length exactly.
+    struct Way {
+      uint64_t walk;
+      int64_t fits;
+    } ways[] = {{0, bound}, {UINT64_MAX, length}};
+    for (const Way& w : ways) {
+      Text within = textcstr("unset");
+      EXPECT_TRUE(showwithin(v, w.fits, w.walk, within)) << w.walk;
+      EXPECT_EQ(str(within), str(shown)) << w.walk;
+      if (length > 0) {
+        EXPECT_FALSE(showwithin(v, length - 1, w.walk, within)) << w.walk;
+      }
     }
   }
 }
@@ -242,6 +260,7 @@ TEST(ValueBound, TheFuzzTargetsRunawaySeedsEndInTheMemoryFault) {
     EXPECT_EQ(runs.fast.shown, fault);
   }
   recmost = 0;
+  recmademost = 0;
   recbudgetset(0);
 }
 
