@@ -274,9 +274,10 @@ TEST(MemoryBack, WhatAnEvaluationGrewGoesBack) {
   // little, so that the evaluations still run their course.
   constexpr uint64_t grown = uint64_t{memoryours ? 192 : 24} << 20;
   const std::string depth = memoryours ? "4000000" : "500000";
-  // A list of one text many times: its printed text outgrows the list.
+  // A list of one text many times: its printed text outgrows the list, and
+  // fits the budget (else the measure refuses it before any is printed).
   const std::string copies = "upto " + depth + ", upto\\n\\n=0?K;J tt (upto(n-1)), tt\\[" +
-                             std::string(memoryours ? 200 : 1000, 'a') + "]";
+                             std::string(200, 'a') + "]";
   // When a stop from outside comes: never, once the evaluation has grown,
   // or once the printing of its result has, beyond the evaluation's own
   // peak (measured first, on the same program through progeval).
