@@ -365,7 +365,7 @@ bool fileread(const Text& path, Text& out) {
     // came make the text grow (up to the limit), so the usual file is read
     // without a copy.
     int64_t cap = st.st_size, have = 0;
-    Text text = bufsroom(cap);
+    Text text = bufsread(cap);
     for (;;) {
       ssize_t n;
       if (have < cap) {
@@ -377,7 +377,7 @@ bool fileread(const Text& path, Text& out) {
           if (n > spanmost - cap) return false;
           int64_t wider = cap < spanmost / 2 ? cap * 2 : spanmost;
           if (wider < cap + n) wider = cap + n;
-          Text grown = bufsroom(wider);
+          Text grown = bufsread(wider);
           unsigned char* to = textwrit(grown);
           std::memcpy(to, textdata(text), static_cast<size_t>(have));
           std::memcpy(to + have, probe, static_cast<size_t>(n));

@@ -59,7 +59,9 @@ TEST(Files, KindsAfterLinks) {
 
 TEST(Files, ReadsWholeFilesByteForByte) {
   ScratchDir dir;
-  for (int n : {0, 1, 4095, 4096, 4097, 8191, 100000}) {
+  // Up to the size from which the text's memory is had at once, and past
+  // it by more than a page.
+  for (int n : {0, 1, 4095, 4096, 4097, 8191, 100000, (8 << 20) - 1, 8 << 20, (8 << 20) + 4097}) {
     std::string want = bytesof(n);
     Text got = txt("untouched");
     ASSERT_TRUE(fileread(txt(dir.put("f" + std::to_string(n), want)), got)) << n;
