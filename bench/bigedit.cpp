@@ -102,12 +102,7 @@ class Session {
  public:
   explicit Session(const std::vector<std::string>& args) { pid = ptystart(args, 80, 24, master); }
   ~Session() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      int status;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
+    ptystop(pid);
     if (master >= 0) close(master);
   }
   Session(const Session&) = delete;

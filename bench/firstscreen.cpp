@@ -1,20 +1,26 @@
-// The first screen of a 100 MB file of 10^6 lines in a terminal of 80 x 25:
-// build/quon beside Vim (where it is installed; started without a set-up,
-// swap or viminfo file) and beside a plain read of the file into memory of
-// its size. Each editor runs on a pseudo-terminal of its own and counts as
-// shown once the digits of the line "line 0000010", which both show on
-// their first screen, have arrived; the plain read is a child that reads
-// the file whole and ends. A round runs the three in turn, so that the load
-// of a shared machine falls on all alike; one round warms the page cache
-// and is not counted, and medians are kept.
+// The first screen of a file of 10^6 lines of 100 bytes (100 MB; the
+// argument is the count of lines, so the same runs at 1, 10 and 400 MB) in
+// a terminal of 80 x 25: build/quon beside Vim (where it is installed;
+// started without a set-up, swap or viminfo file), beside a plain read of
+// the file into fresh memory of its size, and beside another build of the
+// editor named by QUON_FIRSTSCREEN_BEFORE (before and after a change, in
+// one run). Each editor runs on a pseudo-terminal of its own and counts as
+// shown once the digits of the line "line 0000010", which all show on their
+// first screen, have arrived; the plain read is a child that reads the file
+// whole and ends. A round runs them in turn, each round starting with the
+// next, so that the load of a shared machine falls on all alike; one round
+// warms the page cache and is not counted. Every run is printed (to
+// standard error), and medians are kept.
 //
-// Counters: quon_s, vim_s and read_s (wall time from the start of the
-// process to the first screen, or to the end of the read), the same as the
-// child's processor time, user and system, until it was stopped
-// (quon_cpu_s, vim_cpu_s, read_cpu_s), quon_over_read and quon_over_vim (of
-// the wall times), quon_rss_mb and vim_rss_mb (peak resident size at the
-// first screen) and file_mb. The goal: quon_over_read at most 1.5,
-// quon_over_vim at most 1, and quon_rss_mb at most file_mb + 16.
+// Counters: quon_s, vim_s, read_s and before_s (wall time from the start of
+// the process to the first screen, or to the end of the read), the same as
+// the child's processor time, user and system, until it was stopped
+// (quon_cpu_s, ...), quon_over_read, quon_over_vim and quon_over_before (of
+// the median wall times), quon_worst_over_vim (quon's slowest run over
+// Vim's median), quon_rss_mb, vim_rss_mb and before_rss_mb (peak resident
+// size at the first screen) and file_mb. The goals at 100 MB:
+// quon_over_read at most 1.5, quon_worst_over_vim at most 1 and quon_rss_mb
+// at most file_mb + 16; at every size, quon_over_before at most 1.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -43,7 +49,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int lines = 1000000;
 constexpr int linelen = 100;  // newline included
 constexpr char marker[] = "0000010";
 
@@ -56,12 +61,12 @@ double cpuof(const rusage& u) {
 
 // The file: line i is "line " and i in seven digits, a blank, and "x" up to
 // its newline.
-bool makefile(const std::string& path) {
+bool makefile(const std::string& path, int64_t lines) {
   std::ofstream out(path, std::ios::binary);
   std::string block;
-  for (int i = 0; i < lines; ++i) {
-    char head[16];
-    int n = std::snprintf(head, sizeof head, "line %07d ", i);
+  for (int64_t i = 0; i < lines; ++i) {
+    char head[24];
+    int n = std::snprintf(head, sizeof head, "line %07lld ", static_cast<long long>(i));
     block.append(head, static_cast<size_t>(n));
     block.append(static_cast<size_t>(linelen - 1 - n), 'x');
     block += '\n';
@@ -144,34 +149,50 @@ Run readrun(const std::string& file) {
 }
 
 void FirstScreen(benchmark::State& state) {
+  int64_t lines = state.range(0);
   char temp[] = "/tmp/quon-firstscreen-bench-XXXXXX";
   if (!mkdtemp(temp)) {
     state.SkipWithError("no scratch directory");
     return;
   }
   std::string file = std::string(temp) + "/big.txt";
-  if (!makefile(file)) {
+  if (!makefile(file, lines)) {
     state.SkipWithError("cannot write the file");
     std::filesystem::remove_all(temp);
     return;
   }
+  enum { quon, vims, plain, before, kinds };
+  const char* names[kinds] = {"quon", "vim", "read", "before"};
+  std::vector<std::string> args[kinds];
+  args[quon] = {QUON_BINARY, file};
   std::string vim = onpath("vim");
-  std::vector<std::string> quonargs = {QUON_BINARY, file};
-  std::vector<std::string> vimargs = {vim, "-u", "NONE", "-i", "NONE", "-n", file};
-  enum { quon, vims, plain, kinds };
+  if (!vim.empty()) args[vims] = {vim, "-u", "NONE", "-i", "NONE", "-n", file};
+  const char* other = std::getenv("QUON_FIRSTSCREEN_BEFORE");
+  if (other) args[before] = {other, file};
   std::vector<double> wall[kinds], cpu[kinds], rss[kinds];
   bool failed = false;
   for (auto _ : state) {
     for (int round = 0; round < 8; ++round) {
-      Run runs[kinds] = {screenrun(quonargs), vim.empty() ? Run{} : screenrun(vimargs), readrun(file)};
-      for (int k = 0; k < kinds; ++k) {
-        if (k == vims && vim.empty()) continue;
+      // Each round starts with the next kind, so none is always first.
+      Run runs[kinds];
+      for (int i = 0; i < kinds; ++i) {
+        int k = (i + round) % kinds;
+        if (k != plain && args[k].empty()) continue;
+        runs[k] = k == plain ? readrun(file) : screenrun(args[k]);
         failed |= !runs[k].done;
+      }
+      std::string line = "lines " + std::to_string(lines) + " round " + std::to_string(round) + ":";
+      for (int k = 0; k < kinds; ++k) {
+        if (k != plain && args[k].empty()) continue;
+        char shown[64];
+        std::snprintf(shown, sizeof shown, " %s %.3f s", names[k], runs[k].wall);
+        line += shown;
         if (round == 0) continue;
         wall[k].push_back(runs[k].wall);
         cpu[k].push_back(runs[k].cpu);
         rss[k].push_back(runs[k].rssmb);
       }
+      std::fprintf(stderr, "%s%s\n", line.c_str(), round == 0 ? " (warming, not counted)" : "");
     }
   }
   std::filesystem::remove_all(temp);
@@ -179,7 +200,6 @@ void FirstScreen(benchmark::State& state) {
     state.SkipWithError("a run did not reach its first screen");
     return;
   }
-  const char* names[kinds] = {"quon", "vim", "read"};
   for (int k = 0; k < kinds; ++k) {
     if (wall[k].empty()) continue;
     state.counters[std::string(names[k]) + "_s"] = median(wall[k]);
@@ -188,9 +208,13 @@ void FirstScreen(benchmark::State& state) {
   }
   state.counters["file_mb"] = static_cast<double>(lines) * linelen / (1 << 20);
   state.counters["quon_over_read"] = median(wall[quon]) / median(wall[plain]);
-  if (!wall[vims].empty()) state.counters["quon_over_vim"] = median(wall[quon]) / median(wall[vims]);
+  if (!wall[vims].empty()) {
+    state.counters["quon_over_vim"] = median(wall[quon]) / median(wall[vims]);
+    state.counters["quon_worst_over_vim"] = *std::max_element(wall[quon].begin(), wall[quon].end()) / median(wall[vims]);
+  }
+  if (!wall[before].empty()) state.counters["quon_over_before"] = median(wall[quon]) / median(wall[before]);
 }
 
-BENCHMARK(FirstScreen)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(FirstScreen)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(4000000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,13 +1,16 @@
 // What the benchmarks that start whole programs share: the median of their
-// rounds, a program found on PATH, a program started on a pseudo-terminal,
-// and a live process's peak resident size.
+// rounds, a program found on PATH, a program started on a pseudo-terminal
+// and ended, and a live process's peak resident size.
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <algorithm>
@@ -73,4 +76,13 @@ inline pid_t ptystart(const std::vector<std::string>& args, int cols, int rows, 
     _exit(127);
   }
   return pid;
+}
+
+// Ends a program ptystart started, if any, and reaps it.
+inline void ptystop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  int status;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
 }

@@ -52,8 +52,10 @@ Fault progshow(Text& shown) {
   uint64_t budget = recbudget(), held = recstore.held;
   uint64_t room = budget > held ? budget - held : 0;
   int64_t most = static_cast<int64_t>(std::min<uint64_t>(room, INT64_MAX / 4));
-  if (!recallow(static_cast<uint64_t>(showbound(v.rec, most)), false)) return faultmemory();
-  shown = nodeshow(std::move(v));
+  // A value without shared parts is walked no further than the store's
+  // bytes, twice over for printed atoms longer than their records (byte
+  // strings): the measure of shared parts is taken only past that.
+  if (!showwithin(std::move(v), most, 2 * held, shown)) return faultmemory();
   return faultmake();
 }
 

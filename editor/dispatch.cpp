@@ -26,6 +26,7 @@
 #include "editor/screen/keys.h"
 #include "editor/screen/msgline.h"
 #include "editor/screen/repaint.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -184,6 +185,25 @@ constexpr KeysRow keystable[] = {
     row(esc('['), prefix, vtkeys),
 };
 
+// The commands that may run with the frame of the key before them still
+// owed: each ends with a redraw whenever it changes what the screen shows,
+// and writes nothing to the terminal but a bell rung before it changes
+// anything. Typed bytes, Backspace and keys that match nothing are of them,
+// and so are the cursor keys but the one up, which moves the terminal's
+// cursor alone when it can. Any other command gets the owed frame first,
+// and sends its own before the next key: it may wait or work long, write
+// to the terminal, or change what is shown without a redraw.
+constexpr void (*owedruns[])() = {killyank, linehome, charback, lineends, charnext, linekill, linenext,
+                                  pagedown,  pageupup, viewcent, viewtail, viewhead};
+
+bool owedtakes(const KeysRow* found, const Text& keys) {
+  if (!found) return true;
+  if (found->run == vtkeys) return lastbyte(keys) != 'A';
+  for (auto run : owedruns)
+    if (found->run == run) return true;
+  return false;
+}
+
 bool rowmatch(const KeysRow& r, const Text& keys) {
   int64_t n = textleng(keys);
   if (n < r.key.size || (r.match == exact && n != r.key.size)) return false;
@@ -228,7 +248,10 @@ void keysexec() {
     }
   }
   unsigned char c = textleng(keys) == 1 ? textpeek(keys, 0) : 0;
+  bool owed = owedtakes(found, keys);
   try {
+    // Inside the try: a frame sent may be refused its memory too.
+    if (!owed) drawsettle();
     if (found) {
       found->run();
     } else if (keytyped(keys)) {
@@ -239,12 +262,17 @@ void keysexec() {
     } else {
       keysheld() = textempty();
     }
+    // What a program run here left in the standard output stream goes
+    // after the command's screen, as it always has; and with no key behind
+    // this one the frame goes now.
+    if (!owed || !(keysmore || consready())) drawsettle();
   } catch (const std::bad_alloc&) {
     // A command that cannot get its memory fails as a command: it asks for
     // it before it changes a buffer, the journal or a file (an edit takes
     // its record back, editor/journal/edits.cpp), so everything is as it
     // was. What it showed or held pending goes: the top level, a beep and
     // the reason.
+    drawsettle();
     modalleave();
     ringbell();
     showmesg(memsnote(found ? found->run : nullptr, keys));

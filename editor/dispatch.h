@@ -6,6 +6,8 @@
 #pragma once
 
 // Runs at most one command for the pending keys, then flushes standard
-// output. The input pump calls it whenever the pending bytes form whole
+// output. Only the commands of typing, cutting and pasting, and moving
+// about may start with the last key's frame owed (editor/model/
+// editstate.h); any other is given the screen first and sends its own. The input pump calls it whenever the pending bytes form whole
 // keys; a modal command that hands a key back calls it again.
 void keysexec();

@@ -10,6 +10,8 @@ void keyspump(const ConsEvent* events, int64_t n, void (*exec)()) {
   for (int64_t i = 0; i < n; ++i) {
     const ConsEvent& e = events[i];
     if (e.kind == conssize) {
+      // The frame owed comes first, at the size it was drawn for.
+      drawsettle();
       termsize(e.cols, e.rows);
       continue;
     }
@@ -20,9 +22,15 @@ void keyspump(const ConsEvent* events, int64_t n, void (*exec)()) {
       if (textleng(bytes) == 0 || termtiny()) continue;
       Text& held = keysheld();
       textgrow(held, bytes);
-      if (keysdone(held)) exec();
+      if (!keysdone(held)) continue;
+      keysmore = p + 1 < presses || i + 1 < n;
+      exec();
+      keysmore = 0;
     }
   }
+  // Nothing more to read at once: what the keys left owed is shown before
+  // the pump waits.
+  if (!consready()) drawsettle();
 }
 
 void keysread() {

@@ -368,4 +368,15 @@ int64_t consread(ConsEvent* out, int64_t cap) {
   }
 }
 
+bool consready() {
+  if (inbox.keyhead < inbox.keytail || inbox.head < inbox.tail) return true;
+  if (keysfd < 0) return false;
+  struct pollfd fds[2] = {{winchfd[0], POLLIN, 0}, {keysfd, POLLIN, 0}};
+  int ready;
+  do {
+    ready = poll(fds, 2, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
+}
+
 bool consowns(int fd) { return fd >= 0 && (fd == keysfd || fd == scrnfd || fd == winchfd[0] || fd == winchfd[1]); }

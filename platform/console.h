@@ -77,6 +77,12 @@ int consfdout();
 // bytes.
 int64_t consread(ConsEvent* out, int64_t cap);
 
+// True when consread would answer at once: records or bytes it holds, or
+// input or a size change to read now (a poll that does not wait). False
+// before consopen. The editor asks it to tell whether a screen it is about
+// to draw would be replaced by the next key's at once.
+bool consready();
+
 // The terminal's size now; 0 by 0 when it cannot be read.
 void conswide(int16_t& cols, int16_t& rows);
 

@@ -109,6 +109,10 @@ Shape appendsprefix(int64_t n) {
   return s;
 }
 
+// What the walk of pass one counts for a pair (its record) and for a
+// vector's slot.
+inline constexpr uint64_t pairbytes = 24, slotbytes = 8;
+
 enum Rule : unsigned char { intogroup = 1, sidebyside = 2, wrapboth = 3 };
 
 Rule rulefor(const Shape& l, const Shape& r) {
@@ -220,7 +224,15 @@ bool plainatom(const NodeRec* r) { return atomtest(r) && atombyts(r)[0] != 10; }
 // Right first keeps a long list (nested to the right) from piling up the
 // Shapes of its left parts while its tail is measured. A vector's slots go
 // last to first, so its text so far is its tail.
-Shape shapewalk(const NodeRec* root, std::vector<unsigned char>& rules) {
+//
+// The walk meets a shared part once for every place it appears in, so a
+// value of shared parts can take it far beyond what the value holds. It
+// counts what it meets, a pair as the 24 bytes of its record, a slot as 8
+// and an atom as its printed length; once that passes walk, the value is
+// measured once per shared part (showbound) and the walk stops there when
+// the text would be longer than most. Answers whether the text, whose Shape
+// is left in whole, is at most most bytes long.
+bool shapewalk(const NodeRec* root, int64_t most, uint64_t walk, std::vector<unsigned char>& rules, Shape& whole) {
   // A frame is one word: the record, whose alignment leaves its two low
   // bits free for the parts of a pair handed out so far, or 3 for a vector,
   // whose count of slots handed out waits on a stack of its own.
@@ -229,28 +241,40 @@ Shape shapewalk(const NodeRec* root, std::vector<unsigned char>& rules) {
   WorkStack<uintptr_t> frames;
   WorkStack<int64_t> slotsdone;
   WorkStack<Shape> done;
-  auto visit = [&](const NodeRec* r) {
+  // Starts r; answers the bytes it met.
+  auto visit = [&](const NodeRec* r) -> uint64_t {
     if (!r) {
       done.push(emptyslot);
-    } else if (plainatom(r)) {
+      return 0;
+    }
+    if (plainatom(r)) {
       done.push(atomshape(r));
-    } else if (!atomtest(r) && plainatom(leftrec(r)) && plainatom(rghtrec(r))) {
+      return static_cast<uint64_t>(done.top().len);
+    }
+    if (!atomtest(r) && plainatom(leftrec(r)) && plainatom(rghtrec(r))) {
       // A pair of two atoms, the commonest pair, needs no frame.
       Shape left = atomshape(leftrec(r)), right = atomshape(rghtrec(r));
       Rule rule = rulefor(left, right);
       rules.push_back(rule);
       done.push(joined(rule, left, right));
-    } else if (atomtest(r)) {
+      return pairbytes + static_cast<uint64_t>(left.len + right.len);
+    }
+    if (atomtest(r)) {
       frames.push(reinterpret_cast<uintptr_t>(r) | vectormark);
       slotsdone.push(0);
-    } else {
-      frames.push(reinterpret_cast<uintptr_t>(r));
+      return 0;
     }
+    frames.push(reinterpret_cast<uintptr_t>(r));
+    return pairbytes;
   };
-  visit(root);
+  uint64_t met = visit(root);
   HaltPace pace;
   while (!frames.empty()) {
     pace.step();
+    if (met > walk) [[unlikely]] {
+      walk = UINT64_MAX;
+      if (showbound(root, most) > most) return false;
+    }
     uintptr_t& f = frames.top();
     const NodeRec* r = reinterpret_cast<const NodeRec*>(f & ~partbits);
     uintptr_t part = f & partbits;
@@ -261,12 +285,15 @@ Shape shapewalk(const NodeRec* root, std::vector<unsigned char>& rules) {
       bool atomright = plainatom(rghtrec(r));
       if (part < 2) {
         ++f;
-        if (part == 0 && !atomright) visit(rghtrec(r));
-        if (part == 1) visit(leftrec(r));
+        if (part == 0 && !atomright) met += visit(rghtrec(r));
+        if (part == 1) met += visit(leftrec(r));
         continue;
       }
       Shape left = done.pop();
-      if (atomright) done.push(atomshape(rghtrec(r)));
+      if (atomright) {
+        done.push(atomshape(rghtrec(r)));
+        met += static_cast<uint64_t>(done.top().len);
+      }
       Rule rule = rulefor(left, done.top());
       rules.push_back(rule);
       done.top() = joined(rule, left, done.top());
@@ -286,7 +313,7 @@ Shape shapewalk(const NodeRec* root, std::vector<unsigned char>& rules) {
     }
     if (k < n) {
       int64_t i = n - 1 - k++;
-      visit(crayraw(r, i));
+      met += slotbytes + visit(crayraw(r, i));
       continue;
     }
     Shape head = n ? concat(appendsprefix(n), crayword) : crayword;
@@ -298,7 +325,8 @@ Shape shapewalk(const NodeRec* root, std::vector<unsigned char>& rules) {
     slotsdone.pop();
     frames.pop();
   }
-  return done.pop();
+  whole = done.pop();
+  return whole.len <= most;
 }
 
 // Pass two writes the text from its first byte to its last: in that order
@@ -441,10 +469,19 @@ Text printwalk(const NodeRec* root, const std::vector<unsigned char>& rules, int
 
 }  // namespace
 
-Text nodeshow(Node n) {
+bool showwithin(Node n, int64_t most, uint64_t walk, Text& out) {
+  MUST(most >= 0 && most <= never);
   std::vector<unsigned char> rules;
-  Shape s = shapewalk(n.rec, rules);
-  return printwalk(n.rec, rules, s.len);
+  Shape s;
+  if (!shapewalk(n.rec, most, walk, rules, s)) return false;
+  out = printwalk(n.rec, rules, s.len);
+  return true;
+}
+
+Text nodeshow(Node n) {
+  Text out;
+  showwithin(std::move(n), never, UINT64_MAX, out);
+  return out;
 }
 
 Text crayshow(Node v) {

@@ -28,6 +28,16 @@
 
 // The value as program text.
 Text nodeshow(Node n);
+// The value as program text into out when that is at most most bytes long
+// (most at most INT64_MAX / 4); else false, and nothing more is made. The
+// printer measures the text by a walk before writing it, and that walk
+// meets a shared part once for every place it appears: once it has met
+// more than walk bytes of records (an atom counting its printed length),
+// the value is measured once per shared part (showbound) instead, and a
+// text whose bound is past most is refused. The caller passes what a value
+// without shared parts could hold at most, so that one that would print
+// far longer than it holds costs no more than that.
+bool showwithin(Node n, int64_t most, uint64_t walk, Text& out);
 // An upper bound of the length of the value's printed form, walked once per
 // shared node, so that a value made of shared parts, which can print far
 // longer than it holds, is measured before it is printed; anything above

@@ -81,8 +81,9 @@ int filesave() {
   const Text& name = filename();
   if (textdiff(name, bootname())) {
     TextSetNode* fresh = setstrfind(filefresh(), name);
-    // Written straight out of the runs: no copy of the text on the way.
-    int err = fileputs(name, spanruns(b.root, 0, bufsleng(b)), fresh ? FileMake::fresh : FileMake::keep);
+    // Written straight out of the tree's nodes: no copy of the text, nor a
+    // list of its runs, on the way.
+    int err = fileputs(name, b.root, fresh ? FileMake::fresh : FileMake::keep);
     if (err != 0) return err;
     if (fresh) setstrerase(filefresh(), fresh);
   }

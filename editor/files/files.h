@@ -27,29 +27,31 @@ enum class FileMake : uint8_t {
 
 // Writes text as the whole content of the file at path. Returns 0, or the
 // error number of the first step that failed. For a regular file, a length
-// past the process's file-size limit is refused (EFBIG) and the new length
-// is reserved first where the file system can, the size kept, so that a
-// full disk shows before the old content changes; where it cannot, the
-// blocks the new content needs (its part past the old end, the old file's
-// holes it covers) are written and synchronised first. Then every byte is
-// written (over short writes and interruptions), the file is cut to the
-// new length, synchronised to the disk and closed. A failure before the
-// old content changed leaves it as it was, its size too, and gives back
-// the blocks the save took: those past the old end, and those in the old
-// file's holes where the file system can punch them; a later failure, the
-// old content partly overwritten, still cuts a grown file back to the old
-// length. A fresh file that the call created is removed again when a later
-// step fails. While a regular file is written, the signals from outside
-// that end the process wait (plat::SigsHold), and take their effect once
-// the call has ended.
+// past the process's file-size limit is refused (EFBIG), and so is (ENOSPC)
+// a save whose overwrite would put the new bytes beside the old ones (on a
+// file system that copies on write, over blocks shared with a clone) where
+// the disk has not the room for them all. The new blocks (past the old
+// end, in the old file's holes) are reserved first where the file system
+// can, the size kept, so that a full disk shows before the old content
+// changes; where it cannot, they are written and synchronised first. Then
+// every byte is written (over short writes and interruptions), the file is
+// cut to the new length, synchronised to the disk and closed. A failure
+// before the old content changed leaves it as it was, its size too, and
+// gives back the blocks the save took: those past the old end, and those
+// in the old file's holes where the file system can punch them; a later
+// failure, the old content partly overwritten, still cuts a grown file
+// back to the old length. A fresh file that the call created is removed
+// again when a later step fails. While a regular file is written, the
+// signals from outside that end the process wait (plat::SigsHold), and
+// take their effect once the call has ended.
 int fileputs(const Text& path, const Text& text, FileMake make);
-// The same with the content as the runs of a buffer, written straight out
-// of them in order.
-int fileputs(const Text& path, const SpanRuns& text, FileMake make);
+// The same with the content as the text of a buffer's tree (null: empty),
+// written straight out of its nodes, walked in order.
+int fileputs(const Text& path, SpanNode* root, FileMake make);
 
-// Reserves the first n bytes of the open regular file fd on the disk
-// without changing its size: 0, or the error number (EOPNOTSUPP and its
-// kin where the file system cannot reserve, which fileputs takes as no
+// Reserves n bytes from offset from of the open regular file fd on the
+// disk without changing its size: 0, or the error number (EOPNOTSUPP and
+// its kin where the file system cannot reserve, which fileputs takes as no
 // reservation). fallocate(2) with FALLOC_FL_KEEP_SIZE; tests put a
 // stand-in here to play such a file system.
-extern int (*fileroom)(int fd, int64_t n);
+extern int (*fileroom)(int fd, int64_t from, int64_t n);

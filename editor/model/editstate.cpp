@@ -2,11 +2,15 @@
 
 #include "editor/model/textbuf.h"
 #include "foundation/rootowner.h"
+#include "platform/console.h"
 
 int64_t termcols = 0;
 int64_t termrows = 0;
 DrawHook drawhook = nullptr;
 uint8_t drawmute = 0;
+uint8_t drawlazy = 0;
+DrawHook drawowed = nullptr;
+uint8_t keysmore = 0;
 uint8_t killgap = 0;
 int64_t markspot = -1;
 int64_t pickspot = 0;
@@ -90,5 +94,20 @@ int64_t markhigh() {
 }
 
 void drawcall() {
-  if (!drawmute && drawhook) drawhook();
+  if (drawmute || !drawhook) return;
+  DrawHook hook = drawhook;
+  drawlazy = keysmore || consready() ? 1 : 0;
+  hook();
+  if (drawlazy == 2) drawowed = hook;
+  drawlazy = 0;
+}
+
+void drawsettle() {
+  DrawHook hook = drawowed;
+  if (!hook) return;
+  drawowed = nullptr;
+  uint8_t lazy = drawlazy;
+  drawlazy = 0;
+  hook();
+  drawlazy = lazy;
 }

@@ -70,5 +70,26 @@ TextVector& picklist();
 extern int64_t pickspot;
 extern int64_t pickwide;
 
-// Calls drawhook unless drawmute is set.
+// Calls drawhook unless drawmute is set. When the next key is already
+// there (keysmore, or input the console holds or can read at once), its
+// command would replace the frame at once: the redraw runs with drawlazy
+// set, and a screen that honours it leaves its frame owed.
 void drawcall();
+
+// Set by the input pump while the key it runs has more key presses behind
+// it in the records it read.
+extern uint8_t keysmore;
+// 1 while drawcall runs a redraw whose frame may wait: a screen that
+// honours it does only what the redraw changes in the editor (the view
+// kept around the cursor), sends nothing, and sets it to 2, after which
+// drawcall keeps the hook in drawowed.
+extern uint8_t drawlazy;
+// The redraw whose frame the terminal has not been sent yet, or null. A
+// frame sent drops it; the terminal flush sends it before any other bytes.
+extern DrawHook drawowed;
+// Sends the owed frame by running its redraw again, now in full: nothing
+// it shows has changed since, so the frame is the one it would have sent.
+// Called before anything else reaches the terminal, before a size change,
+// before and after a key whose command may write, wait or change what is
+// shown without a redraw of its own, and once no key waits.
+void drawsettle();

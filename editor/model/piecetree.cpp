@@ -27,7 +27,10 @@ SpanNode* spanmake(const Text& text) {
 }
 
 void spanfree(SpanNode* x) {
-  if (x) ++spangen;
+  if (x) {
+    ++spangen;
+    spanlow = 0;
+  }
   treekill(x);
 }
 
@@ -61,6 +64,12 @@ void spanlink(SpanNode*& root, SpanNode* n, SpanNode* x) {
   } else {
     treelink(root, treelast(n->left), 1, x);
   }
+  // x's offset: the bytes before it in its subtree and in every subtree it
+  // lies to the right of.
+  int64_t at = spancount(x->left);
+  for (const SpanNode* c = x; c->parent; c = c->parent)
+    if (c->parent->right == c) at += spancount(c->parent->left) + c->parent->elem.leng;
+  if (at < spanlow) spanlow = at;
 }
 
 SpanNode* spanhalf(SpanNode*& root, SpanSpot at) {
@@ -100,6 +109,7 @@ void spandrop(SpanNode*& root, SpanNode* n) {
   MUST(root == nullptr || (root->parent == nullptr && spanokay(root)));
 #endif
   ++spangen;
+  spanlow = 0;
   treeerase(root, n);
 }
 

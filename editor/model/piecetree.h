@@ -53,6 +53,11 @@ inline const unsigned char* spanbytes(const SpanNode* x) {
 // freed), so that code which meets a failure can tell whether a tree it
 // holds a stale copy of changed before it.
 inline uint64_t spangen = 0;
+// The lowest offset at which a change of any tree's bytes began since a
+// reader last set it to spanmost: a node linked lowers it to the node's
+// offset (the bytes before it stay as they were); a node dropped or a tree
+// freed sets it to 0, since their memory may then go to another tree.
+inline int64_t spanlow = 0;
 
 // Null for the empty text, else one black run over all of it.
 SpanNode* spanmake(const Text& text);

@@ -1,6 +1,7 @@
 #include "editor/model/textbuf.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,17 +15,43 @@ TextBuf bufsmake(Text text) {
   return TextBuf{end, 1, 0, viewunknown, end, 0, root, std::move(text)};
 }
 
+namespace {
+
+constexpr int64_t bufsbig = int64_t{8} << 20;
+
+}  // namespace
+
 Text bufsroom(int64_t n) {
   Text out = textsize(n);
   // Written whole right away, a big text costs a page fault per page first,
   // which for 100 MB in pages of 4 KB takes longer than the copy itself;
-  // pages of 2 MB, where the kernel has them, take that cost away. Advice
-  // only: where it is refused nothing changes.
+  // pages of 2 MB, where the kernel has them, take that cost away, and a
+  // walk over the text later misses the address cache less. Advice only:
+  // where it is refused nothing changes.
   constexpr uintptr_t huge = uintptr_t{2} << 20;
-  if (n >= 4 * static_cast<int64_t>(huge)) {
+  if (n >= bufsbig) {
     uintptr_t at = reinterpret_cast<uintptr_t>(textdata(out));
     uintptr_t lo = (at + huge - 1) & ~(huge - 1), hi = (at + static_cast<uintptr_t>(n)) & ~(huge - 1);
     if (hi > lo) ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+  }
+  return out;
+}
+
+Text bufsread(int64_t n) {
+  Text out = textsize(n);
+  // The first screen of a file waits on this memory, so it comes the same
+  // way whatever the kernel's state: pages of 2 MB come quicker where the
+  // kernel has them at hand but several times slower where it must first
+  // clear and gather them, so they are declined (whatever the kernel's
+  // setting), and the pages of 4 KB are had in one call instead of a fault
+  // each as the read writes them (where the kernel cannot, they fault in as
+  // before). Advice only: where it is refused nothing changes.
+  static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  if (n >= bufsbig) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(textdata(out));
+    uintptr_t lo = (at + page - 1) & ~(page - 1), hi = (at + static_cast<uintptr_t>(n)) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_NOHUGEPAGE);
+    ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE);
   }
   return out;
 }

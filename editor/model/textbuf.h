@@ -27,6 +27,10 @@ TextBuf bufsmake(Text text);
 // n unset bytes for a text of a buffer's size, which the caller writes
 // whole at once (textsize with the kernel asked for big pages).
 Text bufsroom(int64_t n);
+// The same for a file's text as it is read on opening: a big one on pages
+// of 4 KB, had in one call, so that the first screen does not wait on
+// whether the kernel has big pages at hand.
+Text bufsread(int64_t n);
 // The whole text as one new Text.
 Text bufstext(const TextBuf& b);
 // The whole text as one Text: when one run covers the whole of the text it

@@ -31,18 +31,45 @@ int64_t rowback(BufWalk& w, int64_t p, int64_t cols) {
 // termcols and termrows: viewfits asks about a window the editor has not
 // taken the size of yet.
 
-// viewsees at a screen of cols by rows.
+// viewsees at a screen of cols by rows, the rows counted on from row n
+// starting at from (at most the cursor): the row start where the scan
+// stopped, its number, and the answer.
+struct SeesScan {
+  int64_t from, row;
+  bool sees;
+};
+SeesScan seesscan(const TextBuf& b, int64_t cols, int64_t rows, int64_t from, int64_t n) {
+  int64_t cur = signed32(b.cursor);
+  BufWalk w = bufswalk(b);
+  for (;; ++n) {
+    // Past the window the answer is no, however far the rows go on.
+    if (n > rows - 1) return SeesScan{from, n, false};
+    int64_t next = rownext(w, from, cols);
+    if (next < 0 || next > cur) return SeesScan{from, n, true};
+    from = next;
+  }
+}
+
+// Where the last scan stopped: the row of the cursor, or the first below
+// the window, and what it was a row of. A command asks again at its redraw
+// what it asked just before, and typing asks after every byte: from that
+// row on, the scan is a row long. The row start stays good while the tree
+// is the same and no change began before it (spanlow).
+struct SeesMemo {
+  const SpanNode* root;
+  int64_t from, cols, start, row;
+};
+SeesMemo seesmemo{nullptr, -1, -1, -1, -1};
+
 bool seesat(const TextBuf& b, int64_t cols, int64_t rows) {
   int64_t from = signed32(b.viewfrom), cur = signed32(b.cursor);
   if (from > cur) return false;
-  BufWalk w = bufswalk(b);
-  for (int64_t n = 1;; ++n) {
-    // Past the window the answer is no, however far the rows go on.
-    if (n > rows - 1) return false;
-    int64_t next = rownext(w, from, cols);
-    if (next < 0 || next > cur) return true;
-    from = next;
-  }
+  SeesMemo& m = seesmemo;
+  bool kept = m.root == b.root && m.from == from && m.cols == cols && spanlow >= m.start && m.start <= cur;
+  SeesScan got = kept ? seesscan(b, cols, rows, m.start, m.row) : seesscan(b, cols, rows, from, 1);
+  m = SeesMemo{b.root, from, cols, got.from, got.row};
+  spanlow = spanmost;
+  return got.sees;
 }
 
 // viewsnap's row start for the first byte from.
@@ -105,7 +132,10 @@ TextBuf viewsnap(TextBuf b) {
 }
 
 int64_t viewfits(const TextBuf& b, int64_t cols, int64_t rows) {
-  return seesat(b, cols, rows) ? signed32(b.viewfrom) : halfat(b, cols, rows);
+  // Not through the memo: a signal handler may ask here.
+  int64_t from = signed32(b.viewfrom);
+  bool sees = from <= signed32(b.cursor) && seesscan(b, cols, rows, from, 1).sees;
+  return sees ? from : halfat(b, cols, rows);
 }
 
 TextBuf viewends(TextBuf b) {

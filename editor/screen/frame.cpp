@@ -168,6 +168,7 @@ void feedshut(CellFeed& feed, int64_t x, int64_t y) {
 }
 
 void termsync(int64_t x, int64_t y) {
+  drawowed = nullptr;  // this frame is whole: the owed one would go under it
   termwrit(framdiff(x, y));
   framflip = !framflip;
 }
@@ -177,6 +178,7 @@ void progouts() {
 }
 
 void termwrit(const Text& bytes) {
+  drawsettle();
   if (!plat::writeall(fdout().fd, textdata(bytes), textleng(bytes))) consgone();
 }
 

@@ -68,11 +68,12 @@ void feedcell(CellFeed& feed, Cell c);
 void feedshut(CellFeed& feed, int64_t x, int64_t y);
 
 // Writes framdiff's bytes to the terminal in one piece and puts the drawn
-// frame on show.
+// frame on show; an owed frame is dropped, not sent.
 void termsync(int64_t x, int64_t y);
 
-// Writes bytes to the terminal (standard output, fdout), all of them; a
-// terminal that is gone ends the editor with status 1 after the restore.
+// Writes bytes to the terminal (standard output, fdout), all of them, after
+// the owed frame (drawsettle); a terminal that is gone ends the editor with
+// status 1 after the restore.
 void termwrit(const Text& bytes);
 
 // The beep: byte 7 on the terminal.

@@ -30,7 +30,8 @@ void showhint();
 // cut text), the default screen as the redraw hook, no key bytes pending.
 void cmdsinit();
 
-// viewdraw with the highlighted cells chosen by lit: lit(p, c) says whether
+// viewdraw with the highlighted cells chosen by lit (under drawlazy only the
+// view is kept, editor/model/editstate.h): lit(p, c) says whether
 // the cell of byte c at offset p is highlighted, asked once for each
 // position drawn, in order from the view's first byte. The blanks that end
 // a row after a highlighted newline are highlighted too when fill says so.
@@ -109,6 +110,14 @@ std::pair<int64_t, int64_t> viewlay(Text mode, const CellLit& lit, bool fill) {
 
 template <class CellLit>
 void viewpaint(Text mode, const CellLit& lit, bool fill) {
+  if (drawlazy) {
+    // The next key's frame replaces this one: of the whole redraw only the
+    // view kept around the cursor outlives it.
+    TextBuf& slot = bufsthis();
+    slot = viewkeep(slot);
+    drawlazy = 2;
+    return;
+  }
   auto [x, y] = viewlay(std::move(mode), lit, fill);
   termsync(x, y);
 }

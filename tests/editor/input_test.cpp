@@ -2,13 +2,16 @@
 // of whole keys, and window-size changes, the too-small window included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "editor/dispatch.h"
 #include "editor/input.h"
 #include "editor/model/editstate.h"
 #include "editor/screen/frame.h"
 #include "editor/screen/terminal.h"
+#include "platform/keyseqs.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
 
@@ -133,6 +136,84 @@ TEST(Input, TooSmallSaysWhatTheWindowHolds) {
     e = size(20, 5);
     keyspump(&e, 1, takeall);
     EXPECT_FALSE(termtiny());
+  }
+}
+
+// The key records of bytes as the terminal sends them.
+std::vector<ConsEvent> records(const std::string& bytes) {
+  KeySeqs seqs = seqsmake(0x7f);
+  std::vector<ConsEvent> out;
+  ConsKey keys[seqskeys];
+  auto add = [&](int32_t n) {
+    for (int32_t i = 0; i < n; ++i) out.push_back(ConsEvent{conskeys, keys[i], 0, 0});
+  };
+  for (char c : bytes) add(seqsfeed(seqs, static_cast<unsigned char>(c), keys));
+  add(seqslate(seqs, keys));
+  return out;
+}
+
+// What a run of keys leaves: the cells on show, the text, and the
+// terminal's bytes, split into frames (each starts at the top left in
+// plain colours).
+struct Shown {
+  std::vector<Cell> cells;
+  std::string text, bytes;
+  int frames = 0;
+};
+
+Shown shownby(const std::string& keys, bool together) {
+  cmdsfresh("/f", "one\ntwo\nthree\nfour\nfive\nsix\nseven\n", 20, 6);
+  TermTap tap;
+  Shown shown;
+  std::vector<ConsEvent> events = records(keys);
+  if (together) {
+    keyspump(events.data(), static_cast<int64_t>(events.size()), keysexec);
+    shown.bytes = tap.take();
+  } else {
+    for (const ConsEvent& e : events) {
+      keyspump(&e, 1, keysexec);
+      shown.bytes += tap.take();
+    }
+  }
+  shown.cells.assign(showfram(), showfram() + termcols * termrows);
+  shown.text = bufnow();
+  const std::string home = "\x1b[1;1H\x1b[0m";
+  for (size_t at = shown.bytes.find(home); at != std::string::npos; at = shown.bytes.find(home, at + 1)) ++shown.frames;
+  return shown;
+}
+
+// Keys that arrive in one read are all handled before the screen is drawn
+// again: their last frame alone is sent, and the terminal ends as it does
+// when each key comes on its own. A key whose command writes to the
+// terminal by itself or may wait gets the screen of the keys before it
+// first.
+TEST(Input, KeysReadTogetherDrawOnce) {
+  struct Row {
+    const char* what;
+    std::string keys;
+    int frames;  // sent when the keys come together
+  } rows[] = {
+      {"typed text", "a line longer than the screen is wide", 1},
+      {"text with newlines", "first\rsecond\r\rlast one, wrapped past the edge", 1},
+      {"cuts and pastes", std::string("\x0b\x0b\x0b" "ab") + '\0' + "\r" + '\0' + "\x7f", 1},
+      {"Esc with a command key", "\x1b" "fEND\x1b" "hTOP\x06\x0e\x0e", 1},
+      {"an Esc sequence among typed bytes", "ab\x1b[Dc\x1b[Cd", 1},
+      {"the cursor up writes only its move, after the screen before it", "12\r34\r56\x10x", 2},
+      {"a bell after the screen before it", "x\x02\x02\x02y", 2},
+      {"an undo gets the screen before it and sends its own", "abc\x1f\x1fz", 4},
+  };
+  for (const Row& r : rows) {
+    Shown apart = shownby(r.keys, false), together = shownby(r.keys, true);
+    EXPECT_EQ(together.cells, apart.cells) << r.what;
+    EXPECT_EQ(together.text, apart.text) << r.what;
+    EXPECT_EQ(together.frames, r.frames) << r.what;
+    EXPECT_GT(apart.frames, r.frames) << r.what;
+    // The same bells, and the terminal cursor left where it is left when
+    // the keys come one by one.
+    auto bells = [](const std::string& s) { return std::count(s.begin(), s.end(), '\x07'); };
+    EXPECT_EQ(bells(together.bytes), bells(apart.bytes)) << r.what;
+    EXPECT_EQ(together.bytes.substr(together.bytes.rfind("\x1b[")), apart.bytes.substr(apart.bytes.rfind("\x1b[")))
+        << r.what;
   }
 }
 

@@ -230,16 +230,17 @@ TEST(Quon, SavingPastTheFileSizeLimitFails) {
   endsbyctrlc(term);
 }
 
-// A save that finds the disk full, where no space can be reserved (ext2)
-// and where the reservation fails (ext4), by Ctrl+W and by ESC w over
-// another existing file: a beep (with the reason for Ctrl+W; the Save
-// chooser stays open), and the file as it was, its size, and the disk's
-// free space too, also once the editor ends.
+// A save that finds the disk full, where no space can be reserved (ext2),
+// where the reservation fails (ext4) and where the overwrite itself would
+// need new blocks (btrfs), by Ctrl+W and by ESC w over another existing
+// file: a beep (with the reason for Ctrl+W; the Save chooser stays open),
+// and the file as it was, its size, and the disk's free space too, also
+// once the editor ends.
 TEST(Quon, AFailedSaveOnAFullDiskKeepsTheOldFile) {
   struct Save {
     const char* fs;
     bool saveas;
-  } saves[] = {{"ext2", false}, {"ext4", false}, {"ext4", true}};
+  } saves[] = {{"ext2", false}, {"ext4", false}, {"ext4", true}, {"btrfs", false}};
   std::string old = std::string(4066, 'o') + "\n", other = std::string(80, 'x') + "\n";
   bool ran = false;
   std::string whys;

@@ -182,7 +182,10 @@ TEST(ValueBound, ARunThatMakesTooManyRecordsEndsInTheMemoryFault) {
 // for every kind of value, at the lengths where the printer changes what it
 // writes (digits across word sizes, block edges of texts, empty and single
 // parts, shared parts), and a walk capped just below the text's length
-// reports it past the cap.
+// reports it past the cap. The printer held to a length (showwithin)
+// writes the same text within the measure when it measures the value at
+// once, within the text's own length when it never does, and refuses the
+// text one byte short either way.
 TEST(ValueBound, TheMeasureIsNeverShortOfThePrintedText) {
   std::vector<std::string> programs = {
       "real 1", "real 0", "sqrt (real 2)", "real (10^30)", "004^01", "004^0848", "(004^0848)+(004^0848)",
@@ -208,11 +211,26 @@ TEST(ValueBound, TheMeasureIsNeverShortOfThePrintedText) {
     if (faultgood(fault)) fault = progeval();
     ASSERT_TRUE(faultgood(fault)) << str(faulttext(fault));
     Node v = blankdef();
-    int64_t length = textleng(nodeshow(v)), bound = showbound(v.rec, INT64_MAX / 4);
+    Text shown = nodeshow(v);
+    int64_t length = textleng(shown), bound = showbound(v.rec, INT64_MAX / 4);
     EXPECT_GE(bound, length);
     EXPECT_EQ(showbound(v.rec, bound), bound);
     if (length > 0) {
       EXPECT_EQ(showbound(v.rec, length - 1), length);
+    }
+    // Measured at once, the text fits its bound; never measured, its
+    // length exactly.
+    struct Way {
+      uint64_t walk;
+      int64_t fits;
+    } ways[] = {{0, bound}, {UINT64_MAX, length}};
+    for (const Way& w : ways) {
+      Text within = textcstr("unset");
+      EXPECT_TRUE(showwithin(v, w.fits, w.walk, within)) << w.walk;
+      EXPECT_EQ(str(within), str(shown)) << w.walk;
+      if (length > 0) {
+        EXPECT_FALSE(showwithin(v, length - 1, w.walk, within)) << w.walk;
+      }
     }
   }
 }
@@ -242,6 +260,7 @@ TEST(ValueBound, TheFuzzTargetsRunawaySeedsEndInTheMemoryFault) {
     EXPECT_EQ(runs.fast.shown, fault);
   }
   recmost = 0;
+  recmademost = 0;
   recbudgetset(0);
 }
 
@@ -255,9 +274,10 @@ TEST(MemoryBack, WhatAnEvaluationGrewGoesBack) {
   // little, so that the evaluations still run their course.
   constexpr uint64_t grown = uint64_t{memoryours ? 192 : 24} << 20;
   const std::string depth = memoryours ? "4000000" : "500000";
-  // A list of one text many times: its printed text outgrows the list.
+  // A list of one text many times: its printed text outgrows the list, and
+  // fits the budget (else the measure refuses it before any is printed).
   const std::string copies = "upto " + depth + ", upto\\n\\n=0?K;J tt (upto(n-1)), tt\\[" +
-                             std::string(memoryours ? 200 : 1000, 'a') + "]";
+                             std::string(200, 'a') + "]";
   // When a stop from outside comes: never, once the evaluation has grown,
   // or once the printing of its result has, beyond the evaluation's own
   // peak (measured first, on the same program through progeval).

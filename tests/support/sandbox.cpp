@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <linux/loop.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -97,21 +98,32 @@ bool runquiet(std::vector<const char*> args) {
   return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// An image of the given type (ext2: 8 MB, mkfs.ext2's choices; ext4:
-// 16 MB of 4 KiB blocks) made beside dir, mounted on dir through a free
-// loop device that the kernel detaches once the mount is gone.
-bool loopfs(const std::string& dir, const std::string& type, std::string& why) {
-  std::string image = dir + ".img";
-  bool ext4 = type == "ext4";
+// The loop images typedfs makes: each the smallest its mkfs takes, or near
+// it, with the program and options that make it.
+struct LoopKind {
+  const char* type;
+  int megs;
+  std::vector<const char*> mkfs;  // before the image's path
+};
+const LoopKind loopkinds[] = {
+    {"ext2", 8, {"mkfs.ext2", "-q", "-F"}},
+    {"ext4", 16, {"mkfs.ext4", "-q", "-F", "-b", "4096"}},
+    {"btrfs", 128, {"mkfs.btrfs", "-q", "-f"}},
+    {"xfs", 300, {"mkfs.xfs", "-q", "-f"}},
+};
+
+// An image of the given kind made beside dir, mounted on dir through a
+// free loop device that the kernel detaches once the mount is gone.
+bool loopfs(const std::string& dir, const LoopKind& kind, std::string& why) {
+  std::string image = dir + ".img", type = kind.type;
   {
     Fd file(open(image.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (file.fd < 0 || ftruncate(file.fd, (ext4 ? 16 : 8) << 20) != 0) {
+    if (file.fd < 0 || ftruncate(file.fd, off_t{kind.megs} << 20) != 0) {
       why = "image file: " + std::string(std::strerror(errno));
       return false;
     }
   }
-  std::vector<const char*> mkfs = {ext4 ? "mkfs.ext4" : "mkfs.ext2", "-q", "-F"};
-  if (ext4) mkfs.insert(mkfs.end(), {"-b", "4096"});
+  std::vector<const char*> mkfs = kind.mkfs;
   mkfs.push_back(image.c_str());
   if (!runquiet(mkfs)) {
     why = std::string(mkfs[0]) + " did not make the image";
@@ -149,7 +161,8 @@ bool loopfs(const std::string& dir, const std::string& type, std::string& why) {
 
 bool typedfs(const std::string& dir, const std::string& type, std::string& why) {
   if (!privmounts(why)) return false;
-  if (type == "ext2" || type == "ext4") return loopfs(dir, type, why);
+  for (const LoopKind& kind : loopkinds)
+    if (type == kind.type) return loopfs(dir, kind, why);
   if (mount("quontest", dir.c_str(), type.c_str(), 0, "mode=1777") != 0) {
     why = "mount of a " + type + " on " + dir + ": " + std::strerror(errno);
     return false;
@@ -164,19 +177,44 @@ bool smallfs(const std::string& dir, const std::string& size, std::string& why) 
 }
 
 int64_t freebytes(const std::string& path) {
+  // What is freed may count as taken until the file system commits it
+  // (btrfs): committed first.
+  Fd at(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (at.fd >= 0) syncfs(at.fd);
   struct statvfs vfs;
   if (statvfs(path.c_str(), &vfs) != 0) return -1;
   return static_cast<int64_t>(vfs.f_bfree) * static_cast<int64_t>(vfs.f_frsize);
 }
 
 bool diskfill(const std::string& dir, int64_t spare) {
-  int fd = ::open((dir + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  // The spare room is a file of its own, removed once the rest is taken:
+  // cutting the filler short would free nothing where a block stays taken
+  // while a part of its extent is in use (btrfs).
+  std::string room = dir + "/spare";
+  if (spare > 0) {
+    Fd fd(open(room.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    std::string bytes(static_cast<size_t>(spare), 's');
+    if (fd.fd < 0 || write(fd.fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        fsync(fd.fd) != 0)
+      return false;
+  }
+  int fd = open((dir + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  std::string block(4096, 'f');
+  // Taken without writing where the file system can (hundreds of MB on
+  // the larger images), the rest written block by block.
   off_t size = 0;
-  for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
-  bool done = ::ftruncate(fd, size > spare ? size - spare : 0) == 0 && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && done;
+  for (off_t step = off_t{1} << 26; step >= 4096; step /= 2)
+    while (fallocate(fd, 0, size, step) == 0) size += step;
+  std::string block(4096, 'f');
+  while (lseek(fd, 0, SEEK_END) >= 0 && write(fd, block.data(), block.size()) > 0) {
+  }
+  bool done = fsync(fd) == 0 && (spare == 0 || unlink(room.c_str()) == 0) && syncfs(fd) == 0;
+  return close(fd) == 0 && done;
+}
+
+bool fileclone(const std::string& from, const std::string& to) {
+  Fd in(open(from.c_str(), O_RDONLY | O_CLOEXEC)), out(open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  return in.fd >= 0 && out.fd >= 0 && ioctl(out.fd, FICLONE, in.fd) == 0;
 }
 
 bool dropuser() {
@@ -214,13 +252,15 @@ std::string ScratchDir::sized(const std::string& name, int64_t size) const {
 }
 
 std::string filebytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<unreadable>";
-  // In blocks straight into the text: a file of hundreds of megabytes reads
-  // in a moment.
+  Fd in(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.fd < 0) return "<unreadable>";
   std::string all;
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) all.append(block, static_cast<size_t>(in.gcount()));
+  char chunk[1 << 16];
+  for (ssize_t n; (n = read(in.fd, chunk, sizeof chunk)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return "<unreadable>";
+    all.append(chunk, static_cast<size_t>(n));
+  }
   return all;
 }
 

@@ -40,22 +40,30 @@ bool privtmp(std::string& why);
 bool smallfs(const std::string& dir, const std::string& size, std::string& why);
 
 // Mounts an empty file system of the given type on dir, seen by this
-// process alone: "ramfs" (in memory, without a size limit), "ext2" (an
-// 8 MB image file beside dir, made by mkfs.ext2 and mounted through a loop
-// device, which needs root and goes with the mount), or "ext4" (the same
-// with a 16 MB image of 4 KiB blocks, made by mkfs.ext4). ramfs and ext2
-// cannot reserve space for a file ahead of writing it; ext4 can. False
-// (with why) when the system allows no such mount.
+// process alone: "ramfs" (in memory, without a size limit), or a loop
+// image made beside dir by its mkfs and mounted through a loop device
+// (which needs root and goes with the mount): "ext2" (8 MB), "ext4" (16 MB
+// of 4 KiB blocks), "btrfs" (128 MB) and "xfs" (300 MB), each about the
+// smallest its mkfs makes. ramfs and ext2 cannot reserve space for a file
+// ahead of writing it; the others can, and btrfs puts every block it
+// writes in a new place, xfs every block that a file shares with its
+// clones. False (with why) when the system allows no such mount.
 bool typedfs(const std::string& dir, const std::string& type, std::string& why);
 
 // The bytes free on the file system that holds path, root's share
-// included; -1 when it cannot be told.
+// included, once what it is freeing is committed; -1 when it cannot be
+// told.
 int64_t freebytes(const std::string& path);
 
 // Takes every free block of the file system that holds dir with the file
-// dir/filler, then gives spare bytes of it back, synchronised: a disk that is
-// full, or has just that room. False when the filler cannot be made.
+// dir/filler, then gives spare bytes back (those of a file dir/spare made
+// first and removed last), committed: a disk that is full, or has just
+// that room. False when the filler cannot be made.
 bool diskfill(const std::string& dir, int64_t spare);
+
+// Makes the file at to a clone of the one at from, sharing its blocks
+// until one of them is written. False where the file system cannot.
+bool fileclone(const std::string& from, const std::string& to);
 
 // Gives up root: the process runs as the user "nobody" from now on. True
 // when it runs without root's powers afterwards (also when it never had

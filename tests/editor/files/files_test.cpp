@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -58,7 +59,9 @@ TEST(Files, KindsAfterLinks) {
 
 TEST(Files, ReadsWholeFilesByteForByte) {
   ScratchDir dir;
-  for (int n : {0, 1, 4095, 4096, 4097, 8191, 100000}) {
+  // Up to the size from which the text's memory is had at once, and past
+  // it by more than a page.
+  for (int n : {0, 1, 4095, 4096, 4097, 8191, 100000, (8 << 20) - 1, 8 << 20, (8 << 20) + 4097}) {
     std::string want = bytesof(n);
     Text got = txt("untouched");
     ASSERT_TRUE(fileread(txt(dir.put("f" + std::to_string(n), want)), got)) << n;
@@ -223,7 +226,7 @@ TEST(Files, FullDiskShowsBeforeTheOldContentChanges) {
 
 // What the stand-in reservation answers.
 int roomanswer = 0;
-int roomstand(int, int64_t) { return roomanswer; }
+int roomstand(int, int64_t, int64_t) { return roomanswer; }
 
 // The reservation's answers as file systems give them: "not supported" and
 // its kin leave the save to plain writes; a real failure (a full disk) ends
@@ -316,18 +319,67 @@ TEST(Files, WritesWhereNoSpaceCanBeReserved) {
   if (skipped == 2) GTEST_SKIP() << whys;
 }
 
+// What a save of text over the file did, on the disk mounted at mount:
+// its answer, the file's bytes after it ("old", "new" or "spoiled"),
+// whether it is the same file (inode, mode and links, and after a failure
+// its size), and the free space the save took.
+struct SaveSeen {
+  int err;
+  const char* bytes;
+  bool same;
+  int64_t took;
+};
+
+SaveSeen saveseen(const std::string& mount, const std::string& file, const std::string& text) {
+  std::string old = filebytes(file);
+  struct stat was, now;
+  stat(file.c_str(), &was);
+  int64_t free = freebytes(mount);
+  int err = fileputs(txt(file), txt(text), FileMake::keep);
+  int64_t took = free - freebytes(mount);
+  stat(file.c_str(), &now);
+  std::string bytes = filebytes(file);
+  bool same = now.st_ino == was.st_ino && now.st_mode == was.st_mode && now.st_nlink == was.st_nlink &&
+              (err == 0 || now.st_size == was.st_size);
+  return SaveSeen{err, bytes == old ? "old" : bytes == text ? "new" : "spoiled", same, took};
+}
+
+// Runs body in a child over a file system of its own of the type fs
+// ("stand-in": a small tmpfs, the reservation answering "not supported"),
+// body given the path it is mounted at. The child says "skip: " and why
+// when the file system cannot be had.
+ChildEnd diskrun(const std::string& fs, const std::function<void(const std::string&)>& body) {
+  ScratchDir dir;
+  std::string mount = dir.at("fs");
+  if (mkdir(mount.c_str(), 0755) != 0) return ChildEnd{"skip: no mount point", "", false, -1};
+  return runchild([&] {
+    std::string why;
+    if (!(fs == "stand-in" ? smallfs(mount, "256k", why) : typedfs(mount, fs, why))) return childsay("skip: " + why);
+    if (fs == "stand-in") {
+      roomanswer = EOPNOTSUPP;
+      fileroom = roomstand;
+    }
+    body(mount);
+  });
+}
+
 // A save that finds the disk full leaves the old file as it was: its bytes,
 // size, inode, mode and links; and the disk's free space, the blocks the
 // failed attempt took given back. ext4 reserves the space first (and
 // raises the file's size to what it got before it fails); where no space
 // can be reserved (ext2, or the stand-in answering "not supported" on a
-// small tmpfs) the writes that change no old byte find the full disk. Each
-// runs on a full disk and on one with two pages free, where the first
-// blocks the failing save asks for are had. A text longer than the file
+// small tmpfs) the writes that change no old byte find the full disk.
+// btrfs puts every block it overwrites in a new place, and so does xfs
+// with the blocks a file shares with a clone: there the old content's
+// blocks are needed too, and are found before the first of them changes.
+// Each runs on a full disk and on one with two pages free, where the first
+// blocks the failing save asks for are had (not on xfs, whose copies take
+// room in steps of its own choosing). A text longer than the file
 // needs blocks past the old end, whose 5000 bytes end inside a block; a
 // shorter one over a file with a hole needs blocks for the hole (ext2,
 // which cannot punch them out again, may keep them); a shorter one over a
-// file without holes needs none and is saved.
+// file without holes needs none, unless its blocks are copied, and is
+// saved in place.
 TEST(Files, AFailedSaveKeepsTheOldFile) {
   const int64_t hole = 32768;
   std::string dense = bytesof(5000), sparse = std::string(8192, 's') + std::string(hole, '\0') + std::string(8192, 's');
@@ -343,21 +395,15 @@ TEST(Files, AFailedSaveKeepsTheOldFile) {
   struct Disk {
     std::string fs;
     int64_t spare;  // bytes left free
-  } disks[] = {{"ext4", 0}, {"ext4", 8192}, {"ext2", 0}, {"ext2", 8192}, {"stand-in", 0}, {"stand-in", 8192}};
+    bool cloned;    // the old files share their blocks with clones
+  } disks[] = {{"ext4", 0, false},     {"ext4", 8192, false},  {"ext2", 0, false},
+               {"ext2", 8192, false},    {"btrfs", 0, false},    {"btrfs", 8192, false},
+               {"xfs", 0, true},         {"stand-in", 0, false}, {"stand-in", 8192, false}};
   bool ran = false;
   std::string whys;
   for (const Disk& d : disks) {
-    SCOPED_TRACE(d.fs + ", " + std::to_string(d.spare) + " bytes free");
-    ScratchDir dir;
-    std::string mount = dir.at("fs");
-    ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
-    ChildEnd end = runchild([&] {
-      std::string why;
-      if (!(d.fs == "stand-in" ? smallfs(mount, "256k", why) : typedfs(mount, d.fs, why))) return childsay("skip: " + why);
-      if (d.fs == "stand-in") {
-        roomanswer = EOPNOTSUPP;
-        fileroom = roomstand;
-      }
+    SCOPED_TRACE(d.fs + ", " + std::to_string(d.spare) + " bytes free" + (d.cloned ? ", cloned" : ""));
+    ChildEnd end = diskrun(d.fs, [&](const std::string& mount) {
       std::string at = mount + "/";
       int fd = open((at + "sparse").c_str(), O_WRONLY | O_CREAT, 0644);
       if (!(std::ofstream(at + "dense", std::ios::binary) << dense) || chmod((at + "dense").c_str(), 0640) != 0 ||
@@ -365,25 +411,18 @@ TEST(Files, AFailedSaveKeepsTheOldFile) {
           pwrite(fd, sparse.data(), 8192, 0) != 8192 || pwrite(fd, sparse.data() + 40960, 8192, 40960) != 8192)
         return childsay("set-up");
       close(fd);
+      if (d.cloned && !(fileclone(at + "dense", at + "dense.clone") && fileclone(at + "sparse", at + "sparse.clone")))
+        return childsay("set-up: clones");
       // The disk filled, then the spare bytes of it freed.
       if (!diskfill(mount, d.spare)) return childsay("set-up");
       for (const Save& s : saves) {
-        std::string file = at + s.name, old = s.name == std::string("dense") ? dense : sparse;
-        struct stat was, now;
-        stat(file.c_str(), &was);
-        int64_t free = freebytes(mount);
-        int err = fileputs(txt(file), txt(s.text), FileMake::keep);
-        int64_t took = free - freebytes(mount);
-        stat(file.c_str(), &now);
-        std::string bytes = filebytes(file);
-        bool same = now.st_ino == was.st_ino && now.st_mode == was.st_mode && now.st_nlink == was.st_nlink &&
-                    now.st_size == was.st_size;
+        std::string old = s.name == std::string("dense") ? dense : sparse;
+        SaveSeen seen = saveseen(mount, at + s.name, s.text);
         // Blocks written into the old file's own hole may stay where they
         // cannot be punched out again.
-        bool kept = took == 0 || (d.fs == "ext2" && old == sparse && took > 0 && took <= hole);
-        childsay(std::string(s.name) + " " + std::to_string(err) +
-                 (bytes == old ? " old" : bytes == s.text ? " new" : " spoiled") +
-                 (err == 0 || same ? "" : " other") + (err == 0 || kept ? "" : " took " + std::to_string(took)) + "; ");
+        bool kept = seen.took == 0 || (d.fs == "ext2" && old == sparse && seen.took > 0 && seen.took <= hole);
+        childsay(std::string(s.name) + " " + std::to_string(seen.err) + " " + seen.bytes + (seen.same ? "" : " other") +
+                 (seen.err == 0 || kept ? "" : " took " + std::to_string(seen.took)) + "; ");
       }
     });
     if (end.out.rfind("skip: ", 0) == 0) {
@@ -392,11 +431,119 @@ TEST(Files, AFailedSaveKeepsTheOldFile) {
     }
     ran = true;
     std::string want;
-    for (const Save& s : saves)
-      want += std::string(s.name) + " " + std::to_string(s.err) + (s.err ? " old" : " new") + "; ";
+    // Where the old blocks are copied, the shorter text needs one for what
+    // it overwrites, which a full disk does not have.
+    bool copies = d.fs == "btrfs" || d.cloned;
+    for (const Save& s : saves) {
+      int err = s.err == 0 && copies && d.spare == 0 ? ENOSPC : s.err;
+      want += std::string(s.name) + " " + std::to_string(err) + (err ? " old" : " new") + "; ";
+    }
     EXPECT_EQ(end.out, want) << "status " << end.status << ", " << end.err;
   }
   if (!ran) GTEST_SKIP() << whys;
+}
+
+// A 20 MB file of random bytes with one byte typed into it, saved on a
+// disk with about 2.6 MB free. Where the overwrite puts the new blocks
+// beside the old ones, kept until it ends (btrfs always, xfs for blocks
+// the file shares with a clone), the save needs room for the whole file:
+// refused before the first old byte changes, the file and the free space
+// as they were; with room enough it is saved in place. Where the blocks are
+// overwritten in place (xfs without a clone), the nearly full disk takes
+// it.
+TEST(Files, ASaveFindsTheRoomOfACopyingOverwriteFirst) {
+  std::string old(20000000, '\0');
+  std::mt19937 rng(52);
+  for (char& c : old) c = static_cast<char>(rng());
+  std::string typed = old.substr(0, 1000) + "x" + old.substr(1000);
+  struct Disk {
+    std::string fs;
+    bool cloned;
+    int64_t spare;
+    int err;
+  } disks[] = {
+      {"btrfs", false, 2600000, ENOSPC}, {"btrfs", false, 24000000, 0}, {"xfs", true, 2600000, ENOSPC},
+      {"xfs", true, 24000000, 0},        {"xfs", false, 2600000, 0},
+  };
+  bool ran = false;
+  std::string whys;
+  for (const Disk& d : disks) {
+    SCOPED_TRACE(d.fs + ", " + std::to_string(d.spare) + " bytes free" + (d.cloned ? ", cloned" : ""));
+    ChildEnd end = diskrun(d.fs, [&](const std::string& mount) {
+      std::string file = mount + "/f";
+      if (!(std::ofstream(file, std::ios::binary) << old) || chmod(file.c_str(), 0640) != 0 ||
+          link(file.c_str(), (mount + "/link").c_str()) != 0 || (d.cloned && !fileclone(file, mount + "/clone")) ||
+          !diskfill(mount, d.spare))
+        return childsay("set-up");
+      SaveSeen seen = saveseen(mount, file, typed);
+      childsay(std::to_string(seen.err) + " " + seen.bytes + (seen.same ? "" : " other") +
+               (seen.err == 0 || seen.took == 0 ? "" : " took " + std::to_string(seen.took)));
+    });
+    if (end.out.rfind("skip: ", 0) == 0) {
+      whys += d.fs + ": " + end.out + "; ";
+      continue;
+    }
+    ran = true;
+    EXPECT_EQ(end.out, std::to_string(d.err) + (d.err ? " old" : " new")) << "status " << end.status << ", " << end.err;
+  }
+  if (!ran) GTEST_SKIP() << whys;
+}
+
+// The write calls the process has made so far, as the kernel counts them;
+// -1 where it does not.
+int64_t writecount() {
+  std::string io = filebytes("/proc/self/io");
+  size_t at = io.find("syscw: ");
+  return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+
+// A save gathers the runs of a buffer into few writes: typed or pasted
+// text (a node per byte) takes about a write per block, not one per byte,
+// here 400,000 of them. Long runs lie among the typed bytes, and the old
+// file ends among them, where a file system that cannot reserve has the
+// part past the old end written first: the bytes on disk are the text's.
+TEST(Files, ASaveGathersTheRunsIntoFewWrites) {
+  std::string text;
+  TextBuf b = bufsmake(Text());
+  // Typed, a run, typed, a run, typed.
+  const int parts[] = {150000, 200000, 150000, 40000, 100000};
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    std::string bytes = bytesof(parts[i]);
+    if (i % 2 == 0) {
+      for (char c : bytes) {
+        b = bufsput(std::move(b), static_cast<unsigned char>(c));
+        ++b.cursor;
+      }
+    } else {
+      b = bufsputs(std::move(b), txt(bytes));
+    }
+    text += bytes;
+  }
+  ASSERT_EQ(str(bufstext(b)), text);
+  struct Old {
+    int64_t leng;  // none when 0
+    int answer;    // of the reservation; 0: the system's own
+  } olds[] = {{0, 0}, {450000, EOPNOTSUPP}, {450000, 0}};
+  for (const Old& o : olds) {
+    SCOPED_TRACE(std::to_string(o.leng) + " old bytes, " + (o.answer ? std::strerror(o.answer) : "reserved"));
+    ScratchDir dir;
+    std::string file = o.leng ? dir.put("f", std::string(static_cast<size_t>(o.leng), 'o')) : dir.at("f");
+    ChildEnd end = runchild([&] {
+      if (o.answer != 0) {
+        roomanswer = o.answer;
+        fileroom = roomstand;
+      }
+      int64_t before = writecount();
+      int err = fileputs(txt(file), b.root, FileMake::keep);
+      int64_t writes = writecount() - before;
+      if (before < 0) return childsay("skip: no count of writes");
+      childsay(std::to_string(err) + (filebytes(file) == text ? " text" : " wrong") +
+               (writes < 100 ? " few" : " " + std::to_string(writes) + " writes"));
+    });
+    if (end.out.rfind("skip: ", 0) == 0) GTEST_SKIP() << end.out;
+    EXPECT_EQ(end.out, "0 text few") << end.err;
+  }
+  spanfree(b.root);
 }
 
 }  // namespace
@@ -418,7 +565,7 @@ TEST(Files, RunsAreWrittenAsTheText) {
       b = bufsputs(std::move(b), txt(text.substr(i, n)));
       i += n;
     }
-    ASSERT_EQ(fileputs(txt(file), spanruns(b.root, 0, bufsleng(b)), FileMake::keep), 0);
+    ASSERT_EQ(fileputs(txt(file), b.root, FileMake::keep), 0);
     EXPECT_EQ(filebytes(file), text);
     EXPECT_EQ(str(bufstext(b)), text);
     spanfree(b.root);

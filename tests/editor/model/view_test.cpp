@@ -93,4 +93,63 @@ TEST_F(ViewTest, ColumnCountsFromTheLineStartModuloTheWidth) {
   EXPECT_EQ(viewcolm(make("ab\ncdef", 0, 6, 5, 4)), 3);
 }
 
+// Whether the cursor shows, worked out afresh over the text: rows of cols
+// bytes or up to a newline from from, the text's end ending the last.
+bool seesover(const std::string& t, int64_t from, int64_t cur, int64_t cols, int64_t rows) {
+  if (from > cur) return false;
+  int64_t leng = static_cast<int64_t>(t.size());
+  for (int64_t n = 1; n <= rows - 1; ++n) {
+    int64_t next = from + cols;
+    for (int64_t k = 0; k < cols; ++k) {
+      if (from + k >= leng) return true;
+      if (t[static_cast<size_t>(from + k)] == '\n') {
+        next = from + k + 1;
+        break;
+      }
+    }
+    if (next > cur) return true;
+    from = next;
+  }
+  return false;
+}
+
+// Typing, runs pasted, cuts, and the cursor and view moved about, in one
+// buffer and then in another: after every step the answer is the text's,
+// asked once and again, however the last scan of the view is reused.
+TEST_F(ViewTest, SeesFollowsEveryChange) {
+  termcols = 7;
+  termrows = 6;
+  TextBuf other = bufsmake(txt("x\ny\nz\n"));
+  uint32_t seed = 99;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    TextBuf& b = step % 500 < 450 ? buf : other;
+    int64_t leng = bufsleng(b);
+    switch (next(9)) {
+      case 0: case 1: case 2: b = bufsput(std::move(b), next(4) == 0 ? '\n' : 'a'); break;
+      case 3: b = bufsputs(std::move(b), txt("run\nof text")); break;
+      case 4: if (b.cursor < leng) b = bufscut(std::move(b)); break;
+      case 5: b.cursor = static_cast<uint32_t>(next(static_cast<uint32_t>(leng + 1))); break;
+      case 6: b.viewfrom = static_cast<uint32_t>(next(static_cast<uint32_t>(b.cursor + 1))); break;
+      case 7: {
+        // A change above the cursor's row, the cursor back where it was.
+        uint32_t at = b.cursor;
+        b.cursor = static_cast<uint32_t>(next(at + 1));
+        b = bufsput(std::move(b), next(2) == 0 ? '\n' : 'b');
+        b.cursor = at + 1;
+        break;
+      }
+      default: break;  // the same question again
+    }
+    std::string text = str(bufstext(b));
+    bool want = seesover(text, b.viewfrom, b.cursor, termcols, termrows);
+    ASSERT_EQ(viewsees(b), want) << "step " << step;
+    ASSERT_EQ(viewsees(b), want) << "step " << step;
+  }
+  spanfree(other.root);
+}
+
 }  // namespace
