@@ -79,16 +79,27 @@ int filesave() {
   TextBuf b = bufsthis();
   if (bufssame(b)) return 0;
   const Text& name = filename();
+  // The text becomes the original as one copy; made first, the file is
+  // written from it in big runs and the tree is walked once, not once for
+  // the file and again for the copy (a typed text has a node per byte).
+  // Where that memory is refused the file is written straight out of the
+  // tree's nodes all the same.
+  Text flat;
+  bool have = false;
+  try {
+    flat = bufsflat(b);
+    have = true;
+  } catch (const std::bad_alloc&) {
+  }
   if (textdiff(name, bootname())) {
     TextSetNode* fresh = setstrfind(filefresh(), name);
-    // Written straight out of the tree's nodes: no copy of the text, nor a
-    // list of its runs, on the way.
-    int err = fileputs(name, b.root, fresh ? FileMake::fresh : FileMake::keep);
+    FileMake make = fresh ? FileMake::fresh : FileMake::keep;
+    int err = have ? fileputs(name, flat, make) : fileputs(name, b.root, make);
     if (err != 0) return err;
     if (fresh) setstrerase(filefresh(), fresh);
   }
   try {
-    bufsthis() = bufsbase(std::move(b));
+    bufsthis() = have ? bufsonto(std::move(b), std::move(flat)) : bufsbase(std::move(b));
   } catch (const std::bad_alloc&) {
     // The file holds the text, but the text cannot become the original
     // without a copy of it. The old pieces and the old original stay, and

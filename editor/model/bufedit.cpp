@@ -69,9 +69,14 @@ Text linerest(const TextBuf& b) {
 }
 
 TextBuf bufsbase(TextBuf b) {
+  Text flat = bufsflat(b);
+  return bufsonto(std::move(b), std::move(flat));
+}
+
+TextBuf bufsonto(TextBuf b, Text original) {
+  MUST(textleng(original) == bufsleng(b));
   // Everything that takes memory comes first: when it is refused the tree
   // the caller still holds is as it was.
-  Text original = bufsflat(b);
   SpanNode* root = spanmake(original);
   spanfree(b.root);
   b.root = root;

@@ -40,6 +40,10 @@ Text linerest(const TextBuf& b);
 // stale. Throws std::bad_alloc, the tree untouched, when the original's
 // copy cannot be had.
 TextBuf bufsbase(TextBuf b);
+// The same with the text already had as one Text (bufsflat's), which must
+// hold the buffer's bytes: a caller that needed the copy first does not
+// walk the tree for it twice.
+TextBuf bufsonto(TextBuf b, Text original);
 // True when the text's bytes end exactly at the cursor; offsets before the
 // text read as newlines, and the empty text always ends there.
 bool bufsends(const TextBuf& b, const Text& text);
