@@ -26,7 +26,6 @@
 #include "editor/screen/keys.h"
 #include "editor/screen/msgline.h"
 #include "editor/screen/repaint.h"
-#include "platform/console.h"
 
 namespace {
 
@@ -265,7 +264,7 @@ void keysexec() {
     // What a program run here left in the standard output stream goes
     // after the command's screen, as it always has; and with no key behind
     // this one the frame goes now.
-    if (!owed || !(keysmore || consready())) drawsettle();
+    if (!owed || !keysnext()) drawsettle();
   } catch (const std::bad_alloc&) {
     // A command that cannot get its memory fails as a command: it asks for
     // it before it changes a buffer, the journal or a file (an edit takes

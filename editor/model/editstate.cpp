@@ -93,10 +93,12 @@ int64_t markhigh() {
   return markspot > cursor ? markspot : cursor;
 }
 
+bool keysnext() { return keysmore || consready(); }
+
 void drawcall() {
   if (drawmute || !drawhook) return;
   DrawHook hook = drawhook;
-  drawlazy = keysmore || consready() ? 1 : 0;
+  drawlazy = keysnext() ? 1 : 0;
   hook();
   if (drawlazy == 2) drawowed = hook;
   drawlazy = 0;

@@ -79,6 +79,9 @@ void drawcall();
 // Set by the input pump while the key it runs has more key presses behind
 // it in the records it read.
 extern uint8_t keysmore;
+// True when the next key is already there: keysmore, or input the console
+// holds or can read at once.
+bool keysnext();
 // 1 while drawcall runs a redraw whose frame may wait: a screen that
 // honours it does only what the redraw changes in the editor (the view
 // kept around the cursor), sends nothing, and sets it to 2, after which
