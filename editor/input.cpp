@@ -2,6 +2,7 @@
 
 #include "editor/dispatch.h"
 #include "editor/model/editstate.h"
+#include "editor/model/piecetree.h"
 #include "editor/screen/keys.h"
 #include "editor/screen/terminal.h"
 #include "platform/console.h"
@@ -29,8 +30,11 @@ void keyspump(const ConsEvent* events, int64_t n, void (*exec)()) {
     }
   }
   // Nothing more to read at once: what the keys left owed is shown before
-  // the pump waits.
-  if (!consready()) drawsettle();
+  // the pump waits, and the trees a save left are freed then.
+  if (!consready()) {
+    drawsettle();
+    spanreap();
+  }
 }
 
 void keysread() {

@@ -100,6 +100,20 @@ struct TreeSummary {
   static constexpr bool on = false;
 };
 
+// ---- Node memory -------------------------------------------------------
+
+// The default: every node from the heap. An element type whose trees make
+// and free many nodes specialises this with a make(elem) that answers a
+// node with the element moved in, links null and colour black, and a
+// kill(node) that destroys the element and frees the node.
+template <class Elem>
+struct TreeStore {
+  static TreeNode<Elem>* make(Elem&& elem) {
+    return new TreeNode<Elem>{std::move(elem), nullptr, nullptr, nullptr, treeblack};
+  }
+  static void kill(TreeNode<Elem>* x) { delete x; }
+};
+
 // Recomputes the summaries from x up to the root.
 template <class Elem>
 inline void treemendup(TreeNode<Elem>* x) {
@@ -276,7 +290,7 @@ void treelink(TreeNode<Elem>*& root, TreeNode<Elem>* parent, int side, TreeNode<
 
 template <class Elem>
 TreeNode<Elem>* treenode(Elem&& elem) {
-  return new TreeNode<Elem>{std::move(elem), nullptr, nullptr, nullptr, treeblack};
+  return TreeStore<Elem>::make(std::move(elem));
 }
 
 // Set insert: an equal stored element is replaced by the given one (the
@@ -432,7 +446,7 @@ void treeerase(TreeNode<Elem>*& root, TreeNode<Elem>* n) {
   MUST(n != nullptr);
   using N = TreeNode<Elem>;
   if (!n->parent && !n->left && !n->right) {
-    delete n;
+    TreeStore<Elem>::kill(n);
     root = nullptr;
     return;
   }
@@ -457,7 +471,7 @@ void treeerase(TreeNode<Elem>*& root, TreeNode<Elem>* n) {
   }
   // The old root, when it survives, is never rotated far below the new one.
   N* from = root != n ? root : keep;
-  delete n;
+  TreeStore<Elem>::kill(n);
   root = treetop(from);
 }
 
@@ -542,7 +556,8 @@ TreeNode<Elem>* treederf(TreeNode<Elem>* const& pos) {
 template <class Elem>
 TreeNode<Elem>* treecopy(const TreeNode<Elem>* x) {
   if (!x) return nullptr;
-  TreeNode<Elem>* c = new TreeNode<Elem>{x->elem, nullptr, nullptr, nullptr, x->colour};
+  TreeNode<Elem>* c = TreeStore<Elem>::make(Elem(x->elem));
+  c->colour = x->colour;
   c->left = treecopy<Elem>(x->left);
   if (c->left) c->left->parent = c;
   c->right = treecopy<Elem>(x->right);
@@ -569,7 +584,7 @@ void treekill(TreeNode<Elem>* top) {
         else
           up->right = nullptr;
       }
-      delete x;
+      TreeStore<Elem>::kill(x);
       x = up;
     }
   }

@@ -72,7 +72,7 @@ FeedStep feedfrom(const TextFeed& text, int64_t from) {
 
 void feednext(FeedStep& s) {
   s.at += s.run.leng;
-  s.node = s.node ? treesucc(s.node) : nullptr;
+  s.node = s.node ? spannext(s.node) : nullptr;
   s.run = s.node ? SpanRun{spanbytes(s.node), s.node->elem.leng} : SpanRun{nullptr, 0};
 }
 

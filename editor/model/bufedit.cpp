@@ -78,7 +78,7 @@ TextBuf bufsonto(TextBuf b, Text original) {
   // Everything that takes memory comes first: when it is refused the tree
   // the caller still holds is as it was.
   SpanNode* root = spanmake(original);
-  spanfree(b.root);
+  spanlate(b.root);
   b.root = root;
   b.original = std::move(original);
   b.diffhead = b.difftail = static_cast<uint32_t>(textleng(b.original));

@@ -1,6 +1,130 @@
 #include "editor/model/piecetree.h"
 
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <utility>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#define SLAB_HIDE(at, n) ASAN_POISON_MEMORY_REGION(at, n)
+#define SLAB_SHOW(at, n) ASAN_UNPOISON_MEMORY_REGION(at, n)
+#else
+#define SLAB_HIDE(at, n) ((void)(at), (void)(n))
+#define SLAB_SHOW(at, n) ((void)(at), (void)(n))
+#endif
+
+namespace {
+
+// Typing makes a node per byte, so a paste of a megabyte makes a million
+// of them. From the heap they land among the journal's records and the
+// blocks every key frees, and a walk over the text (a save, a search)
+// misses the cache at nearly every node; freeing them sends the heap over
+// a million small blocks once more. From slabs of their own, handed out in
+// the order they are asked for, the nodes of a paste lie in the order of
+// the text, a walk reads memory straight on, and a slab whose nodes are
+// all free goes back at once.
+//
+// A slab is aligned to its size, so a node finds its slab by its address.
+// It is the one in use (slabnow), on the list of slabs with free nodes, or
+// full. Freed nodes are linked through their first word.
+constexpr size_t slabbytes = size_t{1} << 18;
+
+struct SpanSlab {
+  SpanSlab* prev;  // the list of slabs with free nodes, but slabnow
+  SpanSlab* next;
+  SpanNode* free;  // freed nodes of this slab
+  uint32_t live;   // nodes handed out and not freed
+  uint32_t made;   // nodes handed out from the untouched tail
+  bool listed;
+};
+
+constexpr size_t slabhead = (sizeof(SpanSlab) + alignof(SpanNode) - 1) / alignof(SpanNode) * alignof(SpanNode);
+constexpr uint32_t slabholds = static_cast<uint32_t>((slabbytes - slabhead) / sizeof(SpanNode));
+
+SpanSlab* slabnow = nullptr;
+SpanSlab* slabopen = nullptr;  // the list's first slab
+
+SpanSlab* slabof(SpanNode* x) {
+  return reinterpret_cast<SpanSlab*>(reinterpret_cast<uintptr_t>(x) & ~uintptr_t{slabbytes - 1});
+}
+
+SpanNode* slabnode(SpanSlab* s, uint32_t k) {
+  return reinterpret_cast<SpanNode*>(reinterpret_cast<char*>(s) + slabhead + size_t{k} * sizeof(SpanNode));
+}
+
+void slablist(SpanSlab* s) {
+  s->prev = nullptr;
+  s->next = slabopen;
+  if (slabopen) slabopen->prev = s;
+  slabopen = s;
+  s->listed = true;
+}
+
+void slabunlist(SpanSlab* s) {
+  (s->prev ? s->prev->next : slabopen) = s->next;
+  if (s->next) s->next->prev = s->prev;
+  s->listed = false;
+}
+
+// A slab with a free node: the one in use, else one from the list, else a
+// new one.
+SpanSlab* slabroom() {
+  if (slabnow && (slabnow->free || slabnow->made < slabholds)) return slabnow;
+  if (slabopen) {
+    slabnow = slabopen;
+    slabunlist(slabnow);
+    return slabnow;
+  }
+  void* mem = ::operator new(slabbytes, std::align_val_t{slabbytes});
+  slabnow = new (mem) SpanSlab{nullptr, nullptr, nullptr, 0, 0, false};
+  SLAB_HIDE(slabnode(slabnow, 0), slabholds * sizeof(SpanNode));
+  return slabnow;
+}
+
+// Asks for the memory some nodes on from x: the nodes of typed text lie in
+// the text's order, so a walk in that order finds them there when it comes.
+// Far enough ahead that the descents into small right subtrees, whose nodes
+// lie just on, find them there too; a walk over the nodes of a paste then
+// takes half the time, or less.
+void spanahead(const SpanNode* x) {
+  constexpr uintptr_t ahead = 64 * sizeof(SpanNode);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(x) + ahead));
+}
+
+}  // namespace
+
+SpanNode* TreeStore<SpanPiece>::make(SpanPiece&& piece) {
+  SpanSlab* s = slabroom();
+  SpanNode* x;
+  if (s->free) {
+    x = s->free;
+    SLAB_SHOW(x, sizeof(SpanNode));
+    std::memcpy(&s->free, static_cast<const void*>(x), sizeof s->free);
+  } else {
+    x = slabnode(s, s->made++);
+    SLAB_SHOW(x, sizeof(SpanNode));
+  }
+  ++s->live;
+  return new (x) SpanNode{std::move(piece), nullptr, nullptr, nullptr, treeblack};
+}
+
+void TreeStore<SpanPiece>::kill(SpanNode* x) {
+  SpanSlab* s = slabof(x);
+  x->~SpanNode();
+  std::memcpy(static_cast<void*>(x), &s->free, sizeof s->free);
+  s->free = x;
+  SLAB_HIDE(x, sizeof(SpanNode));
+  --s->live;
+  if (s == slabnow) return;
+  if (s->live == 0) {
+    if (s->listed) slabunlist(s);
+    s->~SpanSlab();
+    ::operator delete(s, std::align_val_t{slabbytes});
+  } else if (!s->listed) {
+    slablist(s);
+  }
+}
 
 void TreeSummary<SpanPiece>::mend(SpanNode* x) {
   int64_t size = int64_t{x->elem.leng} + spancount(x->left) + spancount(x->right);
@@ -27,11 +151,63 @@ SpanNode* spanmake(const Text& text) {
 }
 
 void spanfree(SpanNode* x) {
-  if (x) {
-    ++spangen;
-    spanlow = 0;
+  if (!x) return;
+  ++spangen;
+  spanlow = 0;
+  // In text order, with the nodes still to come on a stack (a tree of 2^30
+  // nodes is at most 60 deep): a node is freed once its right child is
+  // read, and the walk reads memory straight on where typing laid the
+  // nodes out, as spannext does.
+  SpanNode* stack[64];
+  int depth = 0;
+  for (;;) {
+    for (; x; x = x->left) {
+      MUST(depth < 64);
+      stack[depth++] = x;
+    }
+    if (depth == 0) return;
+    x = stack[--depth];
+    spanahead(x);
+    SpanNode* right = x->right;
+    TreeStore<SpanPiece>::kill(x);
+    x = right;
   }
-  treekill(x);
+}
+
+SpanNode* spannext(SpanNode* x) {
+  spanahead(x);
+  if (!x->right) return treesucc(x);
+  // The right children on the way down are the nodes the descents after
+  // this one start from: asked for now, they are there by then.
+  for (x = x->right; x->left; x = x->left)
+    if (x->right) __builtin_prefetch(x->right);
+  return x;
+}
+
+namespace {
+
+std::vector<SpanNode*>& spanlist() {
+  static std::vector<SpanNode*> late;
+  return late;
+}
+
+}  // namespace
+
+void spanlate(SpanNode* x) {
+  if (!x) return;
+  try {
+    spanlist().push_back(x);
+  } catch (const std::bad_alloc&) {
+    spanfree(x);
+  }
+}
+
+bool spanreap() {
+  std::vector<SpanNode*>& late = spanlist();
+  if (late.empty()) return false;
+  for (SpanNode* x : late) spanfree(x);
+  late.clear();
+  return true;
 }
 
 SpanSpot spanfind(SpanNode* root, int64_t i) {
@@ -143,7 +319,7 @@ SpanRuns spanruns(SpanNode* root, int64_t from, int64_t n) {
   SpanRuns runs;
   if (n == 0) return runs;
   SpanSpot at = spanfind(root, from);
-  for (SpanNode* x = at.node; n > 0; x = treesucc(x)) {
+  for (SpanNode* x = at.node; n > 0; x = spannext(x)) {
     int64_t k = x == at.node ? at.offset : 0;
     int64_t take = x->elem.leng - k < n ? x->elem.leng - k : n;
     runs.push_back(SpanRun{spanbytes(x) + k, take});

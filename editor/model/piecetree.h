@@ -36,6 +36,13 @@ struct TreeSummary<SpanPiece> {
   static void mend(SpanNode* x);
 };
 
+// The nodes come from slabs of their own (piecetree.cpp says why).
+template <>
+struct TreeStore<SpanPiece> {
+  static SpanNode* make(SpanPiece&& piece);
+  static void kill(SpanNode* x);
+};
+
 // A place in the tree: the node holding a byte and the byte's offset in it.
 struct SpanSpot {
   SpanNode* node;
@@ -83,6 +90,18 @@ void spandrop(SpanNode*& root, SpanNode* n);
 // True when every child's parent link is right and no red node has a red
 // child; checks neither black heights nor counts.
 bool spanokay(const SpanNode* x);
+
+// The node after x in text order, null after the last. For walks over the
+// whole text: the nodes of typed text lie in its order in memory, so the
+// memory a little way on is asked for ahead of the walk.
+SpanNode* spannext(SpanNode* x);
+
+// Hands over a tree no buffer holds any more, to be freed by spanreap: a
+// save that made a million typed nodes into one run shows its message
+// without waiting for them. Where the list cannot grow, frees it at once.
+void spanlate(SpanNode* x);
+// Frees the trees handed to spanlate; answers whether there were any.
+bool spanreap();
 
 // Sequential reading: remembers the node of the last byte read, so that a
 // scan forward or backward costs a step, not a descent, per byte.

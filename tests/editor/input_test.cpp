@@ -9,11 +9,13 @@
 #include "editor/dispatch.h"
 #include "editor/input.h"
 #include "editor/model/editstate.h"
+#include "editor/model/piecetree.h"
 #include "editor/screen/frame.h"
 #include "editor/screen/terminal.h"
 #include "platform/keyseqs.h"
 #include "tests/editor/bufkit.h"
 #include "tests/editor/screenkit.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -215,6 +217,26 @@ TEST(Input, KeysReadTogetherDrawOnce) {
     EXPECT_EQ(together.bytes.substr(together.bytes.rfind("\x1b[")), apart.bytes.substr(apart.bytes.rfind("\x1b[")))
         << r.what;
   }
+}
+
+// A save turns the typed text into one run and hands the old tree over to
+// be freed once no key waits, so that its message shows first. Keys read
+// with the save are handled before that; then the pump frees the tree.
+TEST(Input, ASavesOldTreeIsFreedOnceNoKeyWaits) {
+  ScratchDir dir;
+  std::string file = dir.put("f", "old");
+  cmdsfresh(file, "old", 20, 6);
+  TermTap tap;
+  std::vector<ConsEvent> events = records("\x05typed\x17more");
+  keyspump(events.data(), static_cast<int64_t>(events.size()), keysexec);
+  EXPECT_EQ(filebytes(file), "oldtyped");
+  EXPECT_EQ(bufnow(), "oldtypedmore");
+  EXPECT_FALSE(spanreap());  // the pump freed it already
+  // A save alone, the tree handed over and not yet freed.
+  keysfeed("\x17");
+  EXPECT_EQ(filebytes(file), "oldtypedmore");
+  EXPECT_TRUE(spanreap());
+  EXPECT_FALSE(spanreap());
 }
 
 }  // namespace

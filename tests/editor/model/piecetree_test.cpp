@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
 #include "tests/editor/bufkit.h"
 #include "tests/support/child.h"
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -144,6 +149,81 @@ TEST(PieceTree, RandomEditsKeepEveryInvariant) {
     }
   }
   spanfree(root);
+}
+
+// Nodes come from slabs shared by every tree. Two trees grown side by side,
+// far past one slab, then cut apart in random places and freed whole in
+// turns, must keep their own bytes, and every node freed must read as freed
+// memory to the address checker as it did when nodes came from the heap.
+TEST(PieceTree, TreesSharingSlabsKeepTheirBytes) {
+  std::mt19937 rng(11);
+  Text back = txt("0123456789");
+  SpanNode* roots[2] = {nullptr, nullptr};
+  std::string models[2];
+  auto grow = [&](int t, int n) {
+    for (int k = 0; k < n; ++k) {
+      int64_t len = static_cast<int64_t>(models[t].size());
+      int64_t at = rng() % 4 ? len : static_cast<int64_t>(rng() % (len + 1));
+      if (rng() % 50 == 0) {
+        spanlink(roots[t], spanpart(roots[t], at), spannode(back, 2, 5));
+        models[t].insert(static_cast<size_t>(at), "23456");
+      } else {
+        unsigned char c = static_cast<unsigned char>('a' + rng() % 26);
+        spanlink(roots[t], spanpart(roots[t], at), spanchar(c));
+        models[t].insert(static_cast<size_t>(at), 1, static_cast<char>(c));
+      }
+    }
+  };
+  auto whole = [&](int t) {
+    std::string seen;
+    if (roots[t])
+      for (SpanNode* x = treefrst(roots[t]); x; x = spannext(x))
+        seen.append(reinterpret_cast<const char*>(spanbytes(x)), x->elem.leng);
+    return seen;
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (int part = 0; part < 6; ++part) {
+      grow(0, 3000);
+      grow(1, 3000);
+    }
+    // Cut random stretches out of tree 0: its slabs go part free, and
+    // tree 1's nodes lie among the holes.
+    for (int cut = 0; cut < 200 && !models[0].empty(); ++cut) {
+      int64_t len = static_cast<int64_t>(models[0].size());
+      int64_t at = static_cast<int64_t>(rng() % len);
+      int64_t n = 1 + static_cast<int64_t>(rng() % std::min<int64_t>(len - at, 80));
+      SpanNode* first = spanpart(roots[0], at);
+      SpanNode* last = spanpart(roots[0], at + n);
+      while (first != last) {
+        SpanNode* next = treesucc(first);
+        spandrop(roots[0], first);
+#ifdef __SANITIZE_ADDRESS__
+        ASSERT_TRUE(__asan_address_is_poisoned(first)) << "round " << round;
+#endif
+        first = next;
+      }
+      models[0].erase(static_cast<size_t>(at), static_cast<size_t>(n));
+    }
+    for (int t = 0; t < 2; ++t) {
+      ASSERT_EQ(spanfault(roots[t]), "") << "round " << round;
+      ASSERT_EQ(spantext(roots[t]), models[t]) << "round " << round;
+      ASSERT_EQ(whole(t), models[t]) << "round " << round;
+    }
+    // One tree freed whole, in turns; the other grows into its room.
+    int gone = round % 2;
+    SpanNode* first = treefrst(roots[gone]);
+    spanfree(roots[gone]);
+#ifdef __SANITIZE_ADDRESS__
+    ASSERT_TRUE(__asan_address_is_poisoned(first));
+#endif
+    (void)first;
+    roots[gone] = nullptr;
+    models[gone].clear();
+    grow(1 - gone, 5000);
+    ASSERT_EQ(spantext(roots[1 - gone]), models[1 - gone]);
+  }
+  spanfree(roots[0]);
+  spanfree(roots[1]);
 }
 
 }  // namespace
