@@ -1,6 +1,7 @@
 // The editor's process entry: start-up, then the input pump for ever. The
 // process ends on Ctrl+C, by an evaluated program's exit, or on one of the
-// failures below, each reported before the terminal is touched.
+// failures below, each reported before the terminal is touched, or once it
+// is given back where the rest of a big file fails after its first screen.
 #include <cstdlib>
 #include <ctime>
 #include <new>
