@@ -1687,4 +1687,29 @@ TEST(Quon, ABigFilesFirstScreenComesBeforeTheRestIsRead) {
   EXPECT_EQ(filebytes(file), text);
 }
 
+// A big file whose rest cannot be read (strace fails the second read of it
+// with EIO, the first screen drawn from the head) is refused as any file
+// that cannot be read whole: the terminal given back, then the message and
+// status 1, which strace passes on as its own.
+TEST(Quon, ABigFileWhoseRestFailsIsRefusedAfterItsFirstScreen) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "no strace";
+  ScratchDir dir;
+  std::string file = dir.put("t", numbered(400000));
+  PtyRun run = quon(dir.path, {"t"}, 40, 8);
+  run.args.insert(run.args.begin(), {"-o", "/dev/null", "-P", file, "-e", "trace=read", "-e",
+                                     "inject=read:error=EIO:when=2", run.program});
+  run.program = strace;
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, run));
+  PtyEnd end = ptyend(term);
+  ASSERT_TRUE(end.ended);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.after, end.before) << "terminal modes not restored";
+  EXPECT_FALSE(ptyaltscreen(term));
+  bool found = false;
+  for (const std::string& row : ptyscreen(term, true)) found |= row == "Cannot open file: " + file;
+  EXPECT_TRUE(found) << screen(term);
+}
+
 }  // namespace
