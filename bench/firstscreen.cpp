@@ -12,15 +12,24 @@
 // warms the page cache and is not counted. Every run is printed (to
 // standard error), and medians are kept.
 //
+// A first screen may come before the whole file is read, so each build of
+// the editor also runs once a round with the key ESC f (the text's end to
+// the bottom row) typed as it starts: it is ready once the screen shows the
+// key's effect, the digits of the last line (the key waits until the file
+// is read whole, whatever the screen showed before). Vim's ready is its
+// first screen.
+//
 // Counters: quon_s, vim_s, read_s and before_s (wall time from the start of
-// the process to the first screen, or to the end of the read), the same as
-// the child's processor time, user and system, until it was stopped
+// the process to the first screen, or to the end of the read),
+// quon_ready_s and before_ready_s (to the key's effect), the same as the
+// child's processor time, user and system, until it was stopped
 // (quon_cpu_s, ...), quon_over_read, quon_over_vim and quon_over_before (of
-// the median wall times), quon_worst_over_vim (quon's slowest run over
-// Vim's median), quon_rss_mb, vim_rss_mb and before_rss_mb (peak resident
-// size at the first screen) and file_mb. The goals at 100 MB:
-// quon_over_read at most 1.5, quon_worst_over_vim at most 1 and quon_rss_mb
-// at most file_mb + 16; at every size, quon_over_before at most 1.
+// the median wall times), quon_ready_over_before (of the ready medians),
+// quon_worst_over_vim (quon's slowest run over Vim's median), quon_rss_mb,
+// vim_rss_mb and before_rss_mb (peak resident size at the first screen)
+// and file_mb. The goals at 100 MB: quon_over_read at most 1.5,
+// quon_worst_over_vim at most 1 and quon_rss_mb at most file_mb + 16; at
+// every size, quon_over_before and quon_ready_over_before at most 1.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -51,6 +60,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int linelen = 100;  // newline included
 constexpr char marker[] = "0000010";
+// The key typed at start to tell when the editor is ready: the text's end
+// to the bottom row.
+constexpr char readykey[] = "\x1b" "f";
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -86,14 +98,16 @@ struct Run {
   bool done = false;
 };
 
-// Starts the program on a pseudo-terminal of 80 x 25 and waits for the
-// marker in what it writes; then stops it.
-Run screenrun(const std::vector<std::string>& args) {
+// Starts the program on a pseudo-terminal of 80 x 25, typing key at once
+// when one is given, and waits for the marker in what it writes; then
+// stops it.
+Run screenrun(const std::vector<std::string>& args, const char* key = nullptr, const char* mark = marker) {
   Run run;
   Clock::time_point t0 = Clock::now();
   int master;
   pid_t pid = ptystart(args, 80, 25, master);
   if (master < 0) return run;
+  if (key && write(master, key, std::strlen(key)) < 0) pid = -1;
   std::string seen;
   char buf[1 << 16];
   while (pid > 0 && !run.done) {
@@ -103,7 +117,7 @@ Run screenrun(const std::vector<std::string>& args) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     seen.append(buf, static_cast<size_t>(n));
-    run.done = seen.find(marker) != std::string::npos;
+    run.done = seen.find(mark) != std::string::npos;
   }
   run.wall = since(t0);
   if (pid > 0) {
@@ -161,14 +175,17 @@ void FirstScreen(benchmark::State& state) {
     std::filesystem::remove_all(temp);
     return;
   }
-  enum { quon, vims, plain, before, kinds };
-  const char* names[kinds] = {"quon", "vim", "read", "before"};
+  enum { quon, vims, plain, before, quonready, beforeready, kinds };
+  const char* names[kinds] = {"quon", "vim", "read", "before", "quon_ready", "before_ready"};
   std::vector<std::string> args[kinds];
-  args[quon] = {QUON_BINARY, file};
+  args[quon] = args[quonready] = {QUON_BINARY, file};
   std::string vim = onpath("vim");
   if (!vim.empty()) args[vims] = {vim, "-u", "NONE", "-i", "NONE", "-n", file};
   const char* other = std::getenv("QUON_FIRSTSCREEN_BEFORE");
-  if (other) args[before] = {other, file};
+  if (other) args[before] = args[beforeready] = {other, file};
+  // The digits of the last line, which the ready key brings on screen.
+  char readymark[24];
+  std::snprintf(readymark, sizeof readymark, "%07lld", static_cast<long long>(lines - 1));
   std::vector<double> wall[kinds], cpu[kinds], rss[kinds];
   bool failed = false;
   for (auto _ : state) {
@@ -178,7 +195,8 @@ void FirstScreen(benchmark::State& state) {
       for (int i = 0; i < kinds; ++i) {
         int k = (i + round) % kinds;
         if (k != plain && args[k].empty()) continue;
-        runs[k] = k == plain ? readrun(file) : screenrun(args[k]);
+        bool ready = k == quonready || k == beforeready;
+        runs[k] = k == plain ? readrun(file) : ready ? screenrun(args[k], readykey, readymark) : screenrun(args[k]);
         failed |= !runs[k].done;
       }
       std::string line = "lines " + std::to_string(lines) + " round " + std::to_string(round) + ":";
@@ -212,7 +230,10 @@ void FirstScreen(benchmark::State& state) {
     state.counters["quon_over_vim"] = median(wall[quon]) / median(wall[vims]);
     state.counters["quon_worst_over_vim"] = *std::max_element(wall[quon].begin(), wall[quon].end()) / median(wall[vims]);
   }
-  if (!wall[before].empty()) state.counters["quon_over_before"] = median(wall[quon]) / median(wall[before]);
+  if (!wall[before].empty()) {
+    state.counters["quon_over_before"] = median(wall[quon]) / median(wall[before]);
+    state.counters["quon_ready_over_before"] = median(wall[quonready]) / median(wall[beforeready]);
+  }
 }
 
 BENCHMARK(FirstScreen)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(4000000)->Iterations(1)->Unit(benchmark::kSecond);

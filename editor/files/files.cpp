@@ -23,24 +23,6 @@
 
 namespace {
 
-// The owner of one open descriptor: closed when it goes, unless closed
-// (and checked) before.
-struct FileDesc {
-  int fd;
-  explicit FileDesc(int fd) : fd(fd) {}
-  FileDesc(const FileDesc&) = delete;
-  FileDesc& operator=(const FileDesc&) = delete;
-  ~FileDesc() {
-    if (fd >= 0) ::close(fd);
-  }
-  // 0, or the error number of a failed close.
-  int shut() {
-    int r = ::close(fd);
-    fd = -1;
-    return r == 0 ? 0 : errno;
-  }
-};
-
 // True for the answers of a file system that cannot reserve space: the
 // save goes on without a reservation.
 bool roomless(int err) { return err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
@@ -357,50 +339,69 @@ bool dirstest(const Text& path) { return modetest(path, S_IFDIR); }
 bool filetest(const Text& path) { return modetest(path, S_IFREG); }
 
 bool fileread(const Text& path, Text& out) {
+  FileRead read;
+  return readopen(path, read) && readrest(read, out);
+}
+
+bool readopen(const Text& path, FileRead& read) {
   // Not blocking on a FIFO that took the file's place since it was tested.
-  FileDesc file(::open(textchrs(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.fd < 0) return false;
+  read.file.fd = ::open(textchrs(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (read.file.fd < 0) return false;
   struct stat st;
-  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > spanmost) return false;
+  if (::fstat(read.file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > spanmost) return false;
   // A file too big for the memory the process may have is one that cannot
   // be read: refused, and the editor goes on with its other buffers.
   try {
-    // Read into one text of the size known now. Once it is full, a small
-    // read tells whether the file grew meanwhile; only bytes that really
-    // came make the text grow (up to the limit), so the usual file is read
-    // without a copy.
-    int64_t cap = st.st_size, have = 0;
-    Text text = bufsread(cap);
+    read.text = bufsread(st.st_size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  read.cap = st.st_size;
+  read.have = 0;
+  return true;
+}
+
+bool readpart(FileRead& read, int64_t n) {
+  int64_t upto = std::min(n, read.cap);
+  while (read.have < upto) {
+    ssize_t got = ::read(read.file.fd, textwrit(read.text) + read.have, static_cast<size_t>(upto - read.have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    read.have += got;
+  }
+  return true;
+}
+
+bool readrest(FileRead& read, Text& out) {
+  try {
+    // Read into the text of the size known at the open. Once it is full, a
+    // small read tells whether the file grew meanwhile; only bytes that
+    // really came make the text grow (up to the limit), so the usual file
+    // is read without a copy.
+    bufsfill(read.text, read.have);
     for (;;) {
-      ssize_t n;
-      if (have < cap) {
-        n = ::read(file.fd, textwrit(text) + have, static_cast<size_t>(cap - have));
-      } else {
-        unsigned char probe[4096];
-        n = ::read(file.fd, probe, sizeof probe);
-        if (n > 0) {
-          if (n > spanmost - cap) return false;
-          int64_t wider = cap < spanmost / 2 ? cap * 2 : spanmost;
-          if (wider < cap + n) wider = cap + n;
-          Text grown = bufsread(wider);
-          unsigned char* to = textwrit(grown);
-          std::memcpy(to, textdata(text), static_cast<size_t>(have));
-          std::memcpy(to + have, probe, static_cast<size_t>(n));
-          text = std::move(grown);
-          cap = wider;
-          have += n;
-          continue;
-        }
-      }
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
+      if (!readpart(read, read.cap)) return false;
+      if (read.have < read.cap) break;
+      unsigned char probe[4096];
+      ssize_t n = ::read(read.file.fd, probe, sizeof probe);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
       if (n == 0) break;
-      have += n;
+      if (n > spanmost - read.cap) return false;
+      int64_t wider = read.cap < spanmost / 2 ? read.cap * 2 : spanmost;
+      if (wider < read.cap + n) wider = read.cap + n;
+      Text grown = bufsread(wider);
+      bufsfill(grown, 0);
+      unsigned char* to = textwrit(grown);
+      std::memcpy(to, textdata(read.text), static_cast<size_t>(read.have));
+      std::memcpy(to + read.have, probe, static_cast<size_t>(n));
+      read.text = std::move(grown);
+      read.cap = wider;
+      read.have += n;
     }
-    if (file.shut() != 0) return false;
-    out = have == cap ? std::move(text) : textpart(text, 0, have);
+    if (read.file.shut() != 0) return false;
+    out = read.have == read.cap ? std::move(read.text) : textpart(read.text, 0, read.have);
     return true;
   } catch (const std::bad_alloc&) {
     return false;

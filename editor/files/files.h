@@ -3,6 +3,9 @@
 // success or for the end of the file.
 #pragma once
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 
 #include "editor/model/piecetree.h"
@@ -16,8 +19,45 @@ bool filetest(const Text& path);
 // The whole content of the regular file at path into out. False, out
 // unchanged, when the file cannot be opened, is no regular file, holds more
 // than a buffer holds (spanmost) or than the process can hold in memory,
-// or a read or the close fails.
+// or a read or the close fails. The same as readopen and readrest.
 bool fileread(const Text& path, Text& out);
+
+// The owner of one open descriptor (-1 for none): closed when it goes,
+// unless closed (and checked) before.
+struct FileDesc {
+  int fd;
+  explicit FileDesc(int fd) : fd(fd) {}
+  FileDesc(const FileDesc&) = delete;
+  FileDesc& operator=(const FileDesc&) = delete;
+  ~FileDesc() {
+    if (fd >= 0) ::close(fd);
+  }
+  // 0, or the error number of a failed close.
+  int shut() {
+    int r = ::close(fd);
+    fd = -1;
+    return r == 0 ? 0 : errno;
+  }
+};
+
+// A file read in steps, so that its first bytes can be shown before the
+// rest is read: the bytes [0, have) of its content, in one text of cap
+// bytes, the size the file had when it was opened.
+struct FileRead {
+  FileDesc file{-1};
+  Text text;
+  int64_t cap = 0, have = 0;
+};
+// Opens the regular file at path and makes the room for its content, none
+// of its pages had yet. False as for fileread.
+bool readopen(const Text& path, FileRead& read);
+// Reads until have is n (at most cap), or the file ends first. False when
+// a read fails.
+bool readpart(FileRead& read, int64_t n);
+// Reads the rest, the file's growth since it was opened included, closes
+// it and puts the whole content into out. False, out unchanged, as for
+// fileread.
+bool readrest(FileRead& read, Text& out);
 
 // How fileputs opens the file.
 enum class FileMake : uint8_t {

@@ -15,9 +15,31 @@ TextBuf bufsmake(Text text) {
   return TextBuf{end, 1, 0, viewunknown, end, 0, root, std::move(text)};
 }
 
+TextBuf bufsgrow(TextBuf b, Text text) {
+  MUST(textleng(text) >= bufsleng(b));
+  TextBuf out = bufsmake(std::move(text));
+  spanfree(b.root);
+  out.cursor = b.cursor;
+  out.viewfrom = b.viewfrom;
+  out.typemode = b.typemode;
+  return out;
+}
+
 namespace {
 
 constexpr int64_t bufsbig = int64_t{8} << 20;
+
+// The whole pages inside the bytes from offset from to the end of a text.
+struct PageSpan {
+  uintptr_t lo, hi;
+};
+PageSpan pagespan(const Text& text, int64_t from) {
+  static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  uintptr_t at = reinterpret_cast<uintptr_t>(textdata(text));
+  uintptr_t lo = (at + static_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+  uintptr_t hi = (at + static_cast<uintptr_t>(textleng(text))) & ~(page - 1);
+  return PageSpan{lo, hi > lo ? hi : lo};
+}
 
 }  // namespace
 
@@ -43,17 +65,20 @@ Text bufsread(int64_t n) {
   // way whatever the kernel's state: pages of 2 MB come quicker where the
   // kernel has them at hand but several times slower where it must first
   // clear and gather them, so they are declined (whatever the kernel's
-  // setting), and the pages of 4 KB are had in one call instead of a fault
-  // each as the read writes them (where the kernel cannot, they fault in as
-  // before). Advice only: where it is refused nothing changes.
-  static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  // setting). Advice only: where it is refused nothing changes.
   if (n >= bufsbig) {
-    uintptr_t at = reinterpret_cast<uintptr_t>(textdata(out));
-    uintptr_t lo = (at + page - 1) & ~(page - 1), hi = (at + static_cast<uintptr_t>(n)) & ~(page - 1);
-    ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_NOHUGEPAGE);
-    ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE);
+    PageSpan at = pagespan(out, 0);
+    if (at.hi > at.lo) ::madvise(reinterpret_cast<void*>(at.lo), at.hi - at.lo, MADV_NOHUGEPAGE);
   }
   return out;
+}
+
+void bufsfill(const Text& text, int64_t from) {
+  // Where the kernel cannot, the pages fault in one by one as the read
+  // writes them, as they would without the call.
+  if (textleng(text) - from < bufsbig) return;
+  PageSpan at = pagespan(text, from);
+  if (at.hi > at.lo) ::madvise(reinterpret_cast<void*>(at.lo), at.hi - at.lo, MADV_POPULATE_WRITE);
 }
 
 namespace {

@@ -24,13 +24,22 @@ inline int64_t bufsleng(const TextBuf& b) { return spancount(b.root); }
 
 // A buffer over the text: one run, cursor 0, insert mode, nothing changed.
 TextBuf bufsmake(Text text);
+// The unchanged buffer made over a longer text that begins with its own, as
+// bufsmake makes it, with its cursor, view and mode kept: a file whose first
+// screen was shown from its head, once it is read whole. The old tree is
+// freed; when the memory is refused (std::bad_alloc) nothing changed.
+TextBuf bufsgrow(TextBuf b, Text text);
 // n unset bytes for a text of a buffer's size, which the caller writes
 // whole at once (textsize with the kernel asked for big pages).
 Text bufsroom(int64_t n);
 // The same for a file's text as it is read on opening: a big one on pages
-// of 4 KB, had in one call, so that the first screen does not wait on
-// whether the kernel has big pages at hand.
+// of 4 KB, so that the first screen does not wait on whether the kernel has
+// big pages at hand. No page is had yet: a read writes the first bytes
+// without paying for the rest's pages, which bufsfill has in one call.
 Text bufsread(int64_t n);
+// Has the pages of the bytes from offset from to the end of such a text in
+// one call, instead of a fault each as a read writes them; before the read.
+void bufsfill(const Text& text, int64_t from);
 // The whole text as one new Text.
 Text bufstext(const TextBuf& b);
 // The whole text as one Text: when one run covers the whole of the text it

@@ -1579,4 +1579,137 @@ TEST(Quon, ATooSmallWindowSaysSoAtEverySize) {
   endsbyctrlc(term);
 }
 
+// ---- A big file's first screen -------------------------------------------
+
+// Lines "line " and seven digits, numbered from 0.
+std::string numbered(int n) {
+  std::string text;
+  char line[16];
+  for (int i = 0; i < n; ++i) text.append(line, static_cast<size_t>(std::snprintf(line, sizeof line, "line %07d\n", i)));
+  return text;
+}
+
+// The first count text rows of a screen cols wide laid out from the
+// text's start: a row ends after cols bytes or after a newline.
+std::vector<std::string> firstrows(const std::string& text, size_t cols, size_t count) {
+  std::vector<std::string> rows(1);
+  for (size_t i = 0; i < text.size() && rows.size() <= count; ++i) {
+    rows.back() += glyphs(text.substr(i, 1));
+    if (text[i] == '\n' || rows.back().size() == cols) rows.emplace_back();
+  }
+  rows.resize(std::min(rows.size(), count));
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+// The text's last line as its row shows it (a line narrower than a row).
+std::string lastline(const std::string& text) { return glyphs(text.substr(text.rfind('\n', text.size() - 2) + 1)); }
+
+// Polls until some row is exactly want.
+bool rowshown(PtyTerm& term, const std::string& want) {
+  return ptywait(term, [&](const std::vector<std::string>& rows) {
+    return std::find(rows.begin(), rows.end(), want) != rows.end();
+  });
+}
+
+// A big file shows its first screen from its head, and the rest is read
+// before any key is handled: the screen is the one of the whole text, the
+// whole text is there to see and to save, and keys typed before the editor
+// began to read act on the whole text, in order. The head is 256 KiB: rows
+// for a first line longer than that, a file just over it and a small file.
+TEST(Quon, ABigFileOpensWholeAfterItsFirstScreen) {
+  const std::string over = numbered(30000).substr(0, (256 << 10) + 1);
+  struct Row {
+    const char* what;
+    std::string text;
+    bool early;  // the keys typed as soon as the editor starts
+  } rows[] = {
+      {"several MB", numbered(400000), false},
+      {"several MB, the keys typed at once", numbered(400000), true},
+      {"a first line longer than the head", std::string(300000, 'a') + "\n" + numbered(1000), false},
+      {"just over the head", over, false},
+      {"small", "one\ntwo\n", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ScratchDir dir;
+    std::string file = dir.put("t", r.text);
+    PtyTerm term;
+    ASSERT_TRUE(ptyopen(term, quon(dir.path, {"t"}, 40, 8)));
+    // A byte at the start and the text's end shown; then the text saved.
+    // (Typed early, before the terminal is raw, Ctrl+W would erase.)
+    const std::string keys = "Q\x1b" "f";
+    if (r.early) ptykeys(term, keys);
+    if (!r.early) {
+      ASSERT_TRUE(rowsare(term, firstrows(r.text, 40, 7))) << screen(term);
+      ptykeys(term, keys);
+    }
+    EXPECT_TRUE(rowshown(term, lastline(r.text))) << screen(term);
+    ptykeys(term, "\x17");
+    EXPECT_TRUE(until([&] { return filebytes(file).size() == r.text.size() + 1; })) << screen(term);
+    EXPECT_TRUE(filebytes(file) == "Q" + r.text);
+    EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
+    endsbyctrlc(term);
+  }
+}
+
+// The first screen of a big file does not wait for the rest: strace holds
+// the second read of the file (the head was the first) far longer than
+// the test waits for the screen. Keys typed meanwhile wait in the
+// terminal, and Ctrl+C ends the editor with the terminal given back: the
+// same Ctrl+C ends strace, which lets the held read go on and passes the
+// signal on. A shell that outlives them both keeps the terminal open for
+// the modes to be read once the editor has gone.
+TEST(Quon, ABigFilesFirstScreenComesBeforeTheRestIsRead) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "no strace";
+  ScratchDir dir;
+  const std::string text = numbered(400000);
+  std::string file = dir.put("t", text);
+  PtyRun run = quon(dir.path, {}, 40, 8);
+  run.args = {"-c", "trap : INT; \"$@\"; exec sleep 600", "sh", strace, "-I1", "-o", "/dev/null", "-P", file, "-e",
+              "trace=read", "-e", "inject=read:delay_enter=3600s:when=2", run.program, "t"};
+  run.program = "sh";
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, run));
+  ASSERT_TRUE(rowsare(term, firstrows(text, 40, 7))) << screen(term);
+  EXPECT_TRUE(ptyshows(term, "File ")) << screen(term);
+  int tracer = childof(ptypid(term)), editor = tracer > 0 ? childof(tracer) : 0;
+  ASSERT_GT(editor, 0);
+  ptykeys(term, "Q");
+  EXPECT_TRUE(until([&] { return ptyqueued(term) >= 1; })) << ptyqueued(term);
+  ptykeys(term, "\x03");
+  ASSERT_TRUE(pidgone(editor));
+  struct termios modes;
+  ASSERT_TRUE(ptymodes(term, modes));
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), static_cast<tcflag_t>(ICANON | ECHO | ISIG));
+  EXPECT_FALSE(ptyaltscreen(term));
+  EXPECT_EQ(filebytes(file), text);
+}
+
+// A big file whose rest cannot be read (strace fails the second read of it
+// with EIO, the first screen drawn from the head) is refused as any file
+// that cannot be read whole: the terminal given back, then the message and
+// status 1, which strace passes on as its own.
+TEST(Quon, ABigFileWhoseRestFailsIsRefusedAfterItsFirstScreen) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "no strace";
+  ScratchDir dir;
+  std::string file = dir.put("t", numbered(400000));
+  PtyRun run = quon(dir.path, {"t"}, 40, 8);
+  run.args.insert(run.args.begin(), {"-o", "/dev/null", "-P", file, "-e", "trace=read", "-e",
+                                     "inject=read:error=EIO:when=2", run.program});
+  run.program = strace;
+  PtyTerm term;
+  ASSERT_TRUE(ptyopen(term, run));
+  PtyEnd end = ptyend(term);
+  ASSERT_TRUE(end.ended);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.after, end.before) << "terminal modes not restored";
+  EXPECT_FALSE(ptyaltscreen(term));
+  bool found = false;
+  for (const std::string& row : ptyscreen(term, true)) found |= row == "Cannot open file: " + file;
+  EXPECT_TRUE(found) << screen(term);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -96,6 +97,68 @@ TEST(Files, ReadsFilesOfNoKnownSize) {
   waitpid(pid, nullptr, 0);
   EXPECT_TRUE(read);
   EXPECT_TRUE(str(got) == env + '\0') << textleng(got) << " bytes";
+}
+
+// A file read in two steps, its head first, then the rest: the bytes the
+// head read stay as read, and whatever the file is when the rest is read
+// (grown, shrunk, rewritten) comes as one read whole would take it.
+TEST(Files, AFileReadInStepsTakesTheFileAsItIsForTheRest) {
+  ScratchDir dir;
+  struct Row {
+    const char* what;
+    int size;
+    int64_t head;
+    std::function<void(const std::string& path)> change;
+    std::function<std::string(const std::string& old, int64_t have)> want;
+  };
+  auto append = [](int n) {
+    return [n](const std::string& path) { std::ofstream(path, std::ios::app | std::ios::binary) << std::string(n, 'G'); };
+  };
+  auto cut = [](int n) { return [n](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), n), 0); }; };
+  auto same = [](const std::string& old, int64_t) { return old; };
+  const int big = (8 << 20) + 4097;  // a rest of more than 8 MB: its pages had at once
+  Row rows[] = {
+      {"unchanged", 100000, 4096, [](const std::string&) {}, same},
+      {"unchanged, a rest whose pages are had at once", big, 5000, [](const std::string&) {}, same},
+      {"a head longer than the file", 100000, 200000, [](const std::string&) {}, same},
+      {"grown a little", 100000, 4096, append(5000),
+       [](const std::string& old, int64_t) { return old + std::string(5000, 'G'); }},
+      {"grown past twice its size", 100000, 4096, append(350000),
+       [](const std::string& old, int64_t) { return old + std::string(350000, 'G'); }},
+      {"grown, the head the whole file", 100000, 200000, append(7),
+       [](const std::string& old, int64_t) { return old + std::string(7, 'G'); }},
+      {"shrunk, not to the head", big, 4096, cut(60000),
+       [](const std::string& old, int64_t) { return old.substr(0, 60000); }},
+      {"shrunk into the head, which stays as read", 100000, 4096, cut(10),
+       [](const std::string& old, int64_t have) { return old.substr(0, static_cast<size_t>(have)); }},
+      {"the rest rewritten", 100000, 4096,
+       [](const std::string& path) {
+         int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+         ASSERT_GE(fd, 0);
+         std::string z(100000 - 4096, 'Z');
+         ASSERT_EQ(pwrite(fd, z.data(), z.size(), 4096), static_cast<ssize_t>(z.size()));
+         close(fd);
+       },
+       [](const std::string& old, int64_t) { return old.substr(0, 4096) + std::string(100000 - 4096, 'Z'); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string old = bytesof(r.size);
+    std::string path = dir.put("f", old);
+    FileRead read;
+    ASSERT_TRUE(readopen(txt(path), read));
+    EXPECT_EQ(read.cap, r.size);
+    ASSERT_TRUE(readpart(read, r.head));
+    int64_t have = std::min<int64_t>(r.head, r.size);
+    ASSERT_EQ(read.have, have);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(textdata(read.text)), static_cast<size_t>(have)),
+              old.substr(0, static_cast<size_t>(have)));
+    r.change(path);
+    Text got = txt("untouched");
+    ASSERT_TRUE(readrest(read, got));
+    EXPECT_TRUE(str(got) == r.want(old, have)) << textleng(got) << " bytes";
+    EXPECT_EQ(read.file.fd, -1) << "left open";
+  }
 }
 
 TEST(Files, RefusesWhatItCannotReadWhole) {

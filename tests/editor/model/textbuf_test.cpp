@@ -84,6 +84,25 @@ TEST(TextBuf, LoadKeepsTheCursor) {
   spanfree(b.root);
 }
 
+// A buffer shown from a file's head takes the whole text: unchanged (its
+// original the whole text, the changed range empty at its end), one run,
+// with the cursor, the view and the mode it had.
+TEST(TextBuf, GrowOntoTheWholeTextKeepsCursorViewAndMode) {
+  TextBuf b = bufsmake(txt("abc\nde"));
+  b.cursor = 4;
+  b.viewfrom = 4;
+  b.typemode = 0;
+  b = bufsgrow(std::move(b), txt("abc\ndefgh\n"));
+  EXPECT_EQ(bufshow(b), "abc\ndefgh\n [10, 10)");
+  EXPECT_EQ(str(b.original), "abc\ndefgh\n");
+  EXPECT_EQ(spanfault(b.root), "");
+  EXPECT_EQ(b.cursor, 4u);
+  EXPECT_EQ(b.viewfrom, 4u);
+  EXPECT_EQ(b.viewstop, viewunknown);
+  EXPECT_EQ(b.typemode, 0);
+  spanfree(b.root);
+}
+
 TEST(TextBuf, OffsetsOutsideTheTextReadAsNewlines) {
   TextBuf b = bufsmake(txt("abc"));
   for (int64_t i : {-1, 3, 8}) EXPECT_EQ(bufschar(b, i), '\n') << i;
