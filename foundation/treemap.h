@@ -562,6 +562,7 @@ TreeNode<Elem>* treecopy(const TreeNode<Elem>* x) {
   if (c->left) c->left->parent = c;
   c->right = treecopy<Elem>(x->right);
   if (c->right) c->right->parent = c;
+  if constexpr (TreeSummary<Elem>::on) TreeSummary<Elem>::mend(c);
   return c;
 }
 

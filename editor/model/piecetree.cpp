@@ -1,5 +1,6 @@
 #include "editor/model/piecetree.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -23,7 +24,9 @@ namespace {
 // a million small blocks once more. From slabs of their own, handed out in
 // the order they are asked for, the nodes of a paste lie in the order of
 // the text, a walk reads memory straight on, and a slab whose nodes are
-// all free goes back at once.
+// all free goes back at once. Each slab also keeps the bytes of its byte
+// nodes in a row, by place: a subtree of nodes typed one after another
+// (marked flat) is copied as one block, not walked.
 //
 // A slab is aligned to its size, so a node finds its slab by its address.
 // It is the one in use (slabnow), on the list of slabs with free nodes, or
@@ -39,8 +42,13 @@ struct SpanSlab {
   bool listed;
 };
 
-constexpr size_t slabhead = (sizeof(SpanSlab) + alignof(SpanNode) - 1) / alignof(SpanNode) * alignof(SpanNode);
-constexpr uint32_t slabholds = static_cast<uint32_t>((slabbytes - slabhead) / sizeof(SpanNode));
+// After the header, the byte of each byte node of the slab, by its place
+// (so that the bytes of a flat subtree lie in a row), then the nodes.
+constexpr uint32_t slabholds =
+    static_cast<uint32_t>((slabbytes - sizeof(SpanSlab) - alignof(SpanNode)) / (sizeof(SpanNode) + 1));
+constexpr size_t slabhead =
+    (sizeof(SpanSlab) + slabholds + alignof(SpanNode) - 1) / alignof(SpanNode) * alignof(SpanNode);
+static_assert(slabhead + size_t{slabholds} * sizeof(SpanNode) <= slabbytes);
 
 SpanSlab* slabnow = nullptr;
 SpanSlab* slabopen = nullptr;  // the list's first slab
@@ -51,6 +59,18 @@ SpanSlab* slabof(SpanNode* x) {
 
 SpanNode* slabnode(SpanSlab* s, uint32_t k) {
   return reinterpret_cast<SpanNode*>(reinterpret_cast<char*>(s) + slabhead + size_t{k} * sizeof(SpanNode));
+}
+
+// The slab's copy of the byte of the node at x.
+unsigned char* slabbyte(const SpanNode* x) {
+  uintptr_t at = reinterpret_cast<uintptr_t>(x), s = at & ~uintptr_t{slabbytes - 1};
+  return reinterpret_cast<unsigned char*>(s + sizeof(SpanSlab) + (at - s - slabhead) / sizeof(SpanNode));
+}
+
+// The address of the node k places on from x in its slab (k may be
+// negative); only compared, never followed.
+uintptr_t slabstep(const SpanNode* x, int64_t k) {
+  return reinterpret_cast<uintptr_t>(x) + static_cast<uintptr_t>(k) * sizeof(SpanNode);
 }
 
 void slablist(SpanSlab* s) {
@@ -106,6 +126,8 @@ SpanNode* TreeStore<SpanPiece>::make(SpanPiece&& piece) {
     SLAB_SHOW(x, sizeof(SpanNode));
   }
   ++s->live;
+  *slabbyte(x) = piece.solo;
+  piece.flat = textleng(piece.back) == 0;
   return new (x) SpanNode{std::move(piece), nullptr, nullptr, nullptr, treeblack};
 }
 
@@ -131,6 +153,55 @@ void TreeSummary<SpanPiece>::mend(SpanNode* x) {
   MUST(size >= 1);
   MUST(size <= spanmost);
   x->elem.size = static_cast<uint32_t>(size);
+  x->elem.flat = spanflat(x);
+}
+
+bool spanflat(const SpanNode* x) {
+  // Typed in order, the nodes of a paste lie one after another; a flat
+  // left subtree must end on the place before x, a flat right one start
+  // on the place after it (its first node lies as many places before its
+  // top as its top's left subtree has nodes). Places in two slabs never
+  // follow one another: a slab's nodes end before the next one's header.
+  if (spanisrun(x)) return false;
+  if (const SpanNode* l = x->left)
+    if (!l->elem.flat || slabstep(l, spancount(l->right) + 1) != reinterpret_cast<uintptr_t>(x)) return false;
+  if (const SpanNode* r = x->right)
+    if (!r->elem.flat || slabstep(r, -spancount(r->left) - 1) != reinterpret_cast<uintptr_t>(x)) return false;
+  return true;
+}
+
+void spancopy(const SpanNode* x, int64_t from, int64_t n, unsigned char* to) {
+  while (n > 0) {
+    if (x->elem.flat) {
+      // Its first node, as many places before x as x's left subtree has.
+      const auto* first = reinterpret_cast<const SpanNode*>(slabstep(x, -spancount(x->left)));
+      std::memcpy(to, slabbyte(first) + from, static_cast<size_t>(n));
+      return;
+    }
+    int64_t left = spancount(x->left);
+    if (from < left) {
+      int64_t k = std::min(n, left - from);
+      spancopy(x->left, from, k, to);
+      to += k;
+      n -= k;
+      from = left;
+    }
+    from -= left;
+    int64_t own = x->elem.leng;
+    if (from < own && n > 0) {
+      int64_t k = std::min(n, own - from);
+      if (own == 1)
+        *to = spanbytes(x)[0];
+      else
+        std::memcpy(to, spanbytes(x) + from, static_cast<size_t>(k));
+      to += k;
+      n -= k;
+      from = 0;
+    } else {
+      from -= own;
+    }
+    x = x->right;
+  }
 }
 
 SpanNode* spannode(Text back, int64_t from, int64_t leng) {
@@ -138,10 +209,10 @@ SpanNode* spannode(Text back, int64_t from, int64_t leng) {
   MUST(leng <= spanmost);
   MUST(from >= 0 && from + leng <= textleng(back));
   uint32_t n = static_cast<uint32_t>(leng);
-  return treenode(SpanPiece{std::move(back), static_cast<uint32_t>(from), n, n, 0});
+  return treenode(SpanPiece{std::move(back), static_cast<uint32_t>(from), n, n, 0, false});
 }
 
-SpanNode* spanchar(unsigned char c) { return treenode(SpanPiece{Text(), 0, 1, 1, c}); }
+SpanNode* spanchar(unsigned char c) { return treenode(SpanPiece{Text(), 0, 1, 1, c, true}); }
 
 SpanNode* spanmake(const Text& text) {
   int64_t n = textleng(text);

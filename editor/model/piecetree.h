@@ -26,6 +26,10 @@ struct SpanPiece {
   uint32_t leng;       // own length: 1 to spanmost
   uint32_t size;       // bytes in the subtree: own length plus the children's
   unsigned char solo;  // a byte node: its byte
+  // The subtree is byte nodes alone, lying one after another in one slab
+  // in the order of the text: its bytes lie in a row in the slab's copy
+  // of them (piecetree.cpp), and a copy of it is one block copied.
+  bool flat;
 };
 
 using SpanNode = TreeNode<SpanPiece>;
@@ -127,3 +131,9 @@ using SpanRuns = std::vector<SpanRun>;
 
 // The runs of the n bytes from offset from (from + n inside the text).
 SpanRuns spanruns(SpanNode* root, int64_t from, int64_t n);
+// Copies the n bytes from offset from of the subtree at x (from + n inside
+// it) to to: a flat subtree's as one block.
+void spancopy(const SpanNode* x, int64_t from, int64_t n, unsigned char* to);
+// Whether the subtree at x is flat, worked out from its children and the
+// nodes' places, as the summary's repair does: for the checks of tests.
+bool spanflat(const SpanNode* x);

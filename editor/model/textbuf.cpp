@@ -86,20 +86,7 @@ namespace {
 // Copies the text's bytes [from, from + n) to to.
 void bufscopy(const TextBuf& b, int64_t from, int64_t n, unsigned char* to) {
   MUST(from >= 0 && n >= 0 && from + n <= bufsleng(b));
-  if (n == 0) return;
-  SpanSpot at = spanfind(b.root, from);
-  for (SpanNode* x = at.node; n > 0; x = spannext(x)) {
-    if (!spanisrun(x)) {
-      *to++ = x->elem.solo;
-      --n;
-      continue;
-    }
-    int64_t k = x == at.node ? at.offset : 0;
-    int64_t take = x->elem.leng - k < n ? x->elem.leng - k : n;
-    std::memcpy(to, spanbytes(x) + k, static_cast<size_t>(take));
-    to += take;
-    n -= take;
-  }
+  if (n > 0) spancopy(b.root, from, n, to);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ std::string spanfault(const SpanNode* root) {
       return "run past its backing text";
     if (int64_t{x->elem.size} != x->elem.leng + spancount(x->left) + spancount(x->right))
       return "count differs from the bytes below";
+    if (x->elem.flat != spanflat(x)) return "flat mark differs from the nodes below";
     return "";
   });
 }

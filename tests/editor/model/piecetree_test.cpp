@@ -208,6 +208,17 @@ TEST(PieceTree, TreesSharingSlabsKeepTheirBytes) {
       ASSERT_EQ(spanfault(roots[t]), "") << "round " << round;
       ASSERT_EQ(spantext(roots[t]), models[t]) << "round " << round;
       ASSERT_EQ(whole(t), models[t]) << "round " << round;
+      // Stretches copied at once, across flat subtrees and the nodes that
+      // break them (runs, bytes typed elsewhere, holes cut).
+      std::string got;
+      for (int k = 0; k < 50 && !models[t].empty(); ++k) {
+        int64_t len = static_cast<int64_t>(models[t].size());
+        int64_t from = static_cast<int64_t>(rng() % len);
+        int64_t n = k == 0 ? len - (from = 0) : static_cast<int64_t>(rng() % (len - from + 1));
+        got.assign(static_cast<size_t>(n), '?');
+        spancopy(roots[t], from, n, reinterpret_cast<unsigned char*>(got.data()));
+        ASSERT_EQ(got, models[t].substr(static_cast<size_t>(from), static_cast<size_t>(n))) << "round " << round;
+      }
     }
     // One tree freed whole, in turns; the other grows into its room.
     int gone = round % 2;
