@@ -138,7 +138,15 @@ void TreeStore<SpanPiece>::kill(SpanNode* x) {
   s->free = x;
   SLAB_HIDE(x, sizeof(SpanNode));
   --s->live;
-  if (s == slabnow) return;
+  if (s == slabnow) {
+    // Emptied, the slab in use starts again from its first place: the next
+    // nodes lie in the order they are asked for, not the order freed.
+    if (s->live == 0) {
+      s->free = nullptr;
+      s->made = 0;
+    }
+    return;
+  }
   if (s->live == 0) {
     if (s->listed) slabunlist(s);
     s->~SpanSlab();
