@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/editor/bufkit.h"
 #include "tests/support/child.h"
@@ -235,6 +237,75 @@ TEST(PieceTree, TreesSharingSlabsKeepTheirBytes) {
   }
   spanfree(roots[0]);
   spanfree(roots[1]);
+}
+
+// A stretch copied as one block must give what the node-by-node walk gives
+// wherever the two could part: at every edge of a flat stretch (a slab's
+// end, a byte typed elsewhere, a run, a byte cut out) and every offset
+// next to one, as either end of the copy, against every other offset.
+TEST(PieceTree, ACopyGivesTheWalksBytesAtEveryEdge) {
+  Text back = txt("0123456789");
+  SpanNode* root = nullptr;
+  std::string model;
+  auto put = [&](int64_t at, SpanNode* x, const std::string& bytes) {
+    spanlink(root, spanpart(root, at), x);
+    model.insert(static_cast<size_t>(at), bytes);
+  };
+  // Nodes that earlier tests in this process freed come back first, in the
+  // order freed: a tree of fillers takes them until the nodes come one
+  // after another.
+  SpanNode* fillers = nullptr;
+  SpanNode* last = nullptr;
+  for (int run = 0; run < 64;) {
+    SpanNode* x = spanchar('f');
+    spanlink(fillers, nullptr, x);
+    run = last && reinterpret_cast<uintptr_t>(x) == reinterpret_cast<uintptr_t>(last) + sizeof(SpanNode) ? run + 1 : 0;
+    last = x;
+  }
+  // Past a slab's worth typed in order, then the order broken inside it.
+  for (int k = 0; k < 6000; ++k) {
+    char c = static_cast<char>('a' + k % 26);
+    put(static_cast<int64_t>(model.size()), spanchar(static_cast<unsigned char>(c)), std::string(1, c));
+  }
+  put(1000, spanchar('X'), "X");
+  put(3000, spannode(back, 2, 5), "23456");
+  SpanNode* gone = spanpart(root, 2000);
+  spandrop(root, gone);
+  model.erase(2000, 1);
+  ASSERT_EQ(spanfault(root), "");
+  ASSERT_EQ(spantext(root), model);
+  // The edges: where a node does not lie on the place after the one before
+  // it, or either is a run.
+  int64_t len = static_cast<int64_t>(model.size());
+  std::vector<int64_t> near;
+  int jumps = 0;
+  int64_t at = 0;
+  for (SpanNode *x = treefrst(root), *before = nullptr; x; before = x, x = treesucc(x)) {
+    bool edge = !before || spanisrun(x) || spanisrun(before) ||
+                reinterpret_cast<uintptr_t>(x) != reinterpret_cast<uintptr_t>(before) + sizeof(SpanNode);
+    if (edge) {
+      jumps += before && !spanisrun(x) && !spanisrun(before);
+      for (int64_t d = -2; d <= 2; ++d)
+        if (at + d >= 0 && at + d <= len) near.push_back(at + d);
+    }
+    at += x->elem.leng;
+  }
+  for (int64_t d = -2; d <= 0; ++d) near.push_back(len + d);
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+  ASSERT_GE(jumps, 4);  // the slab's end, the byte typed elsewhere, the cut
+  ASSERT_LT(near.size(), 100u) << "nodes out of order: slabs other trees hold";
+  std::vector<unsigned char> got(static_cast<size_t>(len));
+  auto same = [&](int64_t from, int64_t to) {
+    spancopy(root, from, to - from, got.data());
+    return std::memcmp(got.data(), model.data() + from, static_cast<size_t>(to - from)) == 0;
+  };
+  for (int64_t e : near)
+    for (int64_t o = 0; o <= len; ++o) {
+      ASSERT_TRUE(same(std::min(e, o), std::max(e, o))) << e << " " << o;
+    }
+  spanfree(root);
+  spanfree(fillers);
 }
 
 }  // namespace
