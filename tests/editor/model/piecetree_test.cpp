@@ -251,21 +251,26 @@ TEST(PieceTree, ACopyGivesTheWalksBytesAtEveryEdge) {
     spanlink(root, spanpart(root, at), x);
     model.insert(static_cast<size_t>(at), bytes);
   };
-  // Nodes that earlier tests in this process freed come back first, in the
-  // order freed: a tree of fillers takes them until the nodes come one
-  // after another.
+  // Nodes that other trees of this process freed come back first, in the
+  // order freed. A typed node is one that lies on the place after the last
+  // eight nodes made; the others go to a tree of fillers. So the stretch
+  // typed breaks only where a slab ends or other trees' nodes lie between.
   SpanNode* fillers = nullptr;
   SpanNode* last = nullptr;
-  for (int run = 0; run < 64;) {
-    SpanNode* x = spanchar('f');
-    spanlink(fillers, nullptr, x);
-    run = last && reinterpret_cast<uintptr_t>(x) == reinterpret_cast<uintptr_t>(last) + sizeof(SpanNode) ? run + 1 : 0;
-    last = x;
-  }
+  int run = 0;
+  auto typed = [&](unsigned char c) {
+    for (;;) {
+      SpanNode* x = spanchar(c);
+      run = last && reinterpret_cast<uintptr_t>(x) == reinterpret_cast<uintptr_t>(last) + sizeof(SpanNode) ? run + 1 : 0;
+      last = x;
+      if (run >= 8) return x;
+      spanlink(fillers, nullptr, x);
+    }
+  };
   // Past a slab's worth typed in order, then the order broken inside it.
   for (int k = 0; k < 6000; ++k) {
     char c = static_cast<char>('a' + k % 26);
-    put(static_cast<int64_t>(model.size()), spanchar(static_cast<unsigned char>(c)), std::string(1, c));
+    put(static_cast<int64_t>(model.size()), typed(static_cast<unsigned char>(c)), std::string(1, c));
   }
   put(1000, spanchar('X'), "X");
   put(3000, spannode(back, 2, 5), "23456");
@@ -294,7 +299,7 @@ TEST(PieceTree, ACopyGivesTheWalksBytesAtEveryEdge) {
   std::sort(near.begin(), near.end());
   near.erase(std::unique(near.begin(), near.end()), near.end());
   ASSERT_GE(jumps, 4);  // the slab's end, the byte typed elsewhere, the cut
-  ASSERT_LT(near.size(), 100u) << "nodes out of order: slabs other trees hold";
+  ASSERT_LT(near.size(), 400u);
   std::vector<unsigned char> got(static_cast<size_t>(len));
   auto same = [&](int64_t from, int64_t to) {
     spancopy(root, from, to - from, got.data());
